@@ -1,0 +1,96 @@
+#pragma once
+// A component: the unit of game behaviour the engine calls at fixed points of its life.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct PointerEventData;
+struct TypeInfo;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  World& world() const;
+  /// The object's name (components have no name of their own).
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+  /// Enabled and its object active in the hierarchy: the state in which it gets callbacks.
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+  bool destroyPending() const { return destroyPending_; }
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+  // Timed sequences owned by this component.
+  CoroutineRef StartCoroutine(Coroutine co);
+  void StopCoroutine(CoroutineRef ref);
+  void StopAllCoroutines();
+
+  // Delayed and repeated calls of a registered method by name.
+  void Invoke(const std::string& method, float delay);
+  void InvokeRepeating(const std::string& method, float delay, float rate);
+  void CancelInvoke();
+  void CancelInvoke(const std::string& method);
+  bool IsInvoking() const;
+  bool IsInvoking(const std::string& method) const;
+
+  /// The registered type of this component (null for unregistered test types).
+  const TypeInfo* typeInfo() const;
+
+  // Life-cycle callbacks; only the ones a component overrides do anything.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  /// A pointer went down on this object's collider (no UI element took it).
+  virtual void OnMouseDown() {}
+  virtual void OnPointerDown(PointerEventData&) {}
+  virtual void OnPointerUp(PointerEventData&) {}
+  virtual void OnPointerClick(PointerEventData&) {}
+  virtual void OnBeginDrag(PointerEventData&) {}
+  virtual void OnDrag(PointerEventData&) {}
+  virtual void OnEndDrag(PointerEventData&) {}
+  virtual void OnApplicationPause(bool) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class ContentLibrary;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool started_ = false;
+  bool destroyPending_ = false;
+  std::size_t worldIndex_ = 0;
+};
+
+}  // namespace engine

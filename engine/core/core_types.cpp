@@ -1,0 +1,13 @@
+#include "engine/core/core_types.h"
+
+#include "engine/core/asset.h"
+
+namespace engine {
+
+void RegisterCoreTypes(TypeRegistry& r) {
+  r.Add<AudioClip>("AudioClip", [](TypeBuilder<AudioClip>& t) { t.field<&AudioClip::length>("length"); });
+  r.Add<Sprite>("Sprite",
+                [](TypeBuilder<Sprite>& t) { t.field<&Sprite::width>("width").field<&Sprite::height>("height"); });
+}
+
+}  // namespace engine

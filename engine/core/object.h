@@ -1,0 +1,57 @@
+#pragma once
+// Base of scene objects and components, and weak handles that read null once the target is gone.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Object;
+
+/// Shared between an object and every handle to it; cleared when the object is freed.
+struct LifeToken {
+  Object* target = nullptr;
+};
+
+class Object {
+ public:
+  Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+
+  /// Unique within the process, never reused.
+  int GetInstanceID() const { return instanceId_; }
+  const std::shared_ptr<LifeToken>& life() const { return life_; }
+
+ private:
+  std::shared_ptr<LifeToken> life_;
+  int instanceId_;
+};
+
+/// A weak reference to an Object of type T (or a subclass). Null once the object is destroyed,
+/// which happens at the end of the frame that asked for it.
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(T* p) : life_(p ? static_cast<const Object*>(p)->life() : nullptr) {}
+  template <class U>
+  Handle(const Handle<U>& o) : Handle(static_cast<T*>(o.get())) {}
+
+  T* get() const {
+    Object* o = life_ ? life_->target : nullptr;
+    return o ? dynamic_cast<T*>(o) : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Handle& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { life_.reset(); }
+
+ private:
+  std::shared_ptr<LifeToken> life_;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The preference store: typed values per key, in memory first, written behind to a backend.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+/// One key's change since the last flush: a value, or a deletion (nullopt).
+struct PrefChange {
+  std::string key;
+  std::optional<PrefValue> value;
+};
+
+/// Where the store's values live between runs (an SQLite file; nothing for tests).
+class PreferenceBackend {
+ public:
+  virtual ~PreferenceBackend() = default;
+  /// Every stored key. A damaged store is reported through the log and reads as empty.
+  virtual std::map<std::string, PrefValue> LoadAll(Log& log) = 0;
+  /// Writes all changes as one transaction; false (and a log line) when it could not.
+  virtual bool Write(const std::vector<PrefChange>& changes, Log& log) = 0;
+};
+
+class Preferences {
+ public:
+  explicit Preferences(Log& log) : log_(log) {}
+
+  /// Replaces the backend and reloads every value from it.
+  void SetBackend(std::unique_ptr<PreferenceBackend> backend);
+
+  /// The stored integer, or `def` when the key is absent or holds another type (logged).
+  std::int32_t GetInt(const std::string& key, std::int32_t def = 0) const;
+  float GetFloat(const std::string& key, float def = 0.f) const;
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  void SetInt(const std::string& key, std::int32_t v) { Set(key, v); }
+  void SetFloat(const std::string& key, float v) { Set(key, v); }
+  void SetString(const std::string& key, std::string v) { Set(key, std::move(v)); }
+  bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  /// Writes pending changes now (the store's "Save").
+  bool Save();
+  /// Called each frame with real time: flushes when dirty and a second has passed.
+  void Tick(double realtime);
+  bool dirty() const { return !pending_.empty(); }
+  const std::map<std::string, PrefValue>& values() const { return values_; }
+
+ private:
+  void Set(const std::string& key, PrefValue v);
+  const PrefValue* Lookup(const std::string& key, std::size_t wantIndex, const char* wantName) const;
+
+  Log& log_;
+  std::unique_ptr<PreferenceBackend> backend_;
+  std::map<std::string, PrefValue> values_;
+  std::map<std::string, std::optional<PrefValue>> pending_;
+  double lastFlush_ = -1e9;
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#pragma once
+// The reflection registry: per type its fields (for content and dumps), methods callable by
+// name (invokes, buttons, data-bound events) and remote-callable methods with argument types.
+// Types are registered once at start-up; the metadata is immutable and shared after that.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/value.h"
+
+namespace engine {
+
+class Object;
+class Component;
+class Asset;
+class GameObject;
+class Template;
+class World;
+
+enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, Enum, List, ObjectRef,
+                       ComponentRef, TemplateRef, AssetRef };
+
+/// Field flags: whether content may set it and whether a state dump shows it.
+enum FieldFlags : unsigned { kContent = 1, kDump = 2, kDefault = kContent | kDump, kState = kDump };
+
+/// Resolves references while a content file is read and collects its errors.
+class ReferenceResolver {
+ public:
+  virtual ~ReferenceResolver() = default;
+  virtual GameObject* ObjectById(long id) = 0;
+  virtual Component* ComponentById(long id) = 0;
+  virtual const Template* TemplateByName(const std::string& name) = 0;
+  virtual const Asset* AssetById(const std::string& id) = 0;
+  /// Records an error; the resolver adds file, object and field.
+  virtual void Error(const std::string& message) = 0;
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  std::string detail;  // element kind, enum names, referenced type
+  unsigned flags = kDefault;
+  std::function<bool(Object&, const nlohmann::json&, ReferenceResolver&)> read;
+  std::function<nlohmann::json(const Object&)> write;
+};
+
+/// Argument kinds a method callable by name may take.
+enum class MethodArg { None, Int, Float, String, Bool, Object };
+
+struct MethodCall {
+  Value value;
+  GameObject* object = nullptr;
+};
+
+struct MethodInfo {
+  std::string name;
+  MethodArg arg = MethodArg::None;
+  std::function<void(Object&, const MethodCall&)> call;
+};
+
+/// Who may send a remote call; receivers drop calls from anyone else.
+enum class RpcCaller { Anyone, Owner, Host };
+
+/// What a remote-call handler may learn about the call.
+struct RpcInfo {
+  int senderActor = 0;
+  std::string senderNickName;
+  double sentServerTime = 0;
+};
+
+struct RpcMethodInfo {
+  std::string name;
+  std::vector<ValueKind> args;
+  RpcCaller caller = RpcCaller::Anyone;
+  /// Calls the method; false when the arguments do not match its types.
+  std::function<bool(Object&, const std::vector<Value>&, const RpcInfo&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type;
+  const TypeInfo* base = nullptr;
+  bool isAsset = false;
+  std::function<std::unique_ptr<Component>()> createComponent;
+  std::function<std::unique_ptr<Asset>()> createAsset;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  std::vector<RpcMethodInfo> rpcs;
+
+  /// Own or inherited; null when absent.
+  const FieldInfo* FindField(const std::string& n) const;
+  const MethodInfo* FindMethod(const std::string& n) const;
+  const RpcMethodInfo* FindRpc(const std::string& n) const;
+  /// Own and inherited fields, base first.
+  std::vector<const FieldInfo*> AllFields() const;
+  bool IsA(const TypeInfo& other) const;
+};
+
+template <class T> class TypeBuilder;
+
+class TypeRegistry {
+ public:
+  /// The process's registry (filled at start-up, read-only afterwards).
+  static TypeRegistry& Global();
+
+  /// Registers T under `name` and runs T::Register. A second registration of the name or type
+  /// throws std::logic_error.
+  template <class T> const TypeInfo& Add(const std::string& name);
+  /// The same for a type without a static Register: `registerFields(TypeBuilder<T>&)` fills it.
+  template <class T, class F> const TypeInfo& Add(const std::string& name, F&& registerFields);
+
+  const TypeInfo* Find(const std::string& name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  const TypeInfo* Of(const Object& o) const;
+  template <class T> const TypeInfo* Of() const { return Find(std::type_index(typeid(T))); }
+  std::vector<const TypeInfo*> All() const;
+  /// A digest of every type's remote-callable methods, so clients and server agree on them.
+  std::uint64_t RpcDigest() const;
+
+  TypeInfo& AddRaw(const std::string& name, std::type_index type);
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+}  // namespace engine
+
+#include "engine/core/reflection_builder.h"

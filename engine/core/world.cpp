@@ -1,0 +1,418 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/content_library.h"
+
+namespace engine {
+
+namespace {
+const char* kBuiltinLayers[32] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+}
+
+World::World(WorldOptions options)
+    : options_(std::move(options)), random_(options_.seed), prefs_(log_), coroutines_(*this), invokes_(*this) {
+  log_.SetFrameSource(&time_.frameCount);
+  for (int i = 0; i < 32; ++i) layerNames_[i] = kBuiltinLayers[i] ? kBuiltinLayers[i] : "";
+}
+
+World::~World() {
+  // Objects go first, with their callbacks, while the systems they talk to still exist.
+  for (GameObject* root : RootObjects()) DestroyNow(root);
+  objects_.clear();
+  components_.clear();
+  systems_.clear();
+  newSystems_.clear();
+}
+
+void World::AddSystem(std::unique_ptr<WorldSystem> s) { newSystems_.push_back(std::move(s)); }
+
+void World::MergeNewSystems() {
+  if (newSystems_.empty()) return;
+  for (auto& s : newSystems_) systems_.push_back(std::move(s));
+  newSystems_.clear();
+  std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->order() < b->order(); });
+}
+
+template <class F> void World::ForEachLive(F&& f) {
+  // Index loop: callbacks may create components (appended, not yet started) or destroy them.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->enableCalled_ && c->gameObject_->activeInHierarchy_) f(*c);
+  }
+}
+
+void World::Step(float dt) {
+  if (dt < 0) dt = 0;
+  time_.frameCount++;
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += dt;
+  time_.realtimeSinceStartup += dt;
+
+  MergeNewSystems();
+
+  // 1. Input.
+  input_.ApplyFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameStart();
+
+  // 2. Start for what is new.
+  RunStarts();
+
+  // 3. Fixed steps.
+  accumulator_ += time_.deltaTime;
+  const double fixed = time_.fixedDeltaTime;
+  int steps = 0;
+  const float frameDelta = time_.deltaTime;
+  while (accumulator_ + 1e-9 >= fixed && steps < time_.maxFixedStepsPerFrame) {
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(time_.fixedDeltaTime);
+    time_.fixedTime += fixed;
+    accumulator_ -= fixed;
+    ++steps;
+  }
+  if (accumulator_ >= fixed) accumulator_ = std::fmod(accumulator_, fixed);  // backlog over the cap is dropped
+  time_.inFixedStep = false;
+  time_.deltaTime = frameDelta;
+
+  // 4. Room service.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnNetworkDispatch();
+
+  // 5. Update, invokes, timed sequences.
+  RunStarts();
+  ForEachLive([](Component& c) { c.Update(); });
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate();
+  invokes_.RunDue();
+  coroutines_.ResumeUpdate();
+
+  // 6. LateUpdate, streams.
+  ForEachLive([](Component& c) { c.LateUpdate(); });
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnNetworkFlush();
+
+  // 7. End of frame.
+  coroutines_.ResumeEndOfFrame();
+  RunDestroys(false);
+  AdvanceLoad();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
+  prefs_.Tick(time_.realtimeSinceStartup);
+  Compact();
+}
+
+void World::StepSeconds(float seconds, float dt) {
+  if (dt <= 0) return;
+  int frames = static_cast<int>(std::ceil(seconds / dt - 1e-4));
+  for (int i = 0; i < frames && !quit_; ++i) Step(dt);
+}
+
+void World::RunStarts() {
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (!c || c->started_ || !c->enableCalled_ || !c->gameObject_->activeInHierarchy_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  startQueue_.clear();
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = go.get();
+  raw->scene_ = activeScene_.buildIndex;
+  raw->worldIndex_ = objects_.size();
+  objects_.push_back(std::move(go));
+  if (parent) {
+    raw->transform_->parent_ = parent;
+    parent->children_.push_back(raw->transform_);
+  }
+  raw->RefreshActive();
+  return raw;
+}
+
+void World::RegisterComponent(Component* c) {
+  c->worldIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+void World::Destroy(Object* target, float delay) {
+  if (!target) return;
+  if (delay > 0.f) {
+    delayedDestroys_.push_back({target, time_.time + delay});
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(target)) {
+    if (go->destroyPending_) return;
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->destroyPending_ = true;
+      for (auto& c : g->components_) c->destroyPending_ = true;
+      for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
+    }
+    destroyQueue_.push_back(target);
+  } else if (auto* c = dynamic_cast<Component*>(target)) {
+    if (dynamic_cast<Transform*>(c)) {
+      log_.Error("Destroying the transform of \"" + c->name() + "\" is not allowed; destroy the object instead");
+      return;
+    }
+    if (c->destroyPending_) return;
+    c->destroyPending_ = true;
+    destroyQueue_.push_back(target);
+  } else {
+    log_.Error("Destroy: only scene objects and components can be destroyed");
+  }
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  GameObject* root = go->transform_->root()->gameObject();
+  if (root != go) log_.Warning("DontDestroyOnLoad only works for root objects; keeping the root \"" + root->name() + "\"");
+  root->persistent_ = true;
+}
+
+void World::RunDestroys(bool) {
+  for (auto& d : delayedDestroys_)
+    if (d.target && d.due <= time_.time) {
+      Destroy(d.target.get());
+      d.target.reset();
+    }
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
+  for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+    Object* o = destroyQueue_[i].get();
+    if (!o) continue;
+    if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
+    else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+  }
+  destroyQueue_.clear();
+}
+
+void World::DestroyNow(GameObject* go) {
+  // Collect the subtree, then disable, then destroy, then free.
+  std::vector<GameObject*> all;
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    all.push_back(g);
+    g->destroyPending_ = true;
+    for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
+  }
+  for (GameObject* g : all)
+    for (std::size_t i = 0; i < g->components_.size(); ++i) {
+      Component& c = *g->components_[i];
+      c.destroyPending_ = true;
+      coroutines_.StopAll(&c);
+      invokes_.Cancel(&c, nullptr);
+      if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+      }
+    }
+  for (GameObject* g : all)
+    for (std::size_t i = 0; i < g->components_.size(); ++i) {
+      Component& c = *g->components_[i];
+      if (c.awoken_ && !dynamic_cast<Transform*>(&c)) c.OnDestroy();
+    }
+  go->transform_->DetachFromParent();
+  // Free children before parents; the subtree was collected parents first.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    GameObject* g = *it;
+    for (auto& c : g->components_)
+      if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get()) components_[c->worldIndex_] = nullptr;
+    g->transform_->children_.clear();
+    g->transform_->parent_ = nullptr;
+    std::size_t idx = g->worldIndex_;
+    if (idx < objects_.size() && objects_[idx].get() == g) objects_[idx].reset();
+  }
+  compactNeeded_ = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+  GameObject* g = c->gameObject_;
+  coroutines_.StopAll(c);
+  invokes_.Cancel(c, nullptr);
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) components_[c->worldIndex_] = nullptr;
+  auto& v = g->components_;
+  v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+  compactNeeded_ = true;
+}
+
+void World::Compact() {
+  if (!compactNeeded_) return;
+  compactNeeded_ = false;
+  std::erase_if(objects_, [](auto& p) { return !p; });
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+  std::erase(components_, nullptr);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+}
+
+GameObject* World::Find(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  auto slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (const auto& o : objects_) {
+    if (!o || !o->activeInHierarchy_ || o->name_ != first) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (Transform* t = o->transform_->Find(path.substr(slash + 1)); t && t->gameObject()->activeInHierarchy_)
+      return t->gameObject();
+  }
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::AllObjects() const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o && !o->transform_->parent_) out.push_back(o.get());
+  return out;
+}
+
+int World::NameToLayer(std::string_view name) const {
+  for (int i = 0; i < 32; ++i)
+    if (!layerNames_[i].empty() && layerNames_[i] == name) return i;
+  return -1;
+}
+
+std::string World::LayerToName(int layer) const { return layer >= 0 && layer < 32 ? layerNames_[layer] : ""; }
+void World::SetLayerName(int layer, std::string name) {
+  if (layer >= 0 && layer < 32) layerNames_[layer] = std::move(name);
+}
+
+void World::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->OnApplicationQuit();
+  MergeNewSystems();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnQuit();
+  prefs_.Save();
+}
+
+void World::SendApplicationPause(bool paused) {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  if (paused) prefs_.Save();
+}
+
+// Scenes.
+
+void World::SetContent(std::shared_ptr<const ContentLibrary> content) {
+  content_ = std::move(content);
+  if (content_)
+    for (const auto& [layer, name] : content_->layerNames()) SetLayerName(layer, name);
+}
+
+bool World::ResolveScene(int index, const std::string& name, SceneInfo& out) {
+  const SceneEntry* e = content_ ? (name.empty() ? content_->FindScene(index) : content_->FindScene(name)) : nullptr;
+  if (!e) {
+    log_.Error(name.empty() ? "Scene with build index " + std::to_string(index) + " is not in the scene table"
+                            : "Scene '" + name + "' is not in the scene table");
+    return false;
+  }
+  out.buildIndex = e->buildIndex;
+  out.name = e->name;
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> World::QueueLoad(SceneInfo info, LoadSceneMode mode, bool async) {
+  if (pendingLoad_ && pendingLoad_->op) pendingLoad_->op->isDone = true;
+  auto op = std::make_shared<AsyncOperation>();
+  pendingLoad_ = std::make_unique<PendingLoad>(PendingLoad{std::move(info), mode, op, async});
+  return op;
+}
+
+void World::LoadScene(int buildIndex, LoadSceneMode mode) {
+  SceneInfo info;
+  if (ResolveScene(buildIndex, "", info)) QueueLoad(info, mode, false);
+}
+void World::LoadScene(const std::string& name, LoadSceneMode mode) {
+  SceneInfo info;
+  if (ResolveScene(-1, name, info)) QueueLoad(info, mode, false);
+}
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+  SceneInfo info;
+  if (!ResolveScene(buildIndex, "", info)) return std::make_shared<AsyncOperation>(AsyncOperation{1.f, true, true});
+  return QueueLoad(info, mode, true);
+}
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+  SceneInfo info;
+  if (!ResolveScene(-1, name, info)) return std::make_shared<AsyncOperation>(AsyncOperation{1.f, true, true});
+  return QueueLoad(info, mode, true);
+}
+
+void World::AdvanceLoad() {
+  if (!pendingLoad_) return;
+  auto& op = *pendingLoad_->op;
+  if (pendingLoad_->async) {
+    // Loading takes a few frames: 0.3 a frame up to 0.9, where activation may be held.
+    if (op.progress < 0.9f) {
+      op.progress = std::min(0.9f, op.progress + 0.3f);
+      return;
+    }
+    if (!op.allowSceneActivation) return;
+  }
+  FinishLoad();
+}
+
+void World::FinishLoad() {
+  std::unique_ptr<PendingLoad> load = std::move(pendingLoad_);
+  if (load->mode == LoadSceneMode::Single) {
+    for (GameObject* root : RootObjects())
+      if (!root->persistent_) DestroyNow(root);
+    RunDestroys(true);
+    Compact();
+  }
+  // Objects made by the scene belong to it even in additive mode.
+  SceneInfo current = activeScene_;
+  activeScene_ = load->scene;
+  std::string error;
+  if (!content_->InstantiateScene(*this, load->scene.buildIndex, load->scene.name, error)) log_.Error(error);
+  if (load->mode == LoadSceneMode::Additive) activeScene_ = current;
+  load->op->progress = 1.f;
+  load->op->isDone = true;
+  MergeNewSystems();  // systems the new scene's components made must see its load
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded(load->scene);
+  auto handlers = sceneLoaded_;
+  for (auto& [token, h] : handlers) h(load->scene, load->mode);
+  prefs_.Save();
+}
+
+int World::OnSceneLoaded(SceneLoadedHandler h) {
+  int token = nextToken_++;
+  sceneLoaded_.emplace_back(token, std::move(h));
+  return token;
+}
+
+void World::UnsubscribeSceneLoaded(int token) {
+  std::erase_if(sceneLoaded_, [token](auto& p) { return p.first == token; });
+}
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#pragma once
+// A World is one running client: its objects, scenes, clock, random source, input, preference
+// store, log, systems (physics, navigation, room service) and per-client shared values.
+// The caller steps it frame by frame with an explicit frame time.
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/coroutine_scheduler.h"
+#include "engine/core/game_object.h"
+#include "engine/core/invoke_scheduler.h"
+#include "engine/core/log.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world_system.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+class ContentLibrary;
+class Template;
+
+struct SceneInfo {
+  int buildIndex = -1;
+  std::string name;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+struct WorldOptions {
+  std::uint64_t seed = 1;
+  /// Shown in log echoes and dumps ("client 1").
+  std::string label = "world";
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// Runs one frame of `dt` seconds of real time (steps 1-7).
+  void Step(float dt);
+  /// Runs frames of `dt` until `seconds` of real time have passed.
+  void StepSeconds(float seconds, float dt = 1.f / 60.f);
+
+  // Objects.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  /// Copies a template into the scene; Awake and OnEnable ran when it returns. The copy is
+  /// named after the template followed by "(Clone)".
+  GameObject* Instantiate(const Template& tpl, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& tpl, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+  /// Destroys an object (with its children) or a component at the end of the frame, or after
+  /// `delay` seconds of game time.
+  void Destroy(Object* target, float delay = 0.f);
+  void Destroy(const Handle<GameObject>& h, float delay = 0.f) { Destroy(h.get(), delay); }
+  /// Keeps a root object (and its children) alive across scene loads.
+  void DontDestroyOnLoad(GameObject* go);
+
+  // Lookups: active objects only, in creation order.
+  /// By name, or by a path "Root/Child/Leaf".
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(t);
+    return out;
+  }
+  /// Every live object, active or not, in creation order.
+  std::vector<GameObject*> AllObjects() const;
+  std::vector<GameObject*> RootObjects() const;
+  const std::vector<Component*>& AllComponents() const { return components_; }
+
+  /// Per-world value of type T, made on first use: where the game keeps what it calls statics.
+  template <class T> T& Shared() {
+    auto it = shared_.find(std::type_index(typeid(T)));
+    if (it == shared_.end()) it = shared_.emplace(std::type_index(typeid(T)), std::make_shared<T>()).first;
+    return *std::static_pointer_cast<T>(it->second);
+  }
+  template <class T> bool HasShared() const { return shared_.count(std::type_index(typeid(T))) != 0; }
+
+  // Systems.
+  template <class T, class... Args> T& AddSystem(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    AddSystem(std::move(s));
+    return ref;
+  }
+  void AddSystem(std::unique_ptr<WorldSystem> s);
+  template <class T> T* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    for (auto& s : newSystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Scenes.
+  void SetContent(std::shared_ptr<const ContentLibrary> content);
+  const ContentLibrary* content() const { return content_.get(); }
+  /// Loads a scene by build index at the end of this frame.
+  void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  /// Loads over several frames; progress runs 0 to 0.9, then to 1 once activation is allowed.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  const SceneInfo& activeScene() const { return activeScene_; }
+  bool sceneLoadPending() const { return pendingLoad_ != nullptr; }
+  using SceneLoadedHandler = std::function<void(const SceneInfo&, LoadSceneMode)>;
+  /// Subscribes to the scene-loaded event; returns a token for Unsubscribe.
+  int OnSceneLoaded(SceneLoadedHandler h);
+  void UnsubscribeSceneLoaded(int token);
+
+  // Layers.
+  /// Layer number by name (-1 when unnamed); built-in names plus the content's.
+  int NameToLayer(std::string_view name) const;
+  std::string LayerToName(int layer) const;
+  void SetLayerName(int layer, std::string name);
+
+  // Application.
+  /// Runs quit callbacks and systems' OnQuit, flushes preferences; the loop should end.
+  void Quit();
+  bool quitRequested() const { return quit_; }
+  void SendApplicationPause(bool paused);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  const Log& log() const { return log_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Preferences& prefs() { return prefs_; }
+  CoroutineScheduler& coroutines() { return coroutines_; }
+  InvokeScheduler& invokes() { return invokes_; }
+  const std::string& label() const { return options_.label; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  struct PendingLoad {
+    SceneInfo scene;
+    LoadSceneMode mode;
+    std::shared_ptr<AsyncOperation> op;
+    bool async;
+  };
+  void RegisterObject(GameObject* go);
+  void RegisterComponent(Component* c);
+  void RunStarts();
+  void RunDestroys(bool all);
+  void DestroyNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void Compact();
+  void AdvanceLoad();
+  void FinishLoad();
+  std::shared_ptr<AsyncOperation> QueueLoad(SceneInfo info, LoadSceneMode mode, bool async);
+  bool ResolveScene(int index, const std::string& name, SceneInfo& out);
+  template <class F> void ForEachLive(F&& f);
+
+  WorldOptions options_;
+  Time time_;
+  Random random_;
+  Log log_;
+  Input input_;
+  Preferences prefs_;
+  CoroutineScheduler coroutines_;
+  InvokeScheduler invokes_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  std::vector<Handle<Component>> startQueue_;
+  struct DelayedDestroy { Handle<Object> target; double due; };
+  std::vector<Handle<Object>> destroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::vector<std::unique_ptr<WorldSystem>> newSystems_;  // added mid-frame, join at the next frame
+  void MergeNewSystems();
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+  std::shared_ptr<const ContentLibrary> content_;
+  SceneInfo activeScene_;
+  std::unique_ptr<PendingLoad> pendingLoad_;
+  std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
+  int nextToken_ = 1;
+  std::string layerNames_[32];
+  bool quit_ = false;
+  bool compactNeeded_ = false;
+  double accumulator_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+struct KeyEntry { KeyCode key; const char* name; };
+const KeyEntry kKeys[] = {
+    {KeyCode::Escape, "Escape"}, {KeyCode::Return, "Return"}, {KeyCode::KeypadEnter, "KeypadEnter"},
+    {KeyCode::Space, "Space"}, {KeyCode::Backspace, "Backspace"}, {KeyCode::Tab, "Tab"},
+    {KeyCode::LeftShift, "LeftShift"}, {KeyCode::LeftControl, "LeftControl"}, {KeyCode::UpArrow, "UpArrow"},
+    {KeyCode::DownArrow, "DownArrow"}, {KeyCode::LeftArrow, "LeftArrow"}, {KeyCode::RightArrow, "RightArrow"},
+    {KeyCode::A, "A"}, {KeyCode::B, "B"}, {KeyCode::C, "C"}, {KeyCode::D, "D"}, {KeyCode::E, "E"},
+    {KeyCode::F, "F"}, {KeyCode::G, "G"}, {KeyCode::H, "H"}, {KeyCode::I, "I"}, {KeyCode::J, "J"},
+    {KeyCode::K, "K"}, {KeyCode::L, "L"}, {KeyCode::M, "M"}, {KeyCode::N, "N"}, {KeyCode::O, "O"},
+    {KeyCode::P, "P"}, {KeyCode::Q, "Q"}, {KeyCode::R, "R"}, {KeyCode::S, "S"}, {KeyCode::T, "T"},
+    {KeyCode::U, "U"}, {KeyCode::V, "V"}, {KeyCode::W, "W"}, {KeyCode::X, "X"}, {KeyCode::Y, "Y"},
+    {KeyCode::Z, "Z"}, {KeyCode::Alpha0, "Alpha0"}, {KeyCode::Alpha1, "Alpha1"}, {KeyCode::Alpha2, "Alpha2"},
+    {KeyCode::Alpha3, "Alpha3"}, {KeyCode::Alpha4, "Alpha4"}, {KeyCode::Alpha5, "Alpha5"},
+    {KeyCode::Alpha6, "Alpha6"}, {KeyCode::Alpha7, "Alpha7"}, {KeyCode::Alpha8, "Alpha8"},
+    {KeyCode::Alpha9, "Alpha9"}, {KeyCode::F1, "F1"},
+};
+}  // namespace
+
+KeyCode KeyFromName(const std::string& name) {
+  for (const auto& k : kKeys)
+    if (name == k.name) return k.key;
+  return KeyCode::None;
+}
+
+const char* KeyName(KeyCode key) {
+  for (const auto& k : kKeys)
+    if (key == k.key) return k.name;
+  return "None";
+}
+
+float Input::GetAxis(const std::string& name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.f : it->second;
+}
+
+void Input::ApplyFrame() {
+  // Touches that ended or were cancelled last frame are gone now.
+  for (int id : removeNext_) fingers_.erase(id);
+  removeNext_.clear();
+  for (auto& [id, f] : fingers_) {
+    f.lastPosition = f.position;
+    f.began = false;
+  }
+  mouseDown_ = mouseUp_ = false;
+  keysDown_.clear();
+  keysUp_.clear();
+
+  std::vector<InputEvent> events;
+  events.swap(carried_);
+  events.insert(events.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+
+  for (auto& e : events) {
+    switch (e.kind) {
+      case InputEvent::Kind::TouchDown: {
+        Finger f;
+        f.position = f.lastPosition = e.position;
+        f.began = true;
+        fingers_[e.id] = f;
+        break;
+      }
+      case InputEvent::Kind::TouchMove:
+        if (auto it = fingers_.find(e.id); it != fingers_.end()) it->second.position = e.position;
+        break;
+      case InputEvent::Kind::TouchUp:
+      case InputEvent::Kind::TouchCancel:
+        if (auto it = fingers_.find(e.id); it != fingers_.end()) {
+          // A touch shows as began for one whole frame before it can end.
+          if (it->second.began) {
+            carried_.push_back(e);
+          } else {
+            it->second.endQueued = true;
+            it->second.canceled = e.kind == InputEvent::Kind::TouchCancel;
+          }
+        }
+        break;
+      case InputEvent::Kind::MouseMove: mouse_ = e.position; break;
+      case InputEvent::Kind::MouseDown:
+        if (e.id == 0) {
+          if (mouseDown_ || mouseUp_) { carried_.push_back(e); break; }
+          mouseDown_ = mouseHeld_ = true;
+        }
+        break;
+      case InputEvent::Kind::MouseUp:
+        if (e.id == 0) {
+          if (mouseDown_) { carried_.push_back(e); break; }
+          if (mouseHeld_) mouseUp_ = true;
+          mouseHeld_ = false;
+        }
+        break;
+      case InputEvent::Kind::KeyDown:
+        if (keysUp_.count(e.key) || keysDown_.count(e.key)) { carried_.push_back(e); break; }
+        if (!keysHeld_.count(e.key)) keysDown_[e.key] = true;
+        keysHeld_[e.key] = true;
+        break;
+      case InputEvent::Kind::KeyUp:
+        if (keysDown_.count(e.key)) { carried_.push_back(e); break; }
+        if (keysHeld_.erase(e.key)) keysUp_[e.key] = true;
+        break;
+      case InputEvent::Kind::Axis: axes_[e.axis] = e.value; break;
+      case InputEvent::Kind::ScreenSize:
+        screenW_ = e.id;
+        screenH_ = static_cast<int>(e.position.x);
+        break;
+    }
+  }
+
+  touches_.clear();
+  for (auto& [id, f] : fingers_) {
+    Touch t;
+    t.fingerId = id;
+    t.position = f.position;
+    t.deltaPosition = f.position - f.lastPosition;
+    if (f.began) t.phase = TouchPhase::Began;
+    else if (f.endQueued) t.phase = f.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    else if (t.deltaPosition == Vector2{}) t.phase = TouchPhase::Stationary;
+    else t.phase = TouchPhase::Moved;
+    if (f.began) t.deltaPosition = {};
+    if (f.endQueued) removeNext_.push_back(id);
+    touches_.push_back(t);
+  }
+}
+
+}  // namespace engine

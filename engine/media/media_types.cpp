@@ -1,0 +1,5 @@
+#include "engine/media/media_types.h"
+
+namespace engine {
+void RegisterMediaTypes(TypeRegistry& /*r*/) {}
+}  // namespace engine
