@@ -1,0 +1,115 @@
+#pragma once
+// Inside the physics folder only: the Bullet objects behind PhysicsWorld.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+// Collision groups: static geometry never pairs with static triggers or kinematic bodies,
+// so the broadphase only hands over pairs that can matter.
+enum PhysicsGroup : int {
+  kGroupStaticSolid = 1,
+  kGroupDynamic = 2,
+  kGroupKinematic = 4,
+  kGroupStaticTrigger = 8,
+  kGroupBodyTrigger = 16,
+};
+int PhysicsMaskFor(int group);
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
+
+/// A key that changes whenever the world pose of `t` may have changed (own or an ancestor's
+/// local pose, or the chain of parents); stops below `stop`.
+unsigned long PoseKey(const Transform* t, const Transform* stop = nullptr);
+
+/// A Bullet shape for a world-space volume (pose not included).
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& ws);
+/// Whether two world shapes have the same dimensions (pose ignored).
+bool SameDimensions(const WorldShape& a, const WorldShape& b);
+
+enum class SlotMode { None, Own, Child };
+enum SlotTag : int { kTagCollider = 1, kTagBody = 2 };
+
+struct PhysicsBodySlot;
+
+struct PhysicsColliderSlot {
+  Collider* collider = nullptr;
+  std::size_t order = 0;  // registration order, for a stable compound layout
+  SlotMode mode = SlotMode::None;
+  PhysicsBodySlot* body = nullptr;  // the body it was built for (child or body trigger)
+  ColliderShape builtShape;
+  bool builtTrigger = false;
+  WorldShape ws;                // world volume at the last build or move
+  btTransform childLocal;       // Child: pose relative to the body
+  int childIndex = -1;
+  unsigned long poseKey = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // Own
+};
+
+struct PhysicsBodySlot {
+  Rigidbody* rb = nullptr;
+  std::vector<std::unique_ptr<btCollisionShape>> retired;  // child shapes the compound may still hold
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<PhysicsColliderSlot*> children;  // by compound child index; null once detached
+  bool inWorld = false;
+  bool shapeDirty = true;
+  bool paramsDirty = true;
+  float builtMass = -1.f;
+  bool builtKinematic = false;
+  int builtConstraints = -1;
+  bool builtGravity = true;
+  unsigned long poseKey = 0;
+  btVector3 linearFactor{1, 1, 1};
+};
+
+struct TriggerPair {
+  Handle<Collider> a, b;
+};
+
+struct PhysicsWorld::Impl {
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<std::unique_ptr<PhysicsColliderSlot>> colliders;
+  std::vector<std::unique_ptr<PhysicsBodySlot>> bodies;
+  std::size_t nextOrder = 0;
+  bool dirty = true;  // something was added since the last sync
+  std::map<std::pair<int, int>, TriggerPair> pairs;  // overlapping after the last step
+
+  void Sync();
+  void BuildOwn(PhysicsColliderSlot& s, PhysicsBodySlot* body, const ColliderShape& sh);
+  void ApplyParams(PhysicsBodySlot& b);
+  void SyncCollider(PhysicsColliderSlot& s);
+  void SyncBody(PhysicsBodySlot& b, Vector3 gravity);
+  void Detach(PhysicsColliderSlot& s);
+  void RemoveBodyFromWorld(PhysicsBodySlot& b);
+  void RebuildCompound(PhysicsBodySlot& b);
+  void ReadBack(float dt);
+  void GatherAndSendTriggers();
+  Collider* Resolve(const btCollisionObject* o, int childIndex) const;
+  /// Makes queries see colliders added since the last step.
+  void FlushForQuery();
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// The physics of one world: a simulation stepped in the fixed step, trigger events sent after
+// each step, and ray queries. Made on first use by a collider or body (PhysicsWorld::Of).
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/world_system.h"
+#include "engine/math/vector.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+class World;
+class Rigidbody;
+class Transform;
+class GameObject;
+
+/// The nearest thing a ray met.
+struct RaycastHit {
+  Collider* collider = nullptr;
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
+  Rigidbody* rigidbody = nullptr;  // the collider's attached body, if any
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0.f;
+};
+
+/// Every layer but 2 ("Ignore Raycast").
+inline constexpr int kDefaultRaycastLayers = ~(1 << 2);
+inline constexpr int kAllLayers = ~0;
+
+/// A collider as the debug view draws it.
+struct ColliderDebugInfo {
+  const Collider* collider = nullptr;
+  WorldShape shape;
+  bool isTrigger = false;
+  bool enabled = false;   // active and enabled
+  bool hasBody = false;
+};
+
+class PhysicsWorld : public WorldSystem {
+ public:
+  /// The world's physics, created (and added to the world) on first use.
+  static PhysicsWorld& Of(World& world);
+  /// Null when nothing in the world has used physics yet.
+  static PhysicsWorld* Find(World& world);
+
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld() override;
+
+  int order() const override { return 0; }
+  void OnFixedStep(float dt) override;
+
+  /// Metres per second squared; default (0, -9.81, 0).
+  Vector3 gravity() const { return gravity_; }
+  void set_gravity(Vector3 g);
+
+  std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) const;
+  /// Every collider the ray meets (one hit each), nearest first.
+  std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) const;
+
+  /// Every registered collider with its world volume (active or not).
+  std::vector<ColliderDebugInfo> DebugColliders() const;
+  /// Trigger pairs overlapping after the last step, as (collider, collider).
+  std::vector<std::pair<Collider*, Collider*>> TriggerPairs() const;
+
+  // Called by colliders and bodies.
+  void Add(Collider& c);
+  void Remove(Collider& c);
+  void Add(Rigidbody& b);
+  void Remove(Rigidbody& b);
+  /// Ends the collider's trigger contacts without exit messages (disabled, deactivated).
+  void DropContacts(Collider& c);
+
+  struct Impl;
+
+ private:
+  World& world_;
+  Vector3 gravity_{0, -9.81f, 0};
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
