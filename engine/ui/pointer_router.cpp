@@ -15,10 +15,10 @@ namespace {
 
 // Engine components that never react to pointers, so they do not stop an event on its way up.
 bool IsPassiveEngineType(const Component& c) {
-  static constexpr std::array<std::string_view, 18> kPassive = {
+  static constexpr std::array<std::string_view, 19> kPassive = {
       "Animator", "Animation", "AudioSource", "AudioListener", "ParticleSystem", "Light", "PostProcessVolume",
       "Rig", "TwoBoneIKConstraint", "RigBuilder", "VirtualCamera", "TargetGroup", "Outline", "BrushSplash",
-      "Camera", "BoxCollider", "SphereCollider", "Rigidbody"};
+      "Camera", "BoxCollider", "SphereCollider", "CapsuleCollider", "Rigidbody"};
   if (dynamic_cast<const Transform*>(&c)) return true;
   const TypeInfo* t = c.typeInfo();
   return t && std::find(kPassive.begin(), kPassive.end(), t->name) != kPassive.end();

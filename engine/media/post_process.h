@@ -1,0 +1,35 @@
+#pragma once
+// A post-processing volume with its own profile: ambient occlusion and vignette settings.
+#include "engine/core/reflection.h"
+
+namespace engine {
+
+struct AmbientOcclusionSettings {
+  bool enabled = true;
+  float intensity = 0.f;
+  float radius = 0.25f;
+};
+
+struct VignetteSettings {
+  bool enabled = true;
+  float intensity = 0.f;
+};
+
+/// The settings of one volume (each volume owns its copy).
+struct PostProcessProfile {
+  AmbientOcclusionSettings ambientOcclusion;
+  VignetteSettings vignette;
+};
+
+class PostProcessVolume : public Component {
+ public:
+  /// Applies everywhere, not only inside the volume's bounds.
+  bool isGlobal = true;
+  /// How strongly the volume applies, 0..1.
+  float weight = 1.f;
+  int priority = 0;
+  PostProcessProfile profile;
+  static void Register(TypeBuilder<PostProcessVolume>& t);
+};
+
+}  // namespace engine
