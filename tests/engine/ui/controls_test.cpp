@@ -1,0 +1,115 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/joystick.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/touch_field.h"
+#include "tests/engine/ui/ui_test_util.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvas = uitest::MakeCanvas(w);
+    // A 200 × 200 stick centred on (200, 200).
+    stick = uitest::MakeRect(w, "FixedJoystick", canvas, 100, 100, 200, 200)->AddComponent<FixedJoystick>();
+    field = uitest::MakeRect(w, "Look", canvas, 600, 0, 600, 700)->AddComponent<TouchField>();
+    h.Step();
+  }
+  lanterns::test::Harness h;
+  World& w = h.world();
+  GameObject* canvas = nullptr;
+  FixedJoystick* stick = nullptr;
+  TouchField* field = nullptr;
+};
+
+TEST_F(ControlsTest, JoystickReadsTheDragClampedToTheUnitCircle) {
+  struct Case {
+    Vector2 to;
+    float x, y;
+  };
+  const Case cases[] = {
+      {{250, 200}, 0.5f, 0.f},
+      {{200, 150}, 0.f, -0.5f},
+      {{900, 200}, 1.f, 0.f},                      // far outside its rectangle: still 1
+      {{400, 400}, std::sqrt(0.5f), std::sqrt(0.5f)},  // diagonal: on the circle, not the square
+  };
+  w.input().TouchDown(4, {200, 200});
+  h.Step();
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 0.f);
+  for (const auto& c : cases) {
+    w.input().TouchMove(4, c.to);
+    h.Step();
+    EXPECT_NEAR(stick->Horizontal(), c.x, 1e-5f) << c.to.x << "," << c.to.y;
+    EXPECT_NEAR(stick->Vertical(), c.y, 1e-5f) << c.to.x << "," << c.to.y;
+    EXPECT_LE(stick->Direction().magnitude(), 1.f + 1e-5f);
+  }
+  w.input().TouchUp(4);
+  h.Step();
+  EXPECT_EQ(stick->Direction(), Vector2{});
+  EXPECT_FALSE(stick->pressed());
+}
+
+TEST_F(ControlsTest, OnlyAPressInsideTheJoystickDrivesIt) {
+  w.input().TouchDown(1, {50, 50});  // outside, then slides over it
+  h.Step();
+  w.input().TouchMove(1, {280, 200});
+  h.Step();
+  EXPECT_EQ(stick->Direction(), Vector2{});
+
+  // A second finger on the look area does not disturb the stick held by the first.
+  w.input().TouchDown(2, {250, 200});
+  h.Step();
+  w.input().TouchDown(3, {700, 300});
+  h.Step();
+  w.input().TouchMove(3, {760, 300});
+  h.Step();
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5f);
+  w.input().TouchUp(3);
+  h.Step();
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5f);
+}
+
+TEST_F(ControlsTest, TouchFieldGivesThisFramesDragAndZeroWhenStill) {
+  w.input().TouchDown(0, {700, 300});
+  h.Step();
+  EXPECT_TRUE(field->Pressed);
+  EXPECT_EQ(field->TouchDist, Vector2{});
+  w.input().TouchMove(0, {712, 295});
+  h.Step();
+  EXPECT_EQ(field->TouchDist, (Vector2{12, -5}));
+  h.Step();  // stationary
+  EXPECT_EQ(field->TouchDist, Vector2{});
+  w.input().TouchMove(0, {720, 295});
+  w.input().TouchUp(0);
+  h.Step();
+  h.Step();
+  EXPECT_FALSE(field->Pressed);
+  EXPECT_EQ(field->TouchDist, Vector2{});
+}
+
+TEST_F(ControlsTest, VerticalLayoutStacksChildrenFromTheTopAndFitsItsHeight) {
+  GameObject* list = uitest::MakeRect(w, "List", canvas, 0, 0, 300, 10);
+  auto* layout = list->AddComponent<VerticalLayoutGroup>();
+  layout->spacing = 10;
+  layout->paddingTop = 5;
+  layout->fitContent = true;
+  GameObject* a = uitest::MakeRect(w, "A", list, 0, 0, 100, 40);
+  GameObject* hidden = uitest::MakeRect(w, "Hidden", list, 0, 0, 100, 40);
+  GameObject* b = uitest::MakeRect(w, "B", list, 0, 0, 100, 60);
+  hidden->SetActive(false);
+  layout->Rebuild();
+  Rect box = list->GetComponent<RectTransform>()->screenRect();
+  EXPECT_FLOAT_EQ(box.height, 5 + 40 + 10 + 60);
+  Rect ra = a->GetComponent<RectTransform>()->screenRect();
+  Rect rb = b->GetComponent<RectTransform>()->screenRect();
+  EXPECT_EQ(ra, (Rect{0, box.y + box.height - 5 - 40, 100, 40}));
+  EXPECT_EQ(rb, (Rect{0, ra.y - 10 - 60, 100, 60}));
+}
+
+}  // namespace
