@@ -1,0 +1,165 @@
+// The crowd: agents join on enable, take their move requests at the next navigation update
+// (frame step 5) and move their objects after it.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <DetourCommon.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/math/quaternion.h"
+#include "engine/nav/nav_impl.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxPathPolys = 512;
+}  // namespace
+
+dtCrowdAgentParams NavigationWorld::Impl::ParamsFor(const NavMeshAgent& a) const {
+  dtCrowdAgentParams p;
+  std::memset(&p, 0, sizeof(p));
+  p.radius = std::max(a.radius, 0.05f);
+  p.height = std::max(a.height, 0.1f);
+  p.maxAcceleration = std::max(a.acceleration, 0.f);
+  p.maxSpeed = a.isStopped_ ? 0.f : std::max(a.speed, 0.f);
+  p.collisionQueryRange = p.radius * 12.f;
+  p.pathOptimizationRange = p.radius * 30.f;
+  p.separationWeight = 2.f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 0;
+  return p;
+}
+
+void NavigationWorld::Impl::Place(NavMeshAgent& a) {
+  if (!mesh || a.agentIndex_ >= 0) return;
+  Vector3 pos = a.transform()->position() - Vector3{0, a.baseOffset, 0}, nearest;
+  if (!Nearest(pos, kSnapExtents, nearest)) return;
+  dtCrowdAgentParams p = ParamsFor(a);
+  a.agentIndex_ = crowd->addAgent(Ptr(nearest), &p);
+  if (a.agentIndex_ < 0) return;
+  a.position_ = nearest;
+  if (a.wantsMove_) a.moveRequested_ = true;
+}
+
+void NavigationWorld::Impl::Unplace(NavMeshAgent& a) {
+  if (a.agentIndex_ >= 0 && mesh) crowd->removeAgent(a.agentIndex_);
+  a.agentIndex_ = -1;
+  a.velocity_ = {};
+}
+
+void NavigationWorld::Add(NavMeshAgent& a) {
+  for (auto& h : impl_->agents)
+    if (h.get() == &a) return;
+  impl_->agents.emplace_back(&a);
+  if (!dirty_) impl_->Place(a);
+}
+
+void NavigationWorld::Remove(NavMeshAgent& a) {
+  impl_->Unplace(a);
+  std::erase_if(impl_->agents, [&](auto& h) { return !h || h.get() == &a; });
+}
+
+void NavigationWorld::OnAfterUpdate() {
+  EnsureBuilt();
+  if (!impl_->mesh) return;
+  dtCrowd& crowd = *impl_->crowd;
+  float dt = world_.time().deltaTime;
+  std::vector<NavMeshAgent*> live;
+  for (auto& h : impl_->agents)
+    if (NavMeshAgent* a = h.get(); a && a->isActiveAndEnabled()) live.push_back(a);
+  for (NavMeshAgent* a : live) {
+    if (a->agentIndex_ >= 0 && a->transform()->version() != a->writtenVersion_) {
+      // Something else moved the object: the agent follows it.
+      impl_->Unplace(*a);
+      if (a->wantsMove_) a->moveRequested_ = true;
+    }
+    if (a->agentIndex_ < 0) impl_->Place(*a);
+    if (a->agentIndex_ < 0) continue;
+    dtCrowdAgentParams p = impl_->ParamsFor(*a);
+    crowd.updateAgentParameters(a->agentIndex_, &p);
+    if (a->moveRequested_) {
+      a->moveRequested_ = false;
+      Vector3 target;
+      dtPolyRef ref = impl_->Nearest(a->destination_, kSnapExtents, target);
+      if (ref) {
+        crowd.requestMoveTarget(a->agentIndex_, ref, Ptr(target));
+        a->target_ = target;
+        a->hasPath_ = true;
+      } else {
+        crowd.resetMoveTarget(a->agentIndex_);
+        a->hasPath_ = false;
+      }
+    }
+    if (a->isStopped_) {
+      dtCrowdAgent* ag = crowd.getEditableAgent(a->agentIndex_);
+      dtVset(ag->vel, 0, 0, 0);
+      dtVset(ag->nvel, 0, 0, 0);
+      dtVset(ag->dvel, 0, 0, 0);
+    }
+  }
+  crowd.update(dt, nullptr);
+  for (NavMeshAgent* a : live) {
+    a->pathPending_ = false;
+    if (a->agentIndex_ < 0) continue;
+    const dtCrowdAgent* ag = crowd.getAgent(a->agentIndex_);
+    a->position_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
+    a->velocity_ = a->isStopped_ ? Vector3{} : Vector3{ag->vel[0], ag->vel[1], ag->vel[2]};
+    Transform* t = a->transform();
+    t->set_position(a->position_ + Vector3{0, a->baseOffset, 0});
+    Vector3 flat{a->velocity_.x, 0, a->velocity_.z};
+    if (a->updateRotation && flat.sqrMagnitude() > 0.01f)
+      t->set_rotation(Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(flat), a->angularSpeed * dt));
+    a->writtenVersion_ = t->version();
+  }
+}
+
+float NavigationWorld::RemainingDistance(const NavMeshAgent& a) {
+  if (a.pathPending_) return std::numeric_limits<float>::infinity();
+  if (!a.hasPath_ || a.agentIndex_ < 0 || !impl_->mesh) return 0.f;
+  Vector3 start;
+  dtPolyRef ra = impl_->Nearest(a.position_, kSnapExtents, start);
+  Vector3 end;
+  dtPolyRef rb = impl_->Nearest(a.target_, kSnapExtents, end);
+  if (!ra || !rb) return std::numeric_limits<float>::infinity();
+  dtPolyRef polys[kMaxPathPolys];
+  int n = 0;
+  if (dtStatusFailed(impl_->query->findPath(ra, rb, Ptr(start), Ptr(end), &impl_->filter, polys, &n, kMaxPathPolys)) || !n)
+    return std::numeric_limits<float>::infinity();
+  if (polys[n - 1] != rb) impl_->query->closestPointOnPoly(polys[n - 1], Ptr(a.target_), &end.x, nullptr);
+  float straight[kMaxPathPolys * 3];
+  int ns = 0;
+  impl_->query->findStraightPath(Ptr(start), Ptr(end), polys, n, straight, nullptr, nullptr, &ns, kMaxPathPolys);
+  float d = 0;
+  for (int i = 1; i < ns; ++i) {
+    Vector3 p{straight[i * 3 - 3], straight[i * 3 - 2], straight[i * 3 - 1]}, q{straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]};
+    d += Vector3::Distance(p, q);
+  }
+  return d;
+}
+
+bool NavigationWorld::WarpAgent(NavMeshAgent& a, Vector3 p) {
+  EnsureBuilt();
+  Vector3 nearest;
+  if (!impl_->Nearest(p, kSnapExtents, nearest)) return false;
+  impl_->Unplace(a);
+  a.transform()->set_position(nearest + Vector3{0, a.baseOffset, 0});
+  if (a.isActiveAndEnabled()) impl_->Place(a);
+  a.writtenVersion_ = a.transform()->version();
+  return a.agentIndex_ >= 0;
+}
+
+bool NavigationWorld::OnMesh(Vector3 p) {
+  EnsureBuilt();
+  Vector3 nearest;
+  return impl_->Nearest(p, kSnapExtents, nearest) != 0;
+}
+
+void NavigationWorld::ResetAgent(NavMeshAgent& a) {
+  if (a.agentIndex_ >= 0) impl_->crowd->resetMoveTarget(a.agentIndex_);
+}
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+// The Recast pipeline for one tile covering the whole level.
+#include <cmath>
+#include <cstring>
+
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include "engine/nav/nav_impl.h"
+
+namespace engine {
+
+void NavGeometry::AddBox(const Vector3 c[8]) {
+  int base = static_cast<int>(verts.size() / 3);
+  for (int i = 0; i < 8; ++i) {
+    verts.push_back(c[i].x);
+    verts.push_back(c[i].y);
+    verts.push_back(c[i].z);
+  }
+  // Corner i has bits (x, y, z) = (i & 1, i & 2, i & 4). Faces wind counter-clockwise seen from
+  // outside in Recast's terms, so an up face gets an upward normal.
+  static const int kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 4, 6, 2}, {1, 3, 7, 5}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+  for (auto& f : kFaces) {
+    int q[4] = {base + f[0], base + f[1], base + f[2], base + f[3]};
+    tris.insert(tris.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+  }
+}
+
+namespace {
+struct HeightfieldDeleter {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyDeleter {
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+}  // namespace
+
+std::unique_ptr<dtNavMesh, NavMeshDeleter> BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& s,
+                                                        std::string& error) {
+  if (geo.tris.empty()) {
+    error = "no walkable colliders";
+    return nullptr;
+  }
+  rcContext ctx(false);
+  int nverts = static_cast<int>(geo.verts.size() / 3);
+  int ntris = static_cast<int>(geo.tris.size() / 3);
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof(cfg));
+  cfg.cs = std::max(s.cellSize, 0.02f);
+  cfg.ch = std::max(s.cellHeight, 0.02f);
+  cfg.walkableSlopeAngle = std::clamp(s.agentMaxSlope, 0.f, 89.f);
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = cfg.cs * 6.f;
+  cfg.detailSampleMaxError = cfg.ch;
+  rcCalcBounds(geo.verts.data(), nverts, cfg.bmin, cfg.bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  if (static_cast<long>(cfg.width) * cfg.height > 4000L * 4000L) {
+    error = "level too large for the cell size";
+    return nullptr;
+  }
+
+  std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
+  if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    error = "heightfield";
+    return nullptr;
+  }
+  std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nverts, geo.tris.data(), ntris, areas.data());
+  if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nverts, geo.tris.data(), areas.data(), ntris, *hf, cfg.walkableClimb)) {
+    error = "rasterize";
+    return nullptr;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+  std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) ||
+      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+      !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    error = "regions";
+    return nullptr;
+  }
+  std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+    error = "contours";
+    return nullptr;
+  }
+  std::unique_ptr<rcPolyMesh, PolyDeleter> pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+    error = "polygons";
+    return nullptr;
+  }
+  std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+    error = "detail mesh";
+    return nullptr;
+  }
+  if (pmesh->npolys == 0) {
+    error = "no walkable area";
+    return nullptr;
+  }
+  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = 1;
+
+  dtNavMeshCreateParams p;
+  std::memset(&p, 0, sizeof(p));
+  p.verts = pmesh->verts;
+  p.vertCount = pmesh->nverts;
+  p.polys = pmesh->polys;
+  p.polyAreas = pmesh->areas;
+  p.polyFlags = pmesh->flags;
+  p.polyCount = pmesh->npolys;
+  p.nvp = pmesh->nvp;
+  p.detailMeshes = dmesh->meshes;
+  p.detailVerts = dmesh->verts;
+  p.detailVertsCount = dmesh->nverts;
+  p.detailTris = dmesh->tris;
+  p.detailTriCount = dmesh->ntris;
+  p.walkableHeight = s.agentHeight;
+  p.walkableRadius = s.agentRadius;
+  p.walkableClimb = s.agentMaxClimb;
+  rcVcopy(p.bmin, pmesh->bmin);
+  rcVcopy(p.bmax, pmesh->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&p, &data, &size)) {
+    error = "too many vertices for one mesh tile";
+    return nullptr;
+  }
+  std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    error = "mesh init";
+    return nullptr;
+  }
+  return mesh;
+}
+
+}  // namespace engine

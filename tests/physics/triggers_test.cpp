@@ -1,0 +1,118 @@
+// Trigger enter / stay / exit: who gets them, in what order, and when they end silently.
+#include <gtest/gtest.h>
+
+#include "tests/physics/physics_fixture.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+using lanterns::test::AddBox;
+using lanterns::test::Harness;
+using lanterns::test::TriggerLog;
+
+namespace {
+constexpr float kDt = 0.02f;
+
+// A gravity-free ball moving along +x at 2 m/s from x = -5 through a 2 m zone at x = 0.
+struct Crossing {
+  Harness h;
+  BoxCollider* zone;
+  Rigidbody* ball;
+  TriggerLog* zoneLog;
+  TriggerLog* ballLog;
+  Crossing() {
+    World& w = h.world();
+    zone = AddBox(w, "Zone", {0, 0, 0}, {2, 2, 2}, true);
+    zoneLog = zone->gameObject()->AddComponent<TriggerLog>();
+    auto* go = w.CreateObject("Ball");
+    go->transform()->set_position({-5, 0, 0});
+    go->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball = go->AddComponent<Rigidbody>();
+    ball->useGravity = false;
+    ball->velocity = {2, 0, 0};
+    ballLog = go->AddComponent<TriggerLog>();
+  }
+};
+}  // namespace
+
+TEST(Triggers, BodyCrossingAVolumeGetsEnterStayExitInOrder) {
+  Crossing s;
+  s.h.Seconds(1.f, kDt);
+  EXPECT_TRUE(s.zoneLog->events.empty()) << "not there yet";
+  s.h.Seconds(4.f, kDt);
+  std::vector<std::string> zoneWant{"Enter:Ball", "Stay:Ball", "Exit:Ball"};
+  std::vector<std::string> ballWant{"Enter:Zone", "Stay:Zone", "Exit:Zone"};
+  EXPECT_EQ(s.zoneLog->events, zoneWant);
+  EXPECT_EQ(s.ballLog->events, ballWant);
+}
+
+TEST(Triggers, TwoStaticCollidersNeverReport) {
+  Harness h;
+  World& w = h.world();
+  auto* zone = AddBox(w, "Zone", {0, 0, 0}, {2, 2, 2}, true);
+  auto* log = zone->gameObject()->AddComponent<TriggerLog>();
+  AddBox(w, "Wall", {0.5f, 0, 0}, {1, 1, 1});
+  AddBox(w, "OtherZone", {-0.5f, 0, 0}, {1, 1, 1}, true);
+  h.Seconds(0.5f, kDt);
+  EXPECT_TRUE(log->events.empty());
+}
+
+TEST(Triggers, DisablingDeactivatingOrDestroyingEndsContactsWithoutExit) {
+  enum class How { DisableCollider, DeactivateObject, DestroyObject };
+  for (How how : {How::DisableCollider, How::DeactivateObject, How::DestroyObject}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    Crossing s;
+    s.ball->transform()->set_position({0, 0, 0});
+    s.ball->velocity = {};
+    s.h.Seconds(0.2f, kDt);
+    ASSERT_EQ(s.zoneLog->events, (std::vector<std::string>{"Enter:Ball", "Stay:Ball"}));
+    auto* ballCollider = s.ball->GetComponent<SphereCollider>();
+    switch (how) {
+      case How::DisableCollider: ballCollider->set_enabled(false); break;
+      case How::DeactivateObject: s.ball->gameObject()->SetActive(false); break;
+      case How::DestroyObject: s.h.world().Destroy(s.ball->gameObject()); break;
+    }
+    s.h.Seconds(0.5f, kDt);
+    EXPECT_EQ(s.zoneLog->events, (std::vector<std::string>{"Enter:Ball", "Stay:Ball"}));
+    if (how == How::DisableCollider) {
+      ballCollider->set_enabled(true);
+      s.h.Seconds(0.1f, kDt);
+      EXPECT_EQ(s.zoneLog->events.back(), "Stay:Ball");
+      EXPECT_EQ(s.zoneLog->events.at(2), "Enter:Ball") << "re-enabled, it enters again";
+    }
+  }
+}
+
+TEST(Triggers, ChildColliderReportsToItsObjectAndItsBodysObject) {
+  Harness h;
+  World& w = h.world();
+  auto* zone = AddBox(w, "Zone", {0, 0, 0}, {2, 2, 2}, true);
+  auto* body = w.CreateObject("Monster");
+  body->transform()->set_position({0, 5, 0});
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  auto* bodyLog = body->AddComponent<TriggerLog>();
+  auto* eyes = w.CreateObject("Eyes", body->transform());
+  eyes->transform()->set_localPosition({0, 0, 0});
+  eyes->AddComponent<SphereCollider>()->radius = 0.3f;
+  auto* eyesLog = eyes->AddComponent<TriggerLog>();
+  h.Seconds(0.1f, kDt);
+  body->transform()->set_position({0, 0, 0});  // a kinematic body moved by script
+  h.Seconds(0.1f, kDt);
+  EXPECT_EQ(eyesLog->events, (std::vector<std::string>{"Enter:Zone", "Stay:Zone"}));
+  EXPECT_EQ(bodyLog->events, (std::vector<std::string>{"Enter:Zone", "Stay:Zone"}));
+  EXPECT_EQ(eyes->GetComponent<Collider>()->attachedRigidbody(), rb);
+  (void)zone;
+}
+
+TEST(Triggers, RemovingTheBodyLeavesStaticCollidersThatNoLongerReport) {
+  Crossing s;
+  s.ball->transform()->set_position({0, 0, 0});
+  s.ball->velocity = {};
+  s.h.Seconds(0.2f, kDt);
+  ASSERT_FALSE(s.zoneLog->events.empty());
+  s.h.world().Destroy(s.ball);
+  s.h.Seconds(0.2f, kDt);
+  s.zoneLog->events.clear();
+  s.h.Seconds(0.2f, kDt);
+  EXPECT_TRUE(s.zoneLog->events.empty()) << "a static ball in a static zone is no pair";
+}
