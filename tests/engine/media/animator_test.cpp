@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "engine/media/animator.h"
+#include "engine/media/legacy_animation.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+
+namespace {
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  lanterns::test::Harness h;
+  World& w = h.world();
+  Animator* anim = w.CreateObject("Body")->AddComponent<Animator>();
+};
+
+TEST_F(AnimatorTest, ParametersKeepTheirTypeAndValue) {
+  anim->SetFloat("magnitude", 0.75f);
+  anim->SetBool("Crawling", true);
+  anim->SetInteger("Skin", 3);
+  EXPECT_FLOAT_EQ(anim->GetFloat("magnitude"), 0.75f);
+  EXPECT_TRUE(anim->GetBool("Crawling"));
+  EXPECT_EQ(anim->GetInteger("Skin"), 3);
+  EXPECT_FLOAT_EQ(anim->GetFloat("never set"), 0.f);
+
+  // A name used as one type cannot be written as another; the value stays and a warning says why.
+  anim->SetFloat("Crawling", 5.f);
+  EXPECT_TRUE(anim->GetBool("Crawling"));
+  EXPECT_FLOAT_EQ(anim->GetFloat("Crawling"), 0.f);
+  EXPECT_TRUE(w.log().Contains(LogLevel::Warning, "\"Crawling\" is a bool"));
+}
+
+TEST_F(AnimatorTest, TriggersStaySetUntilResetOrConsumedAndAreRecorded) {
+  anim->SetTrigger("dead");
+  anim->SetTrigger("Throw");
+  anim->SetTrigger("dead");
+  EXPECT_TRUE(anim->IsTriggerSet("dead"));
+  anim->ResetTrigger("dead");
+  EXPECT_FALSE(anim->IsTriggerSet("dead"));
+  EXPECT_TRUE(anim->ConsumeTrigger("Throw"));
+  EXPECT_FALSE(anim->ConsumeTrigger("Throw"));
+  std::vector<std::string> set(anim->triggersSet().items().begin(), anim->triggersSet().items().end());
+  EXPECT_EQ(set, (std::vector<std::string>{"dead", "Throw", "dead"}));
+}
+
+TEST_F(AnimatorTest, PlayRecordsStatesAndDeclaredNamesRefuseOthers) {
+  anim->Play("Panel In");
+  anim->speed = 0.f;
+  anim->Play("Panel Out");
+  EXPECT_EQ(anim->currentState(), "Panel Out");
+  EXPECT_EQ(anim->statesPlayed().total(), 2u);
+
+  Animator* strict = w.CreateObject("Window")->AddComponent<Animator>();
+  strict->states = {"Modal Window In", "Modal Window Out"};
+  strict->boolParameters = {"isDie"};
+  strict->Play("Modal Window In");
+  strict->Play("Modal Window Inn");
+  strict->SetBool("isdie", true);
+  EXPECT_EQ(strict->currentState(), "Modal Window In");
+  EXPECT_EQ(strict->statesPlayed().total(), 1u);
+  EXPECT_FALSE(strict->HasParameter("isdie"));
+  EXPECT_TRUE(w.log().Contains(LogLevel::Warning, "no state \"Modal Window Inn\""));
+}
+
+TEST_F(AnimatorTest, PlayRecordKeepsTheNewestEntriesWithinItsBound) {
+  for (int i = 0; i < 1000; ++i) anim->Play("s" + std::to_string(i));
+  EXPECT_EQ(anim->statesPlayed().total(), 1000u);
+  EXPECT_EQ(anim->statesPlayed().items().size(), PlayRecord<std::string>::kMax);
+  EXPECT_EQ(anim->statesPlayed().back(), "s999");
+}
+
+TEST(LegacyAnimationTest, ClipPlaysForItsLengthInGameTime) {
+  lanterns::test::Harness h;
+  World& w = h.world();
+  auto* a = w.CreateObject("Door")->AddComponent<Animation>();
+  a->clip = "DoorOpen";
+  a->clips = {"DoorOpen", "Knock"};
+  a->lengths = {1.f, 0.5f};
+  h.Step(0.1f);
+  EXPECT_FALSE(a->Play("Missing"));
+  EXPECT_TRUE(a->Play());
+  EXPECT_TRUE(a->IsPlaying("DoorOpen"));
+  EXPECT_FALSE(a->IsPlaying("Knock"));
+  h.Frames(9, 0.1f);
+  EXPECT_TRUE(a->isPlaying());
+  h.Frames(2, 0.1f);
+  EXPECT_FALSE(a->isPlaying());
+  EXPECT_EQ(a->clipsPlayed().total(), 1u);
+}
+
+}  // namespace
