@@ -4,6 +4,13 @@
 // canvas sorting order first, then later in the hierarchy), passed up to the nearest object
 // that handles the event; then pointer up, click (released over the same handler) and drags.
 // The pointers it took are recorded in the world's PointerCapture for tap handling.
+//
+// Who handles an event: engine UI components say which events they take; other engine
+// components (animators, sounds, colliders, ...) take none. A game component may override any
+// pointer callback, so it takes presses and clicks when it sits on the object that was hit
+// itself, and drags only when no object above takes them; game components on parents never
+// take an event that bubbles up. A drag of something other than what was pressed lets go of
+// the press (pointer up, no click), so a button inside a scroll view scrolls it.
 #include <map>
 #include <vector>
 

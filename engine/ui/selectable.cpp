@@ -55,7 +55,7 @@ void Toggle::OnPointerClick(PointerEventData& e) {
 
 void Toggle::Register(TypeBuilder<Toggle>& t) {
   t.base<Selectable>()
-      .property<bool>("isOn", [](const Toggle& x) { return x.isOn(); }, [](Toggle& x, bool v) { x.SetIsOnWithoutNotify(v); })
+      .property<bool>("isOn", [](const Toggle& x) { return x.isOn(); }, [](Toggle& x, bool v) { x.isOn_ = v; })
       .field<&Toggle::graphic>("graphic")
       .field<&Toggle::onValueChanged>("onValueChanged");
 }
