@@ -1,0 +1,67 @@
+#include "net/network_view.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "net/room_client.h"
+
+namespace net {
+
+void NetworkView::Register(engine::TypeBuilder<NetworkView>& t) {
+  t.field<&NetworkView::sceneViewId_>("viewID");
+  t.property<int>("id", [](const NetworkView& v) { return v.viewID(); }, [](NetworkView&, int) {}, engine::kState);
+  t.property<int>("owner", [](const NetworkView& v) { return v.ownerActorNr(); }, [](NetworkView&, int) {},
+                  engine::kState);
+  t.property<bool>("isMine", [](const NetworkView& v) { return v.IsMine(); }, [](NetworkView&, bool) {},
+                   engine::kState);
+}
+
+RoomClient& NetworkView::client() const { return RoomClient::Of(world()); }
+
+void NetworkView::ResolvePending() const {
+  if (!pending_) return;
+  client().AssignPendingViews(const_cast<NetworkView&>(*this));
+}
+
+int NetworkView::viewID() const {
+  ResolvePending();
+  return id_;
+}
+
+int NetworkView::ownerActorNr() const {
+  ResolvePending();
+  return ownerActor_;
+}
+
+bool NetworkView::IsMine() const {
+  ResolvePending();
+  if (id_ == 0) return false;
+  const RoomClient& rc = client();
+  if (!rc.InRoom()) return false;
+  if (ownerActor_ == 0) return rc.IsHost();
+  return ownerActor_ == rc.LocalPlayer().actorNumber;
+}
+
+const Player* NetworkView::Owner() const {
+  ResolvePending();
+  const RoomClient& rc = client();
+  return rc.FindPlayer(ownerActor_ == 0 ? rc.hostActorNr() : ownerActor_);
+}
+
+bool NetworkView::RpcValues(const std::string& method, RemoteTarget target, std::vector<engine::Value> args) {
+  return client().Rpc(*this, method, target, std::move(args));
+}
+
+void NetworkView::Awake() { ResolvePending(); }
+
+void NetworkView::OnDestroy() {
+  if (registered_) client().Unregister(*this);
+}
+
+void NetworkView::AssignInstantiated(int id, int owner, std::vector<engine::Value> data) {
+  id_ = id;
+  ownerActor_ = owner;
+  data_ = std::move(data);
+  pending_ = false;
+}
+
+}  // namespace net

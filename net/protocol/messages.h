@@ -1,0 +1,145 @@
+#pragma once
+// The room service's wire messages, shared by the client and the server. A packet is a batch:
+// the protocol tag byte followed by one or more encoded messages (see codec.h).
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace net::proto {
+
+/// Bumped whenever a message's layout changes; the server refuses other versions at hello.
+inline constexpr std::int32_t kProtocolVersion = 1;
+
+/// Views of scene content use ids below this; each actor owns [actor * kViewsPerActor, +kViewsPerActor).
+inline constexpr std::int32_t kViewsPerActor = 1000;
+
+/// Which queue a message travels on: reliable ordered, or unreliable sequenced (state streams).
+enum class Channel : std::uint8_t { Reliable = 0, Unreliable = 1 };
+
+/// Who receives a remote call besides (for All) the sender itself.
+enum class RpcTarget : std::uint8_t { All, AllBuffered, Others, OthersBuffered, Host };
+
+/// Codes of failed room operations.
+enum ErrorCode : std::int32_t {
+  kOk = 0,
+  kNameTaken = 32766,
+  kGameFull = 32765,
+  kGameClosed = 32764,
+  kGameNotFound = 32758,
+  kNoMatch = 32760,
+  kInvalidOperation = -2,
+  kInvalidArgument = -6,
+};
+
+/// Why the server ended a connection.
+enum class KickReason : std::uint8_t { Protocol, Malformed, Flooding, ServerStopping };
+
+struct RoomOptions {
+  std::int32_t maxPlayers = 0;  // 0: no limit
+  bool visible = true;
+  bool open = true;
+  std::int32_t playerTtlMs = 0;  // how long a player who left stays inactive; -1: forever
+};
+
+struct RoomInfo {
+  std::string name;
+  bool removed = false;
+  std::int32_t playerCount = 0;
+  std::int32_t maxPlayers = 0;
+  bool open = true;
+  bool visible = true;
+};
+
+struct PlayerInfo {
+  std::int32_t actor = 0;
+  std::string nickName;
+  bool active = true;
+};
+
+// Client to server.
+struct Hello { std::int32_t version = kProtocolVersion; std::string region; std::string userId; std::string nickName; };
+struct JoinLobby {};
+struct CreateRoom { std::string name; RoomOptions options; };
+struct JoinRoom { std::string name; };
+struct JoinRandom {};
+struct LeaveRoom { bool inactive = true; };
+struct SetNickName { std::string nickName; };
+struct SetHost { std::int32_t actor = 0; };
+struct LoadLevel { std::int32_t buildIndex = -1; };
+struct Ping { double clientTime = 0; };
+
+// Server to client.
+struct Welcome { double serverTime = 0; };
+struct Kick { KickReason reason = KickReason::Protocol; std::string text; };
+struct RoomList { bool full = false; std::vector<RoomInfo> rooms; };
+struct OpFailed { std::int32_t op = 0; std::int32_t code = 0; std::string message; };
+struct JoinedRoom {
+  std::string name;
+  RoomOptions options;
+  std::int32_t actor = 0;
+  std::int32_t host = 0;
+  std::int32_t level = -1;
+  bool rejoined = false;
+  std::vector<PlayerInfo> players;
+};
+struct PlayerEntered { PlayerInfo player; };
+struct PlayerLeft { std::int32_t actor = 0; bool inactive = false; };
+struct PlayerNick { std::int32_t actor = 0; std::string nickName; };
+struct HostChanged { std::int32_t actor = 0; };
+struct LeftRoom {};
+struct Pong { double clientTime = 0; double serverTime = 0; };
+
+// Both ways: the sender field is set by the server when it relays.
+struct Instantiate {
+  std::int32_t sender = 0;
+  std::string templateName;
+  engine::Vector3 position;
+  engine::Quaternion rotation;
+  std::int32_t group = 0;
+  std::int32_t firstViewId = 0;
+  std::int32_t viewCount = 0;
+  std::vector<engine::Value> data;
+};
+struct Destroy { std::int32_t sender = 0; std::int32_t viewId = 0; };
+struct Rpc {
+  std::int32_t sender = 0;
+  std::int32_t viewId = 0;
+  std::string method;
+  RpcTarget target = RpcTarget::All;
+  std::vector<engine::Value> args;
+};
+struct Stream { std::int32_t sender = 0; std::int32_t viewId = 0; std::uint32_t seq = 0; std::vector<engine::Value> values; };
+struct LevelLoaded { std::int32_t buildIndex = -1; };
+
+// Global chat channels.
+struct ChatSubscribe { std::string channel; std::int32_t history = 0; };
+struct ChatUnsubscribe { std::string channel; };
+struct ChatPublish { std::string channel; std::string text; };
+struct ChatMessage { std::string channel; std::string sender; std::string text; };
+
+using Message = std::variant<Hello, JoinLobby, CreateRoom, JoinRoom, JoinRandom, LeaveRoom, SetNickName, SetHost,
+                             LoadLevel, Ping, Welcome, Kick, RoomList, OpFailed, JoinedRoom, PlayerEntered, PlayerLeft,
+                             PlayerNick, HostChanged, LeftRoom, Pong, Instantiate, Destroy, Rpc, Stream, LevelLoaded,
+                             ChatSubscribe, ChatUnsubscribe, ChatPublish, ChatMessage>;
+
+template <class T, class V> struct IndexIn;
+template <class T, class... Ts> struct IndexIn<T, std::variant<Ts...>> {
+  static constexpr std::int32_t value = [] {
+    std::int32_t i = 0, found = -1;
+    ((std::is_same_v<T, Ts> ? (found = i, ++i) : ++i), ...);
+    return found;
+  }();
+};
+/// Operation numbers reported in OpFailed.op: the index of the request in Message.
+template <class T> constexpr std::int32_t OpOf() { return IndexIn<T, Message>::value; }
+
+/// The channel a message travels on.
+inline Channel ChannelOf(const Message& m) {
+  return std::holds_alternative<Stream>(m) ? Channel::Unreliable : Channel::Reliable;
+}
+
+}  // namespace net::proto

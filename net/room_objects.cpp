@@ -1,0 +1,300 @@
+// Network views, instantiation, destruction, remote calls and state streams.
+#include <algorithm>
+
+#include "engine/content/content_library.h"
+#include "engine/core/reflection.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "net/network_view.h"
+#include "net/room_client.h"
+#include "net/stream.h"
+
+namespace net {
+
+namespace {
+proto::RpcTarget ToWire(RemoteTarget t) { return static_cast<proto::RpcTarget>(static_cast<int>(t)); }
+
+int CountViews(const nlohmann::json& obj, const engine::ContentLibrary* lib, int depth = 0) {
+  if (!obj.is_object() || depth > 16) return 0;
+  int n = 0;
+  if (auto c = obj.find("components"); c != obj.end() && c->is_array())
+    for (auto& comp : *c) n += comp.is_object() && comp.value("type", "") == "NetworkView";
+  if (auto t = obj.find("template"); t != obj.end() && t->is_string() && lib)
+    if (const engine::Template* tpl = lib->FindTemplate(t->get<std::string>())) n += CountViews(tpl->root(), lib, depth + 1);
+  if (auto ch = obj.find("children"); ch != obj.end() && ch->is_array())
+    for (auto& child : *ch) n += CountViews(child, lib, depth + 1);
+  return n;
+}
+
+const engine::RpcMethodInfo* FindRpc(engine::GameObject& go, const std::string& method) {
+  for (auto& c : go.components())
+    if (const engine::TypeInfo* t = c->typeInfo())
+      if (const engine::RpcMethodInfo* r = t->FindRpc(method)) return r;
+  return nullptr;
+}
+}  // namespace
+
+void RoomClient::AssignPendingViews(NetworkView& view) {
+  if (!view.pending_) return;
+  engine::GameObject* root = view.gameObject()->transform()->root()->gameObject();
+  if (instantiating_.active) {
+    // Ids follow the views' order in the copied tree, the same on every client.
+    int i = 0;
+    for (NetworkView* v : root->GetComponentsInChildren<NetworkView>(true)) {
+      if (v->pending_) {
+        v->AssignInstantiated(instantiating_.firstId + i, instantiating_.owner, instantiating_.data);
+        views_[v->id_] = v;
+        v->registered_ = true;
+        ++instantiating_.assigned;
+      }
+      ++i;
+    }
+    if (!view.pending_) return;
+  }
+  RegisterSceneView(view);
+}
+
+void RoomClient::RegisterSceneView(NetworkView& view) {
+  view.pending_ = false;
+  if (view.sceneViewId_ <= 0) return;  // a plain copy: no id, inert
+  if (view.sceneViewId_ >= proto::kViewsPerActor) {
+    world_.log().Error("network view on \"" + view.name() + "\": scene view ids run 1-" +
+                       std::to_string(proto::kViewsPerActor - 1) + ", not " + std::to_string(view.sceneViewId_));
+    return;
+  }
+  view.id_ = view.sceneViewId_;
+  view.ownerActor_ = 0;
+  views_[view.id_] = &view;
+  view.registered_ = true;
+}
+
+void RoomClient::Unregister(NetworkView& view) {
+  auto it = views_.find(view.id_);
+  if (it != views_.end() && it->second.get() == &view) views_.erase(it);
+  view.registered_ = false;
+}
+
+NetworkView* RoomClient::FindView(int viewId) const {
+  auto it = views_.find(viewId);
+  if (it == views_.end()) return nullptr;
+  NetworkView* v = it->second.get();
+  return v && !v->destroyPending() ? v : nullptr;
+}
+
+int RoomClient::NextViewBlock(int count) {
+  int lo = local_.actorNumber * proto::kViewsPerActor + 1, hi = lo + proto::kViewsPerActor - 2;
+  if (count <= 0) count = 1;
+  // Ids are handed out in turn and reused once free, so a long session never runs out.
+  for (int tries = 0; tries < proto::kViewsPerActor; ++tries) {
+    if (nextViewId_ < lo || nextViewId_ + count - 1 > hi) nextViewId_ = lo;
+    bool free = true;
+    for (int id = nextViewId_; id < nextViewId_ + count && free; ++id) free = !views_.count(id);
+    int first = nextViewId_;
+    nextViewId_ += free ? count : 1;
+    if (free) return first;
+  }
+  return 0;
+}
+
+engine::GameObject* RoomClient::Create(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
+                                       int firstId, int owner, std::vector<engine::Value> data) {
+  const engine::Template* tpl = world_.content() ? world_.content()->FindTemplate(name) : nullptr;
+  if (!tpl) {
+    world_.log().Error("network instantiation: unknown template \"" + name + "\"");
+    return nullptr;
+  }
+  Instantiation saved = instantiating_;
+  instantiating_ = Instantiation{true, firstId, owner, 0, data};
+  engine::GameObject* go = world_.Instantiate(*tpl, pos, rot);
+  if (go) {
+    // Views under inactive children never ran Awake; they get their ids now.
+    for (NetworkView* v : go->GetComponentsInChildren<NetworkView>(true)) AssignPendingViews(*v);
+  }
+  instantiating_ = saved;
+  if (!go) return nullptr;
+  std::vector<NetworkView*> views = go->GetComponentsInChildren<NetworkView>(true);
+  InstantiateInfo info{std::move(data), owner, views.empty() ? nullptr : views.front()};
+  std::vector<engine::Handle<engine::Component>> targets;
+  for (engine::Component* c : go->GetComponentsInChildren<engine::Component>(false))
+    if (dynamic_cast<InstantiateCallback*>(c)) targets.emplace_back(c);
+  for (auto& h : targets)
+    if (engine::Component* c = h.get(); c && c->isActiveAndEnabled() && !c->destroyPending())
+      dynamic_cast<InstantiateCallback*>(c)->OnNetworkInstantiate(info);
+  return go;
+}
+
+engine::GameObject* RoomClient::Instantiate(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
+                                            int group, std::vector<engine::Value> data) {
+  if (!InRoom()) {
+    world_.log().Error("network instantiation of \"" + name + "\" outside a room");
+    return nullptr;
+  }
+  const engine::Template* tpl = world_.content() ? world_.content()->FindTemplate(name) : nullptr;
+  if (!tpl) {
+    world_.log().Error("network instantiation: unknown template \"" + name + "\"");
+    return nullptr;
+  }
+  int count = std::max(1, CountViews(tpl->root(), world_.content()));
+  int first = NextViewBlock(count);
+  if (first == 0) {
+    world_.log().Error("network instantiation of \"" + name + "\": no free view ids left");
+    return nullptr;
+  }
+  engine::GameObject* go = Create(name, pos, rot, first, local_.actorNumber, data);
+  if (go) Send(proto::Instantiate{0, name, pos, rot, group, first, count, std::move(data)});
+  return go;
+}
+
+bool RoomClient::Destroy(engine::GameObject* object) {
+  NetworkView* v = object ? object->GetComponent<NetworkView>() : nullptr;
+  if (!v || v->viewID() == 0) {
+    world_.log().Error("network destroy: \"" + (object ? object->name() : std::string("null")) + "\" has no network view");
+    return false;
+  }
+  if (!InRoom()) return false;
+  if (!v->IsMine() && !IsHost()) {
+    world_.log().Error("network destroy of view " + std::to_string(v->viewID()) + " refused: not the owner or host");
+    return false;
+  }
+  int id = v->viewID();
+  engine::GameObject* target = v->isSceneView() ? object : object->transform()->root()->gameObject();
+  world_.Destroy(target);
+  Send(proto::Destroy{0, id});
+  return true;
+}
+
+bool RoomClient::RunRpc(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args,
+                        int sender) {
+  engine::RpcInfo info{sender, "", serverTime()};
+  if (const Player* p = FindPlayer(sender)) info.senderNickName = p->nickName;
+  bool ran = false;
+  std::vector<engine::Handle<engine::Component>> targets;
+  for (auto& c : view.gameObject()->components()) targets.emplace_back(c.get());
+  for (auto& h : targets) {
+    engine::Component* c = h.get();
+    if (!c || c->destroyPending()) continue;
+    const engine::TypeInfo* t = c->typeInfo();
+    const engine::RpcMethodInfo* r = t ? t->FindRpc(method) : nullptr;
+    if (!r) continue;
+    if (!r->call(*c, args, info)) {
+      world_.log().Error("remote call \"" + method + "\" on view " + std::to_string(view.viewID()) +
+                         ": arguments do not match, dropped");
+      return false;
+    }
+    ran = true;
+  }
+  return ran;
+}
+
+bool RoomClient::Rpc(NetworkView& view, const std::string& method, RemoteTarget target, std::vector<engine::Value> args) {
+  int id = view.viewID();
+  if (id == 0) {
+    world_.log().Error("remote call \"" + method + "\" on \"" + view.name() + "\": the view has no id");
+    return false;
+  }
+  if (!InRoom()) {
+    world_.log().Error("remote call \"" + method + "\" outside a room");
+    return false;
+  }
+  const engine::RpcMethodInfo* r = FindRpc(*view.gameObject(), method);
+  if (!r) {
+    world_.log().Error("remote call \"" + method + "\": no such method on \"" + view.name() + "\"");
+    return false;
+  }
+  if ((r->caller == engine::RpcCaller::Owner && !view.IsMine()) || (r->caller == engine::RpcCaller::Host && !IsHost())) {
+    world_.log().Error("remote call \"" + method + "\" on view " + std::to_string(id) + ": this client may not make it");
+    return false;
+  }
+  bool local = target == RemoteTarget::All || target == RemoteTarget::AllBuffered ||
+               (target == RemoteTarget::Host && IsHost());
+  if (!(target == RemoteTarget::Host && IsHost())) Send(proto::Rpc{0, id, method, ToWire(target), args});
+  if (local) RunRpc(view, method, args, local_.actorNumber);
+  return true;
+}
+
+void RoomClient::HandleInstantiate(const proto::Instantiate& m) {
+  if (m.viewCount < 1 || m.firstViewId / proto::kViewsPerActor != m.sender) {
+    world_.log().Warning("network instantiation from " + std::to_string(m.sender) + " outside its view ids: dropped");
+    return;
+  }
+  for (int id = m.firstViewId; id < m.firstViewId + m.viewCount; ++id)
+    if (FindView(id)) {
+      world_.log().Warning("network instantiation of \"" + m.templateName + "\": view " + std::to_string(id) +
+                           " exists already, dropped");
+      return;
+    }
+  Create(m.templateName, m.position, m.rotation, m.firstViewId, m.sender, m.data);
+}
+
+void RoomClient::HandleDestroy(int viewId) {
+  NetworkView* v = FindView(viewId);
+  streamSeqIn_.erase(viewId);
+  if (!v) return;
+  engine::GameObject* target = v->isSceneView() ? v->gameObject() : v->gameObject()->transform()->root()->gameObject();
+  for (NetworkView* w : target->GetComponentsInChildren<NetworkView>(true)) Unregister(*w);
+  world_.Destroy(target);
+}
+
+void RoomClient::HandleRpc(const proto::Rpc& m) {
+  NetworkView* v = FindView(m.viewId);
+  if (!v) {
+    ++stats_.dropped;
+    world_.log().Warning("remote call \"" + m.method + "\" for view " + std::to_string(m.viewId) +
+                         " that does not exist here: dropped");
+    return;
+  }
+  const engine::RpcMethodInfo* r = FindRpc(*v->gameObject(), m.method);
+  if (!r) {
+    ++stats_.dropped;
+    world_.log().Warning("remote call \"" + m.method + "\" unknown on \"" + v->name() + "\": dropped");
+    return;
+  }
+  int owner = v->ownerActorNr() == 0 ? host_ : v->ownerActorNr();
+  if ((r->caller == engine::RpcCaller::Owner && m.sender != owner) ||
+      (r->caller == engine::RpcCaller::Host && m.sender != host_)) {
+    ++stats_.dropped;
+    world_.log().Warning("remote call \"" + m.method + "\" from player " + std::to_string(m.sender) +
+                         " who may not make it: dropped");
+    return;
+  }
+  RunRpc(*v, m.method, m.args, m.sender);
+}
+
+void RoomClient::HandleStream(const proto::Stream& m) {
+  NetworkView* v = FindView(m.viewId);
+  if (!v) return;
+  int owner = v->ownerActorNr() == 0 ? host_ : v->ownerActorNr();
+  if (m.sender != owner) {
+    ++stats_.dropped;
+    world_.log().Warning("state stream for view " + std::to_string(m.viewId) + " from a player who does not own it");
+    return;
+  }
+  auto [it, fresh] = streamSeqIn_.try_emplace(m.viewId, m.seq);
+  if (!fresh) {
+    if (static_cast<std::int32_t>(m.seq - it->second) <= 0) {
+      ++stats_.dropped;  // older than what we have: never overwrite newer state
+      return;
+    }
+    it->second = m.seq;
+  }
+  StreamReader reader(m.values, &world_.log(), "view " + std::to_string(m.viewId));
+  std::vector<engine::Handle<engine::Component>> targets;
+  for (auto& c : v->gameObject()->components())
+    if (dynamic_cast<StreamCallback*>(c.get())) targets.emplace_back(c.get());
+  for (auto& h : targets)
+    if (engine::Component* c = h.get(); c && c->isActiveAndEnabled() && !c->destroyPending())
+      dynamic_cast<StreamCallback*>(c)->OnSerializeView(reader);
+}
+
+void RoomClient::WriteStreams() {
+  for (auto& [id, h] : views_) {
+    NetworkView* v = h.get();
+    if (!v || v->destroyPending() || !v->gameObject()->activeInHierarchy() || !v->IsMine()) continue;
+    StreamWriter w;
+    for (auto& c : v->gameObject()->components())
+      if (auto* s = dynamic_cast<StreamCallback*>(c.get()); s && c->isActiveAndEnabled()) s->OnSerializeView(w);
+    if (!w.values().empty()) Send(proto::Stream{0, id, ++streamSeqOut_, std::move(w.values())});
+  }
+}
+
+}  // namespace net

@@ -1,0 +1,36 @@
+#pragma once
+// The room server on a UDP port through ENet: channel 0 reliable ordered (calls, room
+// operations), channel 1 unreliable sequenced (state streams). One host per port.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/room_server.h"
+
+namespace server {
+
+class EnetServerHost {
+ public:
+  /// Binds `bindAddress`:`port` (port 0 picks a free one); null with `error` on failure.
+  static std::unique_ptr<EnetServerHost> Create(const std::string& bindAddress, std::uint16_t port,
+                                                ServerOptions options, std::string& error);
+  ~EnetServerHost();
+
+  /// The bound port.
+  std::uint16_t port() const { return port_; }
+  /// Waits up to `timeoutMs` for traffic, hands every packet to the logic, runs its tick
+  /// (`now` in seconds) and sends what it produced, one flush per peer.
+  void Service(int timeoutMs, double now);
+  /// Tells every peer the server stops, sends it and closes the connections.
+  void Shutdown();
+  RoomServer& logic() { return *logic_; }
+
+ private:
+  EnetServerHost() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<RoomServer> logic_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace server
