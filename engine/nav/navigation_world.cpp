@@ -83,7 +83,10 @@ NavigationWorld::~NavigationWorld() {
     if (h) h->agentIndex_ = -1;
 }
 
-bool NavigationWorld::hasMesh() const { return impl_->mesh != nullptr; }
+bool NavigationWorld::hasMesh() {
+  EnsureBuilt();
+  return impl_->mesh != nullptr;
+}
 
 void NavigationWorld::OnSceneLoaded(const SceneInfo&) { Rebuild(); }
 

@@ -30,7 +30,8 @@ class NavigationWorld : public WorldSystem {
   void Rebuild(std::optional<NavMeshSettings> settings = std::nullopt);
   /// Builds the mesh if a scene load (or creation) left it unbuilt.
   void EnsureBuilt();
-  bool hasMesh() const;
+  /// Whether a mesh exists (built first if a load left it unbuilt).
+  bool hasMesh();
   const NavMeshSettings& settings() const { return settings_; }
   /// Milliseconds the last build took.
   double lastBuildMs() const { return lastBuildMs_; }
