@@ -1,0 +1,62 @@
+#pragma once
+// Makes remote copies of a character follow their owner smoothly: the owner streams its root
+// position and rotation with its clock and the "Crawling"/"Running" bools; a remote copy shows
+// the pose of `interpolationDelay` seconds ago, interpolated between the two snapshots around
+// that moment. Transforms streamed in world space by other components (head, aim point) are
+// re-anchored to the shown body so they do not run ahead of it.
+#include <deque>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/transform.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+#include "engine/media/animator.h"
+#include "net/room_callbacks.h"
+
+namespace net {
+class NetworkView;
+}
+
+namespace game {
+
+class CharacterRootSync : public engine::Component, public net::StreamCallback {
+ public:
+  /// How far behind its owner a remote copy is shown, seconds (1.5 send intervals at 10/s).
+  float interpolationDelay = 0.15f;
+  /// A move longer than this between two snapshots is a teleport: the copy jumps.
+  float snapDistance = 5.f;
+  engine::Handle<engine::Animator> anim;
+  /// The character's camera target; remote copies drop its tag so the camera follows the
+  /// local character.
+  engine::Handle<engine::GameObject> cameraTarget;
+  /// Transforms whose world pose arrives earlier in the same stream (head, aim point).
+  std::vector<engine::Handle<engine::Transform>> anchored;
+
+  void Start() override;
+  void Update() override;
+  void OnSerializeView(net::StreamWriter& stream) override;
+  void OnSerializeView(net::StreamReader& stream) override;
+
+  /// Snapshots held (remote copies).
+  std::size_t bufferedSnapshots() const { return snaps_.size(); }
+
+  static void Register(engine::TypeBuilder<CharacterRootSync>& t);
+
+ private:
+  struct Snapshot {
+    double time;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+  };
+  bool IsMine() const;
+  void Reanchor(const Snapshot& owner);
+  void Show(engine::Vector3 position, engine::Quaternion rotation);
+
+  std::deque<Snapshot> snaps_;
+  double lastArrival_ = 0.0;
+};
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// A look helper that grows the virtual camera's max speeds with every drag of a touch field
+// (the horizontal one 200 times faster); it never resets them.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+
+namespace engine {
+class TouchField;
+class VirtualCamera;
+}  // namespace engine
+
+namespace game {
+
+class touchpadss228 : public engine::Component {
+ public:
+  engine::Handle<engine::VirtualCamera> CVC;
+  engine::Handle<engine::TouchField> touchField;
+  float SenstivityX = 2.f;
+  float SenstivityY = 2.f;
+
+  void Update() override;
+
+  static void Register(engine::TypeBuilder<touchpadss228>& t);
+};
+
+}  // namespace game

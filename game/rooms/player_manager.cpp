@@ -1,0 +1,51 @@
+#include "game/rooms/player_manager.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "game/common/preference_keys.h"
+#include "game/rooms/spawn_manager.h"
+#include "net/network_view.h"
+#include "net/room_client.h"
+
+namespace game {
+
+void PlayerManager::Start() {
+  engine::World& w = world();
+  PV = GetComponent<net::NetworkView>();
+  SpawnManager* spawns = SpawnManager::Instance(w);
+  int a = w.random().Range(0, spawns ? spawns->count() : 0);
+  if (!PV || !PV->IsMine()) return;
+  i = prefs::ChosenSkin1.Get(w.prefs());
+
+  // A player should still get into the level when the content is short of something: an
+  // unknown skin falls back to skin 0 and a missing spawn point to this manager's own place.
+  int skin = i;
+  if (skin < 0 || skin >= static_cast<int>(AllCharacters.size())) {
+    w.log().Warning("PlayerManager: no character for skin " + std::to_string(i) + ", using skin 0");
+    skin = 0;
+  }
+  if (AllCharacters.empty()) {
+    w.log().Error("PlayerManager: no character templates; this player has no character");
+    return;
+  }
+  engine::Vector3 pos = transform()->position();
+  engine::Quaternion rot = transform()->rotation();
+  if (engine::Transform* point = spawns ? spawns->Point(a) : nullptr) {
+    pos = point->position();
+    rot = point->rotation();
+  } else {
+    w.log().Warning("PlayerManager: the level has no player spawn point, spawning at the origin");
+  }
+  controller = net::RoomClient::Of(w).Instantiate(AllCharacters[static_cast<std::size_t>(skin)].name, pos, rot);
+  if (!controller) w.log().Error("PlayerManager: the character could not be created; this player has no character");
+}
+
+void PlayerManager::Register(engine::TypeBuilder<PlayerManager>& t) {
+  t.field<&PlayerManager::PV>("PV", engine::kDump)
+      .field<&PlayerManager::i>("i", engine::kDump)
+      .field<&PlayerManager::AllCharacters>("AllCharacters")
+      .field<&PlayerManager::controller>("controller", engine::kDump);
+}
+
+}  // namespace game

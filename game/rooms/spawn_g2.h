@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+#include "game/rooms/spawn_game_manager1.h"
+#include "game/rooms/spawner.h"
+
+namespace game {
+
+/// A level spawner placing its object at one of SpawnGameManager1's points, with a hidden
+/// surprise that only the room host sees, and only when the object went to point 2.
+class SpawnG2 : public Spawner<SpawnGameManager1> {
+ public:
+  /// The surprise object (content); hidden on every client at start.
+  engine::Handle<engine::GameObject> pashalkafun;
+
+  void Start() override;
+  static void Register(engine::TypeBuilder<SpawnG2>& t);
+
+ protected:
+  void OnPlaced(int a) override;
+};
+
+}  // namespace game
