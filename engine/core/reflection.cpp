@@ -46,7 +46,7 @@ TypeRegistry& TypeRegistry::Global() {
 TypeInfo& TypeRegistry::AddRaw(const std::string& name, std::type_index type) {
   if (byName_.count(name)) throw std::logic_error("type \"" + name + "\" is registered twice");
   if (byType_.count(type)) throw std::logic_error("type \"" + name + "\" is already registered under another name");
-  auto info = std::make_unique<TypeInfo>(TypeInfo{name, type});
+  auto info = std::make_unique<TypeInfo>(name, type);
   TypeInfo* p = info.get();
   byName_[name] = std::move(info);
   byType_[type] = p;

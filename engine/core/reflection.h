@@ -82,6 +82,7 @@ struct RpcMethodInfo {
 };
 
 struct TypeInfo {
+  TypeInfo(std::string n, std::type_index t) : name(std::move(n)), type(t) {}
   std::string name;
   std::type_index type;
   const TypeInfo* base = nullptr;
