@@ -26,6 +26,11 @@ class RectTransform : public UiBehaviour {
   Rect screenRect() const;
   /// The pivot's position on the screen.
   Vector2 screenPivot() const;
+  /// The pivot as a point on the screen plane (z 0): where an overlay element "is" in the world.
+  Vector3 position() const {
+    Vector2 p = screenPivot();
+    return {p.x, p.y, 0.f};
+  }
   /// The element's current size in pixels.
   Vector2 size() const { return screenRect().size(); }
 
