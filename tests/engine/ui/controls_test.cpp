@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,45 @@ TEST_F(ControlsTest, VerticalLayoutStacksChildrenFromTheTopAndFitsItsHeight) {
   Rect rb = b->GetComponent<RectTransform>()->screenRect();
   EXPECT_EQ(ra, (Rect{0, box.y + box.height - 5 - 40, 100, 40}));
   EXPECT_EQ(rb, (Rect{0, ra.y - 10 - 60, 100, 60}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, RowAndGridLayoutsPlaceChildrenByAlignmentAndCells) {
+  struct Case {
+    const char* name;
+    std::function<LayoutGroup*(GameObject*)> make;
+    std::vector<Vector2> sizes;
+    std::vector<Rect> expected;
+  };
+  const Case cases[] = {
+      {"row centred", [](GameObject* g) {
+         auto* l = g->AddComponent<HorizontalLayoutGroup>();
+         l->spacing = 10;
+         l->childAlignment = TextAnchor::MiddleCenter;
+         return static_cast<LayoutGroup*>(l);
+       }, {{40, 20}, {60, 20}}, {{95, 40, 40, 20}, {145, 40, 60, 20}}},
+      {"grid of two columns", [](GameObject* g) {
+         auto* l = g->AddComponent<GridLayoutGroup>();
+         l->cellSize = {50, 50};
+         l->spacing = {10, 10};
+         l->constraint = GridConstraint::FixedColumnCount;
+         l->constraintCount = 2;
+         l->paddingLeft = l->paddingTop = 5;
+         return static_cast<LayoutGroup*>(l);
+       }, {{1, 1}, {1, 1}, {1, 1}}, {{5, 45, 50, 50}, {65, 45, 50, 50}, {5, -15, 50, 50}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* box = uitest::MakeRect(w, c.name, canvas, 0, 0, 300, 100);
+    LayoutGroup* l = c.make(box);
+    std::vector<RectTransform*> kids;
+    for (auto s : c.sizes) kids.push_back(uitest::MakeRect(w, "child", box, 0, 0, s.x, s.y)->GetComponent<RectTransform>());
+    l->Rebuild();
+    for (std::size_t i = 0; i < kids.size(); ++i) EXPECT_EQ(kids[i]->screenRect(), c.expected[i]) << i;
+  }
 }
 
 }  // namespace
