@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/content/content_library.h"
+
 namespace net {
 
 class LocalLink : public ClientTransport {
@@ -50,6 +52,12 @@ class LocalLink : public ClientTransport {
 LocalServer::LocalServer(server::ServerOptions options, std::uint64_t seed)
     : server_(std::move(options)), rng_(seed) {}
 LocalServer::~LocalServer() = default;
+
+server::ServerOptions LocalServer::OptionsFor(const engine::ContentLibrary& content) {
+  server::ServerOptions o;
+  for (const engine::Template* t : content.AllTemplates()) o.templateNames.push_back(t->name());
+  return o;
+}
 
 std::unique_ptr<ClientTransport> LocalServer::Connect(LinkConditions up, LinkConditions down) {
   auto link = std::make_shared<LinkState_>();

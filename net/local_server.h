@@ -11,6 +11,8 @@
 #include "net/transport.h"
 #include "server/room_server.h"
 
+namespace engine { class ContentLibrary; }
+
 namespace net {
 
 /// How one direction of a link misbehaves. Lost reliable packets arrive late (as if resent),
@@ -24,6 +26,8 @@ struct LinkConditions {
 class LocalServer : public std::enable_shared_from_this<LocalServer> {
  public:
   explicit LocalServer(server::ServerOptions options = {}, std::uint64_t seed = 1);
+  /// Server options that accept exactly the content's templates.
+  static server::ServerOptions OptionsFor(const engine::ContentLibrary& content);
   ~LocalServer();
 
   /// A new client link with the given conditions on the way up (to the server) and down.

@@ -79,7 +79,9 @@ bool RoomClient::ConnectUsingSettings() {
       return true;
     }
   } else {
-    if (!local_server_) local_server_ = std::make_shared<LocalServer>();
+    if (!local_server_)
+      local_server_ = std::make_shared<LocalServer>(world_.content() ? LocalServer::OptionsFor(*world_.content())
+                                                                      : server::ServerOptions{});
     transport_ = local_server_->Connect();
   }
   state_ = ClientState::Connecting;

@@ -29,6 +29,8 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
     error = "cannot bind UDP port " + std::to_string(port);
     return nullptr;
   }
+  // Bigger packets would be reassembled only to be refused by the decoder.
+  host->maximumPacketSize = options.limits.maxPacketBytes;
   ENetAddress bound;
   enet_socket_get_address(host->socket, &bound);
   std::unique_ptr<EnetServerHost> h(new EnetServerHost());
