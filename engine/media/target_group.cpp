@@ -3,27 +3,27 @@
 namespace engine {
 
 int TargetGroup::FindMember(const Transform* t) const {
-  for (std::size_t i = 0; i < m_Targets.size(); ++i)
-    if (t && m_Targets[i].target.get() == t) return static_cast<int>(i);
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (t && members[i].target.get() == t) return static_cast<int>(i);
   return -1;
 }
 
 void TargetGroup::AddMember(Transform* t, float weight, float radius) {
   if (!t) return;
   if (int i = FindMember(t); i >= 0) {
-    m_Targets[static_cast<std::size_t>(i)].weight = weight;
-    m_Targets[static_cast<std::size_t>(i)].radius = radius;
+    members[static_cast<std::size_t>(i)].weight = weight;
+    members[static_cast<std::size_t>(i)].radius = radius;
     return;
   }
-  m_Targets.push_back({t, weight, radius});
+  members.push_back({t, weight, radius});
 }
 
 void TargetGroup::RemoveMember(Transform* t) {
-  if (int i = FindMember(t); i >= 0) m_Targets.erase(m_Targets.begin() + i);
+  if (int i = FindMember(t); i >= 0) members.erase(members.begin() + i);
 }
 
 bool TargetGroup::IsEmpty() const {
-  for (const auto& m : m_Targets)
+  for (const auto& m : members)
     if (m.target && m.weight > 0) return false;
   return true;
 }
@@ -31,7 +31,7 @@ bool TargetGroup::IsEmpty() const {
 Vector3 TargetGroup::Center() const {
   Vector3 sum;
   float w = 0;
-  for (const auto& m : m_Targets)
+  for (const auto& m : members)
     if (Transform* t = m.target.get(); t && m.weight > 0) {
       sum += t->position() * m.weight;
       w += m.weight;
@@ -43,6 +43,6 @@ void TargetGroup::LateUpdate() {
   if (!IsEmpty()) transform()->set_position(Center());
 }
 
-void TargetGroup::Register(TypeBuilder<TargetGroup>& t) { t.field<&TargetGroup::m_Targets>("m_Targets"); }
+void TargetGroup::Register(TypeBuilder<TargetGroup>& t) { t.field<&TargetGroup::members>("members"); }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ struct TargetGroupMember {
 
 class TargetGroup : public Component {
  public:
-  std::vector<TargetGroupMember> m_Targets;
+  std::vector<TargetGroupMember> members;
 
   /// Adds a member (or updates the weight and radius of one already there).
   void AddMember(Transform* t, float weight, float radius);

@@ -37,12 +37,12 @@ TEST(MediaContentTest, SceneFieldsReachTheComponents) {
          {"children", {{{"id", 2}, {"name", "rightHand"}}}}},
         {{"id", 3}, {"name", "Brush"}, {"components", {{{"type", "Animator"}, {"fields", {{"states", {"Splash In"}}}}}}}},
         {{"id", 4},
-         {"name", "CM vcam"},
+         {"name", "Look camera"},
          {"components",
           {{{"type", "VirtualCamera"},
-            {"fields", {{"Follow", {{"ref", 2}}}, {"horizontalMaxSpeed", 2}, {"verticalInputAxisName", "Mouse Y"},
+            {"fields", {{"follow", {{"ref", 2}}}, {"horizontalMaxSpeed", 2}, {"verticalInputAxisName", "Mouse Y"},
                         {"verticalMinValue", -60}}}},
-           {{"type", "TargetGroup"}, {"fields", {{"m_Targets", {{{"target", {{"ref", 2}}}, {"weight", 1}, {"radius", 0}}}}}}}}}}}}};
+           {{"type", "TargetGroup"}, {"fields", {{"members", {{{"target", {{"ref", 2}}}, {"weight", 1}, {"radius", 0}}}}}}}}}}}}};
   lib.AddScene(0, "Media", doc, "scenes/media.json");
   std::string err;
   ASSERT_TRUE(lib.InstantiateScene(w, 0, "", err)) << err;
@@ -65,12 +65,12 @@ TEST(MediaContentTest, SceneFieldsReachTheComponents) {
   splash->PlaySplash();
   EXPECT_EQ(w.Find("Brush")->GetComponent<Animator>()->currentState(), "Splash In");
 
-  auto* vcam = w.Find("CM vcam")->GetComponent<VirtualCamera>();
+  auto* vcam = w.Find("Look camera")->GetComponent<VirtualCamera>();
   EXPECT_FLOAT_EQ(vcam->aim.horizontal.maxSpeed, 2.f);
   EXPECT_EQ(vcam->aim.vertical.inputAxisName, "Mouse Y");
   EXPECT_FLOAT_EQ(vcam->aim.vertical.minValue, -60.f);
-  EXPECT_EQ(vcam->Follow.get(), w.Find("rightHand")->transform());
-  EXPECT_EQ(w.Find("CM vcam")->GetComponent<TargetGroup>()->FindMember(w.Find("rightHand")->transform()), 0);
+  EXPECT_EQ(vcam->follow.get(), w.Find("rightHand")->transform());
+  EXPECT_EQ(w.Find("Look camera")->GetComponent<TargetGroup>()->FindMember(w.Find("rightHand")->transform()), 0);
 
   const auto* mixer = lib.Find<AudioMixer>("Main");
   ASSERT_NE(mixer, nullptr);

@@ -18,8 +18,8 @@ class VirtualCameraTest : public ::testing::Test {
     camera = cam->transform();
     target = w.CreateObject("CameraTarget")->transform();
     target->set_position({2, 1.6f, -3});
-    vcam = w.CreateObject("CM vcam")->AddComponent<VirtualCamera>();
-    vcam->Follow = target;
+    vcam = w.CreateObject("Look camera")->AddComponent<VirtualCamera>();
+    vcam->follow = target;
     h.Step(0.1f);
   }
   lanterns::test::Harness h;
@@ -85,7 +85,7 @@ TEST(TargetGroupTest, MembersAreAddedOnceAndWeighTheCentre) {
   group->AddMember(a, 1.f, 0.f);
   group->AddMember(b, 1.f, 0.5f);
   group->AddMember(b, 3.f, 0.f);
-  ASSERT_EQ(group->m_Targets.size(), 2u);
+  ASSERT_EQ(group->members.size(), 2u);
   EXPECT_EQ(group->Center(), (Vector3{3, 0, 0}));
   w.Destroy(b->gameObject());
   h.Step();
