@@ -1,0 +1,112 @@
+// Delayed and repeated calls by method name.
+#include <gtest/gtest.h>
+
+#include "tests/engine/core/recorder.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using lanterns::test::AddRecorder;
+using lanterns::test::Recorder;
+using lanterns::test::Trace;
+
+class Unregistered : public engine::Component {};
+
+TEST(Invoke, CallsOnceAfterTheDelay) {
+  lanterns::test::Harness h;
+  Recorder* r = AddRecorder(h.world(), "r");
+  r->Invoke("Tick", 1.f);
+  EXPECT_TRUE(r->IsInvoking("Tick"));
+  EXPECT_TRUE(r->IsInvoking());
+  h.Frames(3, 0.25f);
+  EXPECT_EQ(r->ticks, 0);
+  h.Step(0.25f);
+  EXPECT_EQ(r->ticks, 1);
+  EXPECT_FALSE(r->IsInvoking("Tick"));
+  h.Frames(8, 0.25f);
+  EXPECT_EQ(r->ticks, 1);
+}
+
+TEST(Invoke, RepeatsAtItsRateUntilCancelled) {
+  lanterns::test::Harness h;
+  Recorder* r = AddRecorder(h.world(), "r");
+  r->InvokeRepeating("Tick", 0.5f, 1.f);
+  h.Seconds(3.f, 0.25f);  // 0.5, 1.5, 2.5
+  EXPECT_EQ(r->ticks, 3);
+  EXPECT_TRUE(r->IsInvoking("Tick"));
+  r->CancelInvoke("Tick");
+  EXPECT_FALSE(r->IsInvoking("Tick"));
+  h.Seconds(3.f, 0.25f);
+  EXPECT_EQ(r->ticks, 3);
+}
+
+TEST(Invoke, CancelByNameLeavesOtherComponentsAndCancelAllClearsEverything) {
+  lanterns::test::Harness h;
+  Recorder* a = AddRecorder(h.world(), "a");
+  Recorder* b = AddRecorder(h.world(), "b");
+  a->Invoke("Tick", 0.5f);
+  b->Invoke("Tick", 0.5f);
+  a->CancelInvoke("Tick");
+  h.Seconds(1.f, 0.25f);
+  EXPECT_EQ(a->ticks, 0);
+  EXPECT_EQ(b->ticks, 1);
+
+  b->Invoke("Tick", 0.5f);
+  b->InvokeRepeating("Tick", 0.25f, 0.25f);
+  b->CancelInvoke();
+  EXPECT_FALSE(b->IsInvoking());
+  h.Seconds(1.f, 0.25f);
+  EXPECT_EQ(b->ticks, 1);
+}
+
+TEST(Invoke, AnUnknownMethodIsOneLoggedErrorNotACrash) {
+  lanterns::test::Harness h;
+  engine::World& w = h.world();
+  Recorder* r = AddRecorder(w, "r");
+  r->InvokeRepeating("NoSuchMethod", 0.f, 0.25f);
+  auto* plain = w.CreateObject("plain")->AddComponent<Unregistered>();
+  plain->Invoke("Tick", 0.f);
+  h.Seconds(1.f, 0.25f);
+  EXPECT_EQ(w.log().Count(engine::LogLevel::Error), 2u);
+  EXPECT_TRUE(w.log().Contains(engine::LogLevel::Error, "NoSuchMethod"));
+  EXPECT_FALSE(r->IsInvoking());
+}
+
+TEST(Invoke, ADestroyedComponentIsNotCalled) {
+  lanterns::test::Harness h;
+  engine::World& w = h.world();
+  Recorder* r = AddRecorder(w, "r");
+  r->InvokeRepeating("Tick", 0.5f, 0.25f);
+  w.Destroy(r->gameObject());
+  h.Seconds(1.f, 0.25f);
+  EXPECT_EQ(w.Shared<Trace>().Count("r.Tick"), 0);
+  EXPECT_EQ(w.log().Count(engine::LogLevel::Error), 0u);
+}
+
+TEST(Invoke, AMethodMayInvokeAndCancelFromInsideTheCall) {
+  lanterns::test::Harness h;
+  Recorder* r = AddRecorder(h.world(), "r", [](Recorder& r) {
+    r.onTick = [](Recorder& self) {
+      if (self.ticks == 1)
+        for (int i = 0; i < 50; ++i) self.Invoke("Tick", 0.f);  // the scheduler's list grows mid-run
+      if (self.ticks == 10) self.CancelInvoke();
+    };
+  });
+  r->Invoke("Tick", 0.f);
+  h.Step(0.02f);
+  EXPECT_EQ(r->ticks, 1);  // what was added during the run waits for the next frame
+  h.Frames(3, 0.02f);
+  EXPECT_EQ(r->ticks, 10);
+  EXPECT_FALSE(r->IsInvoking());
+}
+
+TEST(Invoke, ARepeatRateOfZeroRunsOnceWithAWarning) {
+  lanterns::test::Harness h;
+  Recorder* r = AddRecorder(h.world(), "r");
+  r->InvokeRepeating("Tick", 0.f, 0.f);
+  h.Frames(5, 0.02f);
+  EXPECT_EQ(r->ticks, 1);
+  EXPECT_EQ(h.world().log().Count(engine::LogLevel::Warning), 1u);
+}
+
+}  // namespace
