@@ -46,7 +46,7 @@ void VirtualCamera::LateUpdate() {
     }
     transform()->set_rotation(Quaternion::Euler(aim.vertical.value, aim.horizontal.value, 0.f));
   }
-  if (Transform* f = follow.get()) transform()->set_position(f->position());
+  if (Transform* f = Follow.get()) transform()->set_position(f->position());
   if (!IsLive()) return;
   Transform* out = Output();
   if (out == transform()) return;
@@ -55,7 +55,7 @@ void VirtualCamera::LateUpdate() {
 
 void VirtualCamera::Register(TypeBuilder<VirtualCamera>& t) {
   using V = VirtualCamera;
-  t.field<&V::follow>("follow").field<&V::camera>("camera").field<&V::priority>("priority").field<&V::useAim>("useAim");
+  t.field<&V::Follow>("Follow").field<&V::camera>("camera").field<&V::priority>("priority").field<&V::useAim>("useAim");
   // The aim axes' settings, flattened: "horizontalMaxSpeed", "verticalInputAxisName", ...
   auto axis = [&t](const char* prefix, AimAxis PovAim::*which) {
     std::string p = prefix;

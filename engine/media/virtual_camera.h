@@ -37,7 +37,7 @@ struct PovAim {
 class VirtualCamera : public Component {
  public:
   /// Followed by position (null: stays where it is).
-  Handle<Transform> follow;
+  Handle<Transform> Follow;
   /// The object this camera drives; when unset, the main camera's (tagged "MainCamera").
   Handle<Transform> camera;
   /// The highest-priority live virtual camera drives a given camera.

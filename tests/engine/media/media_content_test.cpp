@@ -40,7 +40,7 @@ TEST(MediaContentTest, SceneFieldsReachTheComponents) {
          {"name", "Look camera"},
          {"components",
           {{{"type", "VirtualCamera"},
-            {"fields", {{"follow", {{"ref", 2}}}, {"horizontalMaxSpeed", 2}, {"verticalInputAxisName", "Mouse Y"},
+            {"fields", {{"Follow", {{"ref", 2}}}, {"horizontalMaxSpeed", 2}, {"verticalInputAxisName", "Mouse Y"},
                         {"verticalMinValue", -60}}}},
            {{"type", "TargetGroup"}, {"fields", {{"members", {{{"target", {{"ref", 2}}}, {"weight", 1}, {"radius", 0}}}}}}}}}}}}};
   lib.AddScene(0, "Media", doc, "scenes/media.json");
@@ -69,7 +69,7 @@ TEST(MediaContentTest, SceneFieldsReachTheComponents) {
   EXPECT_FLOAT_EQ(vcam->aim.horizontal.maxSpeed, 2.f);
   EXPECT_EQ(vcam->aim.vertical.inputAxisName, "Mouse Y");
   EXPECT_FLOAT_EQ(vcam->aim.vertical.minValue, -60.f);
-  EXPECT_EQ(vcam->follow.get(), w.Find("rightHand")->transform());
+  EXPECT_EQ(vcam->Follow.get(), w.Find("rightHand")->transform());
   EXPECT_EQ(w.Find("Look camera")->GetComponent<TargetGroup>()->FindMember(w.Find("rightHand")->transform()), 0);
 
   const auto* mixer = lib.Find<AudioMixer>("Main");

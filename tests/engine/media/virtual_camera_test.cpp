@@ -19,7 +19,7 @@ class VirtualCameraTest : public ::testing::Test {
     target = w.CreateObject("CameraTarget")->transform();
     target->set_position({2, 1.6f, -3});
     vcam = w.CreateObject("Look camera")->AddComponent<VirtualCamera>();
-    vcam->follow = target;
+    vcam->Follow = target;
     h.Step(0.1f);
   }
   lanterns::test::Harness h;
