@@ -1,0 +1,115 @@
+// Offline rooms, stale and malformed state streams, and link trouble.
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "net/protocol/codec.h"
+#include "tests/net/net_fixture.h"
+
+namespace nettest {
+namespace {
+
+namespace proto = net::proto;
+
+TEST(Offline, RoomCallsAndInstantiationRunLocallyWithNoServer) {
+  lanterns::test::Harness h(1, 3, MakeContent());
+  engine::World& w = h.world();
+  auto* listener = w.CreateObject("l")->AddComponent<Listener>();
+  w.DontDestroyOnLoad(listener->gameObject());
+  auto& rc = net::RoomClient::Of(w);
+  rc.SetOfflineMode(true);
+  h.Step();
+  EXPECT_TRUE(listener->Saw("connected"));
+  ASSERT_TRUE(rc.CreateRoom("test"));
+  h.Step();
+  ASSERT_TRUE(rc.InRoom());
+  EXPECT_EQ(rc.currentRoom()->name, "test");
+  EXPECT_TRUE(rc.IsHost());
+  EXPECT_EQ(rc.PlayerList().size(), 1u);
+  auto* go = rc.Instantiate("NetTemplates/PlayerManager", {}, engine::Quaternion::identity(), 0, {std::int32_t{9}});
+  ASSERT_NE(go, nullptr);
+  auto* v = go->GetComponent<net::NetworkView>();
+  EXPECT_TRUE(v->IsMine());
+  EXPECT_EQ(std::get<std::int32_t>(go->GetComponent<Probe>()->instData.at(0)), 9);
+  v->RPC("Hit", net::RemoteTarget::All, 1);
+  v->RPC("Hit", net::RemoteTarget::Others, 2);
+  v->RPC("HostHit", net::RemoteTarget::Host, 3);
+  EXPECT_EQ(go->GetComponent<Probe>()->calls, (std::vector<std::string>{"Hit 1 from 1", "HostHit 3"}));
+  rc.LoadLevel(1);
+  ASSERT_TRUE(h.Until([&] { return w.activeScene().buildIndex == 1; }, 1));
+  EXPECT_TRUE(rc.FindView(5)->IsMine());
+  EXPECT_TRUE(rc.LeaveRoom());
+  h.Step();
+  EXPECT_FALSE(rc.InRoom());
+  EXPECT_TRUE(listener->Saw("leftRoom"));
+  rc.SetOfflineMode(false);
+  EXPECT_FALSE(rc.IsConnected());
+}
+
+TEST(Offline, NotInARoomNothingIsSentOrCreated) {
+  lanterns::test::Harness h(1, 3, MakeContent());
+  auto& rc = net::RoomClient::Of(h.world());
+  EXPECT_EQ(rc.Instantiate("PlayerManager", {}, engine::Quaternion::identity()), nullptr);
+  EXPECT_FALSE(rc.JoinLobby());
+  EXPECT_FALSE(rc.LeaveRoom());
+  EXPECT_TRUE(h.world().log().Contains("outside a room"));
+}
+
+TEST(EmbeddedServer, WithNoSettingsAClientGetsARoomOfItsOwn) {
+  lanterns::test::Harness h(1, 3, MakeContent());
+  auto& rc = net::RoomClient::Of(h.world());
+  ASSERT_TRUE(rc.ConnectUsingSettings());
+  ASSERT_TRUE(h.Until([&] { return rc.IsConnectedAndReady(); }, 2));
+  ASSERT_TRUE(rc.CreateRoom("solo", {.maxPlayers = 4}));
+  ASSERT_TRUE(h.Until([&] { return rc.InRoom(); }, 2));
+  EXPECT_NE(rc.Instantiate("NetTemplates/PlayerManager", {}, engine::Quaternion::identity()), nullptr);
+  h.Seconds(1.5f);
+  EXPECT_FALSE(h.world().log().Contains("unknown template")) << "the embedded server knows the content's templates";
+  EXPECT_FALSE(h.world().log().Contains("disconnected"));
+}
+
+class RawStreams : public testing::Test {
+ protected:
+  void SetUp() override {
+    room = std::make_unique<NetRoom>(1, Mode::InProcess);
+    room->ConnectAll();
+    room->Create(0, "R");
+    raw = std::make_unique<RawClient>(*room);
+    actor = raw->Enter("R");
+    id = actor * proto::kViewsPerActor + 1;
+    raw->Send(proto::Instantiate{0, "PlayerManager", {}, {0, 0, 0, 1}, 0, id, 1, {}});
+    ASSERT_TRUE(room->Until([&] { return room->ProbeOf(0, id) != nullptr; }));
+  }
+  void Stream(std::uint32_t seq, std::vector<engine::Value> values) {
+    raw->Send(proto::Stream{0, id, seq, std::move(values)});
+    room->h.Frames(2);
+  }
+  std::unique_ptr<NetRoom> room;
+  std::unique_ptr<RawClient> raw;
+  int actor = 0, id = 0;
+};
+
+TEST_F(RawStreams, AnOlderStreamNeverOverwritesANewerOne) {
+  Stream(5, {engine::Value(5.f), engine::Value(std::int32_t{5})});
+  Stream(3, {engine::Value(3.f), engine::Value(std::int32_t{3})});
+  Stream(6, {engine::Value(6.f), engine::Value(std::int32_t{6})});
+  EXPECT_EQ(room->ProbeOf(0, id)->received, (std::vector<int>{5, 6}));
+  EXPECT_FLOAT_EQ(room->ProbeOf(0, id)->value, 6.f);
+}
+
+TEST_F(RawStreams, AShortOrMistypedStreamIsLoggedAndSkipped) {
+  Stream(1, {engine::Value(1.f)});                                     // short
+  Stream(2, {engine::Value(std::string("x")), engine::Value(std::int32_t{2})});  // mistyped
+  Stream(3, {engine::Value(3.f), engine::Value(std::int32_t{3})});
+  EXPECT_EQ(room->ProbeOf(0, id)->received, std::vector<int>{3});
+  EXPECT_TRUE(room->w(0).log().Contains("state stream too short"));
+  EXPECT_TRUE(room->w(0).log().Contains("expected float"));
+}
+
+TEST_F(RawStreams, CallsForUnknownViewsAreDroppedWithALogLine) {
+  raw->Send(proto::Rpc{0, id + 7, "Hit", proto::RpcTarget::Others, {engine::Value(std::int32_t{1})}});
+  raw->Send(proto::Rpc{0, 77, "Hit", proto::RpcTarget::Others, {engine::Value(std::int32_t{1})}});
+  room->h.Frames(2);
+  EXPECT_TRUE(room->w(0).log().Contains("for view 77 that does not exist here: dropped"));
+}
+
+}  // namespace
+}  // namespace nettest
