@@ -72,7 +72,8 @@ void NavigationWorld::OnAfterUpdate() {
   for (auto& h : impl_->agents)
     if (NavMeshAgent* a = h.get(); a && a->isActiveAndEnabled()) live.push_back(a);
   for (NavMeshAgent* a : live) {
-    if (a->agentIndex_ >= 0 && a->transform()->version() != a->writtenVersion_) {
+    if (a->agentIndex_ >= 0 && a->transform()->version() != a->writtenVersion_ &&
+        (a->transform()->position() - a->writtenPosition_).sqrMagnitude() > 1e-8f) {
       // Something else moved the object: the agent follows it.
       impl_->Unplace(*a);
       if (a->wantsMove_) a->moveRequested_ = true;
@@ -87,6 +88,7 @@ void NavigationWorld::OnAfterUpdate() {
       dtPolyRef ref = impl_->Nearest(a->destination_, kSnapExtents, target);
       if (ref) {
         crowd.requestMoveTarget(a->agentIndex_, ref, Ptr(target));
+        a->arrived_ = false;
         a->target_ = target;
         a->hasPath_ = true;
       } else {
@@ -110,10 +112,29 @@ void NavigationWorld::OnAfterUpdate() {
     a->velocity_ = a->isStopped_ ? Vector3{} : Vector3{ag->vel[0], ag->vel[1], ag->vel[2]};
     Transform* t = a->transform();
     t->set_position(a->position_ + Vector3{0, a->baseOffset, 0});
+    if (a->hasPath_ && !a->arrived_ && a->stoppingDistance > 0.f && ag->ncorners > 0 &&
+        (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+      // Within the stopping distance of the end the agent stops where it is.
+      float d = 0;
+      const float* prev = ag->npos;
+      for (int c = 0; c < ag->ncorners; ++c) {
+        d += dtVdist(prev, &ag->cornerVerts[c * 3]);
+        prev = &ag->cornerVerts[c * 3];
+      }
+      if (d <= a->stoppingDistance) {
+        crowd.resetMoveTarget(a->agentIndex_);
+        dtCrowdAgent* e = crowd.getEditableAgent(a->agentIndex_);
+        dtVset(e->vel, 0, 0, 0);
+        dtVset(e->dvel, 0, 0, 0);
+        a->velocity_ = {};
+        a->arrived_ = true;
+      }
+    }
     Vector3 flat{a->velocity_.x, 0, a->velocity_.z};
     if (a->updateRotation && flat.sqrMagnitude() > 0.01f)
       t->set_rotation(Quaternion::RotateTowards(t->rotation(), Quaternion::LookRotation(flat), a->angularSpeed * dt));
     a->writtenVersion_ = t->version();
+    a->writtenPosition_ = t->position();
   }
 }
 
@@ -149,6 +170,7 @@ bool NavigationWorld::WarpAgent(NavMeshAgent& a, Vector3 p) {
   a.transform()->set_position(nearest + Vector3{0, a.baseOffset, 0});
   if (a.isActiveAndEnabled()) impl_->Place(a);
   a.writtenVersion_ = a.transform()->version();
+  a.writtenPosition_ = a.transform()->position();
   return a.agentIndex_ >= 0;
 }
 

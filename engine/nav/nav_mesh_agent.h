@@ -65,7 +65,9 @@ class NavMeshAgent : public Component {
   Vector3 target_;  // the destination snapped onto the mesh
   Vector3 velocity_;
   Vector3 position_;
+  bool arrived_ = false;  // stopped within the stopping distance
   unsigned long writtenVersion_ = 0;  // transform version after the last move we made
+  Vector3 writtenPosition_;
   mutable long remainingFrame_ = -1;
   mutable float remaining_ = std::numeric_limits<float>::infinity();
 };

@@ -170,3 +170,24 @@ TEST(NavMeshBuild, UsesOnlyWalkableStaticCollidersAndTheScenesSettings) {
       EXPECT_NEAR(v.y, 0.f, 0.2f);
     }
 }
+
+TEST(NavAgent, StopsAtItsStoppingDistanceAndIgnoresScriptTurns) {
+  Harness h;
+  World& w = h.world();
+  BuildTwoRooms(w);
+  NavMeshAgent* a = AddAgent(w, {-8, 0, -2});
+  a->stoppingDistance = 2.f;
+  a->updateRotation = false;
+  h.Step();
+  a->SetDestination({-2, 0, -2});
+  for (int i = 0; i < 240; ++i) {
+    a->transform()->Rotate({0, 5, 0});  // a script turning the monster to look around
+    h.Step();
+  }
+  float left = Flat(a->transform()->position(), {-2, 0, -2});
+  EXPECT_GT(left, 1.6f);
+  EXPECT_LE(left, 2.05f);
+  EXPECT_LE(a->remainingDistance(), a->stoppingDistance);
+  EXPECT_FALSE(a->pathPending());
+  EXPECT_EQ(a->velocity(), Vector3{});
+}
