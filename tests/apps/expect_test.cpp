@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "apps/lanterns/lib/expect.h"
+
+namespace lanterns {
+namespace {
+
+const nlohmann::json kDump = nlohmann::json::parse(R"({
+  "client": 1, "frame": 120, "time": 2.0,
+  "scene": {"index": 2, "name": "School"},
+  "room": {"name": "12345", "players": 2},
+  "objects": [{"name": "player1 1(Clone)", "active": true, "position": [1.0, 0.5, -2.0],
+               "components": {"Stick": {"direction": [0.25, 1]}}}],
+  "prefs": {"Sens": 0.3, "Nick": "Anna"}
+})");
+
+struct Case {
+  const char* pointer;
+  const char* op;
+  const char* value;
+  bool ok;
+};
+
+TEST(Expect, OperatorsAgainstADump) {
+  const Case cases[] = {
+      {"/scene/index", "==", "2", true},
+      {"/scene/index", "==", "2.0", true},  // an int and the same float are equal
+      {"/scene/index", "!=", "2", false},
+      {"/scene/name", "==", "School", true},  // a bare word is a string
+      {"/scene/name", "==", "\"School\"", true},
+      {"/room/name", "==", "12345", false},  // 12345 the number is not "12345" the name
+      {"/room/name", "==", "\"12345\"", true},
+      {"/objects/0/active", "==", "true", true},
+      {"/objects/0/name", "==", "player1 1(Clone)", true},
+      {"/frame", ">", "119", true},
+      {"/frame", ">", "120", false},
+      {"/frame", "<", "121", true},
+      {"/prefs/Nick", "<", "\"Bob\"", true},
+      {"/objects/0/position/1", "~", "0.505", true},      // default tolerance 0.01
+      {"/objects/0/position/1", "~", "0.52", false},
+      {"/objects/0/position/1", "~", "0.6 0.2", true},    // explicit tolerance
+      {"/objects/0/position", "~", "[1, 0.5, -1.8] 0.3", true},  // distance 0.2
+      {"/objects/0/position", "~", "[1.3, 0.5, -1.7] 0.4", false},  // distance 0.42
+      {"/objects/0/position", "==", "[1, 0.5, -2]", true},
+      {"/objects/0/components/Stick/direction/0", "~", "0.25 0", true},
+  };
+  for (const Case& c : cases) {
+    ExpectResult r = Expect(kDump, c.pointer, c.op, c.value);
+    EXPECT_EQ(r.ok, c.ok) << c.pointer << " " << c.op << " " << c.value << " saw " << r.saw << " " << r.problem;
+  }
+}
+
+TEST(Expect, FailureSaysWhatItSaw) {
+  ExpectResult r = Expect(kDump, "/scene/index", "==", "3");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.saw, "2");
+  r = Expect(kDump, "/objects/0/position", "==", "[0,0,0]");
+  EXPECT_EQ(r.saw, "[1.0,0.5,-2.0]");
+}
+
+TEST(Expect, MissingValuesAndMismatchedTypesFail) {
+  ExpectResult r = Expect(kDump, "/objects/3/name", "==", "x");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.saw, "(missing)");
+  r = Expect(kDump, "/room/nothing", "!=", "1");
+  EXPECT_FALSE(r.ok) << "a missing value is no pass, even for !=";
+  r = Expect(kDump, "/scene/name", "<", "3");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.problem.find("two numbers or two strings"), std::string::npos);
+  r = Expect(kDump, "/scene/name", "~", "3");
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.problem.empty());
+  r = Expect(kDump, "/objects/0/position", "~", "[1, 0.5] 5");
+  EXPECT_FALSE(r.ok) << "arrays of different lengths are not near each other";
+}
+
+}  // namespace
+}  // namespace lanterns

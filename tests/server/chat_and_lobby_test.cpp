@@ -1,0 +1,70 @@
+// Global chat channels and the lobby's lists, through room clients on one in-process server.
+#include "tests/net/net_fixture.h"
+
+namespace nettest {
+namespace {
+
+TEST(GlobalChat, SubscribersGetMessagesAndJoinersTheirShareOfHistory) {
+  NetRoom r(3, Mode::InProcess);
+  for (int i = 0; i < 3; ++i) r.rc(i).SetNickName("p" + std::to_string(i));
+  r.ConnectAll();
+  r.rc(0).ChatSubscribe("global");
+  r.h.Frames(2);
+  for (const char* t : {"one", "two", "three"}) r.rc(1).ChatPublish("global", t);
+  r.h.Frames(2);
+  auto got = r.rc(0).TakeChatMessages();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].text, "three");
+  EXPECT_EQ(got[2].sender, "p1");
+  r.rc(2).ChatSubscribe("global", 2);
+  r.rc(0).ChatUnsubscribe("global");
+  r.h.Frames(2);
+  auto history = r.rc(2).TakeChatMessages();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].text, "two");
+  r.rc(1).ChatPublish("global", "four");
+  r.h.Frames(2);
+  EXPECT_TRUE(r.rc(0).TakeChatMessages().empty()) << "unsubscribed";
+  EXPECT_EQ(r.rc(2).TakeChatMessages().size(), 1u);
+}
+
+TEST(Lobby, HiddenRoomsAreNotListedButCanBeJoinedByName) {
+  NetRoom r(3, Mode::InProcess);
+  r.ConnectAll();
+  r.Create(1, "open", {.maxPlayers = 4});
+  r.Create(2, "hidden", {.maxPlayers = 4, .isVisible = false});
+  ASSERT_TRUE(r.rc(0).JoinLobby());
+  ASSERT_TRUE(r.Until([&] { return r.ev(0).Saw("lobby"); }));
+  EXPECT_TRUE(r.ev(0).Saw("list open 1"));
+  for (auto& e : r.ev(0).events) EXPECT_EQ(e.find("hidden"), std::string::npos);
+  ASSERT_TRUE(r.rc(0).JoinRandomRoom());
+  ASSERT_TRUE(r.Until([&] { return r.rc(0).InRoom(); }));
+  EXPECT_EQ(r.rc(0).currentRoom()->name, "open") << "random joins skip hidden rooms";
+  r.rc(0).LeaveRoom(false);
+  ASSERT_TRUE(r.Until([&] { return r.ev(0).Saw("leftRoom") && r.rc(0).IsConnectedAndReady() && !r.rc(0).InRoom(); }));
+  r.Join(0, "hidden");
+  EXPECT_EQ(r.rc(0).PlayerList().size(), 2u);
+}
+
+TEST(Lobby, NicknamesReachTheRoomAndRoomsCloseWhenEmpty) {
+  std::vector<std::string> lines;
+  server::ServerOptions o;
+  o.log = [&](const std::string& l) { lines.push_back(l); };
+  NetRoom r(2, Mode::InProcess, o);
+  r.rc(0).SetNickName("Anna");
+  r.ConnectAll();
+  r.Create(0, "N");
+  r.Join(1, "N");
+  EXPECT_EQ(r.rc(1).FindPlayer(1)->nickName, "Anna");
+  r.rc(0).SetNickName("Bea");
+  ASSERT_TRUE(r.Until([&] { return r.rc(1).FindPlayer(1)->nickName == "Bea"; }));
+  EXPECT_EQ(r.rc(1).FindView(0), nullptr);
+  r.rc(0).LeaveRoom(false);
+  r.rc(1).LeaveRoom(false);
+  ASSERT_TRUE(r.Until([&] { return r.logic().roomCount() == 0; }));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "room created: \"N\" region eu max 0"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "room closed: \"N\""), lines.end());
+}
+
+}  // namespace
+}  // namespace nettest
