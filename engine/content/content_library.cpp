@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -37,6 +38,12 @@ const char* KindName(FieldKind k) {
     case FieldKind::AssetRef: return "asset id";
   }
   return "?";
+}
+
+// "Doors/Door" -> "Door".
+std::string TemplateBaseName(const Template& t) {
+  auto slash = t.name().rfind('/');
+  return slash == std::string::npos ? t.name() : t.name().substr(slash + 1);
 }
 
 bool ReadJsonFile(const fs::path& p, json& out, std::string& error) {
@@ -81,6 +88,7 @@ struct ContentLibrary::Build : ReferenceResolver {
   std::map<long, Component*> components;
   std::vector<PendingFields> pending;
   int depth = 0;
+  std::string rootName;  // the name of the template being built, for its root
 
   Build(const ContentLibrary& l, World* w, std::string f, std::vector<std::string>& e, std::vector<Activation>& a)
       : lib(l), world(w), file(std::move(f)), errors(e), activations(a) {}
@@ -155,7 +163,9 @@ struct ContentLibrary::Build : ReferenceResolver {
       Error("an object entry must be a JSON object");
       return nullptr;
     }
-    object = spec.value("name", std::string("GameObject"));
+    // A template's root without a name of its own is named after the template.
+    std::string fallback = rootName.empty() ? std::string("GameObject") : std::exchange(rootName, {});
+    object = spec.value("name", fallback);
     if (++depth > 64) {
       Error("objects nest deeper than 64 levels");
       --depth;
@@ -175,6 +185,7 @@ struct ContentLibrary::Build : ReferenceResolver {
         // A template's ids are its own: build it with its own resolver.
         Build inner(lib, world, tpl->file(), errors, activations);
         inner.depth = depth;
+        inner.rootName = TemplateBaseName(*tpl);
         go = inner.CreateTree(tpl->root(), parent);
         inner.ReadFields();
         if (go && spec.contains("active")) {
@@ -508,6 +519,7 @@ GameObject* ContentLibrary::InstantiateTemplate(World& world, const Template& tp
   std::vector<std::string> errors;
   std::vector<Build::Activation> activations;
   Build b(*this, &world, tpl.file(), errors, activations);
+  b.rootName = TemplateBaseName(tpl);
   GameObject* go = b.CreateTree(tpl.root(), parent);
   b.ReadFields();
   if (go) {

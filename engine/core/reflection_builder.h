@@ -257,6 +257,22 @@ template <class A> bool FromValue(const Value& v, std::decay_t<A>& out) {
   if (auto* p = std::get_if<D>(&v)) { out = *p; return true; }
   return false;
 }
+
+/// A bound call's argument: as FromValue, but numbers cross between int and float, since
+/// content writes 2 for 2.0 (a fractional number does not become an int).
+template <class D> bool ArgFromValue(const Value& v, D& out) {
+  if (auto* p = std::get_if<D>(&v)) { out = *p; return true; }
+  if constexpr (std::is_same_v<D, float>) {
+    if (auto* i = std::get_if<std::int32_t>(&v)) { out = static_cast<float>(*i); return true; }
+  } else if constexpr (std::is_same_v<D, std::int32_t>) {
+    if (auto* f = std::get_if<float>(&v); f && *f == static_cast<float>(static_cast<std::int64_t>(*f)) &&
+                                          *f >= -2147483648.f && *f < 2147483648.f) {
+      out = static_cast<std::int32_t>(*f);
+      return true;
+    }
+  }
+  return false;
+}
 }  // namespace detail
 
 template <class T> class TypeBuilder {
@@ -331,7 +347,7 @@ template <class T> class TypeBuilder {
           (dynamic_cast<C&>(o).*M)(call.object);
         } else {
           D v{};
-          detail::FromValue<A>(call.value, v);
+          detail::ArgFromValue<D>(call.value, v);
           (dynamic_cast<C&>(o).*M)(v);
         }
       };
