@@ -55,6 +55,10 @@ struct PhysicsColliderSlot {
   btTransform childLocal;       // Child: pose relative to the body
   int childIndex = -1;
   unsigned long poseKey = 0;
+  // The attached body is looked up again only when bodies come or go or the object moves.
+  unsigned long bodyGenSeen = ~0ul;
+  unsigned long attachKey = 0;
+  PhysicsBodySlot* attached = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // Own
 };
@@ -94,6 +98,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<PhysicsColliderSlot>> colliders;
   std::vector<std::unique_ptr<PhysicsBodySlot>> bodies;
   std::size_t nextOrder = 0;
+  unsigned long bodyGen = 0;  // bumps whenever a body is added or removed
   bool dirty = true;  // something was added since the last sync
   std::map<std::pair<int, int>, TriggerPair> pairs;  // overlapping after the last step
 

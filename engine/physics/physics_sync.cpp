@@ -35,9 +35,17 @@ void PhysicsWorld::Impl::Sync() {
 void PhysicsWorld::Impl::SyncCollider(PhysicsColliderSlot& s) {
   Collider* c = s.collider;
   bool active = c->isActiveAndEnabled() && !c->destroyPending();
+  unsigned long key = PoseKey(c->transform());
   PhysicsBodySlot* bs = nullptr;
-  if (active)
-    if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->slot_ && rb->gameObject()->activeInHierarchy()) bs = rb->slot_;
+  if (active) {
+    if (s.bodyGenSeen != bodyGen || s.attachKey != key || (s.attached && s.attached->rb->destroyPending())) {
+      Rigidbody* rb = c->attachedRigidbody();
+      s.attached = rb && rb->slot_ && rb->gameObject()->activeInHierarchy() ? rb->slot_ : nullptr;
+      s.bodyGenSeen = bodyGen;
+      s.attachKey = key;
+    }
+    bs = s.attached;
+  }
   SlotMode mode = !active ? SlotMode::None : (bs && !c->isTrigger ? SlotMode::Child : SlotMode::Own);
   ColliderShape sh = c->shape();
   if (mode != s.mode || bs != s.body || !(sh == s.builtShape) || c->isTrigger != s.builtTrigger) {
@@ -53,9 +61,7 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderSlot& s) {
     }
     return;
   }
-  if (mode != SlotMode::Own) return;
-  unsigned long key = PoseKey(c->transform());
-  if (key == s.poseKey) return;
+  if (mode != SlotMode::Own || key == s.poseKey) return;
   WorldShape ws = c->worldShape();
   if (!SameDimensions(ws, s.ws)) {
     Detach(s);

@@ -68,7 +68,10 @@ void PhysicsWorld::Impl::GatherAndSendTriggers() {
       Collider* a = Resolve(oa, pt.m_index0);
       Collider* b = Resolve(ob, pt.m_index1);
       if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
-      if (!a->attachedRigidbody() && !b->attachedRigidbody()) continue;
+      PhysicsBodySlot* ba = a->slot_ ? a->slot_->body : nullptr;
+      PhysicsBodySlot* bb = b->slot_ ? b->slot_->body : nullptr;
+      // Static pairs never report, nor do two colliders of one body.
+      if ((!ba && !bb) || ba == bb) continue;
       auto key = KeyOf(a, b);
       if (!now.count(key)) now.emplace(key, TriggerPair{a->GetInstanceID() < b->GetInstanceID() ? a : b,
                                                          a->GetInstanceID() < b->GetInstanceID() ? b : a});

@@ -69,6 +69,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
   b.slot_ = s.get();
   impl_->bodies.push_back(std::move(s));
   impl_->dirty = true;
+  impl_->bodyGen++;
 }
 
 void PhysicsWorld::Remove(Rigidbody& b) {
@@ -78,6 +79,9 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   for (auto& c : impl_->colliders)
     if (c->body == s) impl_->Detach(*c);
   impl_->RemoveBodyFromWorld(*s);
+  impl_->bodyGen++;
+  for (auto& c : impl_->colliders)
+    if (c->attached == s) c->attached = nullptr;
   auto& v = impl_->bodies;
   v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == s; }), v.end());
   b.slot_ = nullptr;

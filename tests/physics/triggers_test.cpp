@@ -104,6 +104,24 @@ TEST(Triggers, ChildColliderReportsToItsObjectAndItsBodysObject) {
   (void)zone;
 }
 
+TEST(Triggers, ABodysOwnCollidersDoNotTriggerEachOther) {
+  Harness h;
+  World& w = h.world();
+  AddBox(w, "Floor", {0, -0.1f, 0}, {10, 0.2f, 10});
+  Rigidbody* rb = lanterns::test::AddCharacter(w, {0, 0.02f, 0});
+  auto* eyes = w.CreateObject("Eyes", rb->transform());
+  eyes->transform()->set_localPosition({0, 1.5f, 0.5f});
+  auto* sight = eyes->AddComponent<SphereCollider>();
+  sight->radius = 1.f;
+  sight->isTrigger = true;
+  auto* log = eyes->AddComponent<TriggerLog>();
+  h.Seconds(0.5f, kDt);
+  EXPECT_TRUE(log->events.empty()) << "the capsule it sits in is its own body's";
+  AddBox(w, "Victim", {0, 1.5f, 1.2f}, {0.5f, 0.5f, 0.5f});
+  h.Seconds(0.1f, kDt);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"Enter:Victim", "Stay:Victim"})) << "static colliders do report";
+}
+
 TEST(Triggers, RemovingTheBodyLeavesStaticCollidersThatNoLongerReport) {
   Crossing s;
   s.ball->transform()->set_position({0, 0, 0});
