@@ -120,7 +120,10 @@ struct ContentLibrary::Build : ReferenceResolver {
   }
 
   void ApplyCommon(GameObject* go, const json& spec) {
-    if (auto it = spec.find("name"); it != spec.end() && it->is_string()) go->set_name(it->get<std::string>());
+    if (auto it = spec.find("name"); it != spec.end()) {
+      if (it->is_string()) go->set_name(it->get<std::string>());
+      else Error("'name' expects a string");
+    }
     if (auto it = spec.find("tag"); it != spec.end()) {
       if (it->is_string()) go->set_tag(it->get<std::string>());
       else Error("'tag' expects a string");
@@ -165,7 +168,8 @@ struct ContentLibrary::Build : ReferenceResolver {
     }
     // A template's root without a name of its own is named after the template.
     std::string fallback = rootName.empty() ? std::string("GameObject") : std::exchange(rootName, {});
-    object = spec.value("name", fallback);
+    auto nameIt = spec.find("name");
+    object = nameIt != spec.end() && nameIt->is_string() ? nameIt->get<std::string>() : fallback;
     if (++depth > 64) {
       Error("objects nest deeper than 64 levels");
       --depth;
@@ -363,7 +367,17 @@ std::shared_ptr<ContentLibrary> ContentLibrary::LoadDirectory(const std::string&
       errors.push_back(err);
       sdoc = json::object({{"objects", json::array()}});
     }
-    lib->AddScene(s.value("index", -1), s.value("name", std::string()), std::move(sdoc), file.string());
+    int index = -1;
+    std::string name;
+    if (auto it = s.find("index"); it != s.end()) {
+      if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() < 1000000) index = it->get<int>();
+      else errors.push_back(table.string() + ": scene \"" + file.string() + "\": 'index' expects a build index");
+    }
+    if (auto it = s.find("name"); it != s.end()) {
+      if (it->is_string()) name = it->get<std::string>();
+      else errors.push_back(table.string() + ": scene \"" + file.string() + "\": 'name' expects a string");
+    }
+    lib->AddScene(index, std::move(name), std::move(sdoc), file.string());
   }
   return lib;
 }
