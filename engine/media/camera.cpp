@@ -1,5 +1,6 @@
 #include "engine/media/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -8,6 +9,11 @@
 #include "engine/math/mathf.h"
 
 namespace engine {
+
+namespace {
+// A field of view outside (0, 180) has no projection; keep it usable.
+float TanHalfFov(float fov) { return std::tan(std::clamp(fov, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad); }
+}  // namespace
 
 int Camera::pixelWidth() const { return world().input().screenWidth(); }
 int Camera::pixelHeight() const { return world().input().screenHeight(); }
@@ -18,7 +24,7 @@ float Camera::aspect() const {
 }
 
 Ray Camera::ViewportPointToRay(Vector2 v) const {
-  float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  float tanHalf = TanHalfFov(fieldOfView);
   Vector3 local{(v.x * 2.f - 1.f) * tanHalf * aspect(), (v.y * 2.f - 1.f) * tanHalf, 1.f};
   Quaternion rot = transform()->rotation();
   Ray r;
@@ -35,7 +41,7 @@ Ray Camera::ScreenPointToRay(Vector2 s) const {
 
 Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
   Vector3 l = Quaternion::Inverse(transform()->rotation()) * (p - transform()->position());
-  float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  float tanHalf = TanHalfFov(fieldOfView);
   // Points on the camera plane have no projection; report them at the centre.
   if (std::fabs(l.z) < 1e-6f) return {0.5f, 0.5f, l.z};
   float nx = l.x / (l.z * tanHalf * aspect());
@@ -51,7 +57,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
 Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
   float w = static_cast<float>(pixelWidth() > 0 ? pixelWidth() : 1);
   float h = static_cast<float>(pixelHeight() > 0 ? pixelHeight() : 1);
-  float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  float tanHalf = TanHalfFov(fieldOfView);
   Vector3 local{(s.x / w * 2.f - 1.f) * tanHalf * aspect() * s.z, (s.y / h * 2.f - 1.f) * tanHalf * s.z, s.z};
   return transform()->position() + transform()->rotation() * local;
 }

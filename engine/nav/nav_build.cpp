@@ -69,7 +69,7 @@ std::unique_ptr<dtNavMesh, NavMeshDeleter> BuildNavMesh(const NavGeometry& geo, 
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(geo.verts.data(), nverts, cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (static_cast<long>(cfg.width) * cfg.height > 4000L * 4000L) {
+  if (static_cast<long>(cfg.width) * cfg.height > 2000L * 2000L) {
     error = "level too large for the cell size";
     return nullptr;
   }

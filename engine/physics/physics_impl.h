@@ -38,6 +38,9 @@ unsigned long PoseKey(const Transform* t, const Transform* stop = nullptr);
 std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& ws);
 /// Whether two world shapes have the same dimensions (pose ignored).
 bool SameDimensions(const WorldShape& a, const WorldShape& b);
+/// Whether every number of the volume is finite (bad content or a runaway script can break that).
+bool IsFinite(const WorldShape& ws);
+bool IsFinite(Vector3 v);
 
 enum class SlotMode { None, Own, Child };
 enum SlotTag : int { kTagCollider = 1, kTagBody = 2 };
@@ -59,6 +62,7 @@ struct PhysicsColliderSlot {
   unsigned long bodyGenSeen = ~0ul;
   unsigned long attachKey = 0;
   PhysicsBodySlot* attached = nullptr;
+  bool warned = false;  // a broken volume was reported
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // Own
 };
@@ -78,6 +82,7 @@ struct PhysicsBodySlot {
   bool builtGravity = true;
   unsigned long poseKey = 0;
   btVector3 linearFactor{1, 1, 1};
+  bool warned = false;
 };
 
 struct TriggerPair {
@@ -103,6 +108,7 @@ struct PhysicsWorld::Impl {
   std::map<std::pair<int, int>, TriggerPair> pairs;  // overlapping after the last step
 
   void Sync();
+  void Warn(PhysicsColliderSlot& s);
   void BuildOwn(PhysicsColliderSlot& s, PhysicsBodySlot* body, const ColliderShape& sh);
   void ApplyParams(PhysicsBodySlot& b);
   void SyncCollider(PhysicsColliderSlot& s);

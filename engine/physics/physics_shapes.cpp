@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/transform.h"
@@ -46,6 +47,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& ws) {
     }
   }
   return std::make_unique<btSphereShape>(kMin);
+}
+
+bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool IsFinite(const WorldShape& ws) {
+  return IsFinite(ws.position) && IsFinite(ws.halfExtents) && std::isfinite(ws.radius) && std::isfinite(ws.halfHeight) &&
+         std::isfinite(ws.rotation.x) && std::isfinite(ws.rotation.y) && std::isfinite(ws.rotation.z) &&
+         std::isfinite(ws.rotation.w);
 }
 
 bool SameDimensions(const WorldShape& a, const WorldShape& b) {

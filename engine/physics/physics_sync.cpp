@@ -1,9 +1,11 @@
 // Keeping Bullet in step with the scene: colliders and bodies are compared with what was built
 // for them before every step, so field changes made by scripts take effect at the next step.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_impl.h"
 
 namespace engine {
@@ -25,6 +27,12 @@ float SmallestExtent(const WorldShape& ws) {
   }
 }
 }  // namespace
+
+void PhysicsWorld::Impl::Warn(PhysicsColliderSlot& s) {
+  if (s.warned) return;
+  s.warned = true;
+  world.log().Warning("collider on \"" + s.collider->name() + "\" has a position or size that is not a number; it is left out of physics");
+}
 
 void PhysicsWorld::Impl::Sync() {
   dirty = false;
@@ -63,6 +71,11 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderSlot& s) {
   }
   if (mode != SlotMode::Own || key == s.poseKey) return;
   WorldShape ws = c->worldShape();
+  if (!IsFinite(ws)) {
+    Detach(s);
+    Warn(s);
+    return;
+  }
   if (!SameDimensions(ws, s.ws)) {
     Detach(s);
     BuildOwn(s, bs, sh);
@@ -77,6 +90,10 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderSlot& s) {
 void PhysicsWorld::Impl::BuildOwn(PhysicsColliderSlot& s, PhysicsBodySlot* body, const ColliderShape& sh) {
   Collider* c = s.collider;
   s.ws = c->worldShape();
+  if (!IsFinite(s.ws)) {
+    Warn(s);
+    return;
+  }
   s.shape = MakeShape(s.ws);
   s.object = std::make_unique<btCollisionObject>();
   s.object->setCollisionShape(s.shape.get());
@@ -129,12 +146,22 @@ void PhysicsWorld::Impl::SyncBody(PhysicsBodySlot& b, Vector3 gravity) {
     return;
   }
   Transform* t = rb.transform();
+  if (!IsFinite(t->position())) {
+    RemoveBodyFromWorld(b);
+    if (!b.warned) world.log().Warning("rigid body on \"" + rb.name() + "\" is at a position that is not a number; it is left out of physics");
+    b.warned = true;
+    return;
+  }
+  if (!IsFinite(rb.velocity)) rb.velocity = {};
+  if (!IsFinite(rb.angularVelocity)) rb.angularVelocity = {};
+  if (!IsFinite(rb.pendingAcceleration_)) rb.pendingAcceleration_ = {};
   for (PhysicsColliderSlot* ch : b.children) {
     if (!ch || b.shapeDirty) continue;
     if (PoseKey(ch->collider->transform(), t) != ch->poseKey || !SameDimensions(ch->collider->worldShape(), ch->ws))
       b.shapeDirty = true;
   }
   if (b.shapeDirty || !b.body) RebuildCompound(b);
+  if (!std::isfinite(rb.mass)) rb.mass = 1.f;
   float mass = std::max(rb.mass, 1e-4f);
   if (b.paramsDirty || mass != b.builtMass || rb.isKinematic != b.builtKinematic || rb.constraints != b.builtConstraints ||
       rb.useGravity != b.builtGravity)
@@ -170,6 +197,12 @@ void PhysicsWorld::Impl::RebuildCompound(PhysicsBodySlot& b) {
     PhysicsColliderSlot& ch = *b.children[i];
     if (ch.shape) b.retired.push_back(std::move(ch.shape));
     ch.ws = ch.collider->worldShape();
+    if (!IsFinite(ch.ws)) {
+      Warn(ch);
+      ch.ws = WorldShape{};
+      ch.ws.position = FromBt(PoseOf(t).getOrigin());
+      ch.ws.halfExtents = {1e-3f, 1e-3f, 1e-3f};
+    }
     ch.shape = MakeShape(ch.ws);
     ch.childLocal = inv * ToBt(ch.ws.position, ch.ws.rotation);
     ch.childIndex = static_cast<int>(i);

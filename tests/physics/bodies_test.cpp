@@ -2,6 +2,7 @@
 // constraints, debug view data, and a determinism check.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -146,4 +147,25 @@ TEST(Bodies, SameScenarioGivesBitIdenticalResultsInTwoWorlds) {
   auto a = run(), b = run();
   EXPECT_EQ(a[0], a[1]) << "two worlds in one process";
   EXPECT_EQ(a[0], b[0]) << "two runs";
+}
+
+TEST(Bodies, NumbersThatAreNotNumbersAreLeftOutWithAWarning) {
+  Harness h;
+  World& w = h.world();
+  AddBox(w, "Floor", {0, -0.1f, 0}, {20, 0.2f, 20});
+  auto* broken = AddBox(w, "Broken", {0, 1, 3}, {1, 1, 1});
+  broken->size.x = std::nanf("");
+  Rigidbody* rb = AddCharacter(w, {0, 0.02f, -3});
+  h.Step(0.02f);
+  rb->velocity = {std::nanf(""), 0, 0};
+  h.Seconds(0.5f, 0.02f);
+  EXPECT_FALSE(Physics::Raycast(w, {0, 1, 0}, {0, 0, 1}, 10.f)) << "the broken box is not there";
+  EXPECT_TRUE(std::isfinite(rb->transform()->position().x));
+  EXPECT_NEAR(rb->transform()->position().y, 0.f, 0.05f);
+  int warnings = 0;
+  for (auto& line : w.log().lines()) warnings += line.level == LogLevel::Warning && line.text.find("Broken") != std::string::npos;
+  EXPECT_EQ(warnings, 1) << "reported once";
+  broken->size.x = 1.f;
+  h.Step(0.02f);
+  EXPECT_TRUE(Physics::Raycast(w, {0, 1, 0}, {0, 0, 1}, 10.f)) << "fixed, it is back";
 }
