@@ -1,0 +1,97 @@
+#pragma once
+// Game tests' room: the repository's content, N worlds on one in-process room server, and the
+// ways into the level the game itself uses (solo: an offline room "test" and scene 3; a shared
+// room: the host loads scene 3 for everybody).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/content/content_library.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "game/game_types.h"
+#include "net/local_server.h"
+#include "net/room_client.h"
+#include "tests/support/harness.h"
+
+namespace gametest {
+
+/// The content folder, loaded once per process (it is read-only).
+inline std::shared_ptr<const engine::ContentLibrary> Content() {
+  static std::shared_ptr<const engine::ContentLibrary> lib = [] {
+    game::RegisterGameTypes();
+    std::vector<std::string> errors;
+    auto l = engine::ContentLibrary::LoadDirectory(lanterns::test::SourceDir() + "/content", errors);
+    for (auto& e : errors) ADD_FAILURE() << e;
+    return l;
+  }();
+  return lib;
+}
+
+inline constexpr float kFrame = 1.f / 60.f;
+
+class GameRoom {
+ public:
+  explicit GameRoom(int n = 1, std::uint64_t seed = 1) : h(n, seed, Content()) {
+    local = std::make_shared<net::LocalServer>(net::LocalServer::OptionsFor(*Content()), seed);
+    for (int i = 0; i < n; ++i) {
+      rc(i).UseLocalServer(local);
+      rc(i).automaticallySyncScene = true;
+    }
+  }
+  ~GameRoom() {
+    for (int i = 0; i < h.size(); ++i) rc(i).Disconnect();
+  }
+
+  engine::World& w(int i = 0) { return h.world(i); }
+  net::RoomClient& rc(int i = 0) { return net::RoomClient::Of(h.world(i)); }
+  bool Until(const std::function<bool()>& f, float seconds = 10) { return h.Until(f, seconds, kFrame); }
+  void Seconds(float s) { h.Seconds(s, kFrame); }
+
+  /// Client i plays alone the way the pause menu's restart does: offline room "test", scene 3.
+  void Solo(int i = 0) {
+    rc(i).SetOfflineMode(true);
+    ASSERT_TRUE(rc(i).CreateRoom("test"));
+    ASSERT_TRUE(Until([&] { return rc(i).InRoom(); }));
+    rc(i).LoadLevel(3);
+  }
+  /// Every client in room `name` (client 0 creates it and is the host).
+  void Gather(const std::string& name) {
+    for (int i = 0; i < h.size(); ++i) rc(i).ConnectUsingSettings();
+    ASSERT_TRUE(Until([&] {
+      for (int i = 0; i < h.size(); ++i)
+        if (!rc(i).IsConnectedAndReady()) return false;
+      return true;
+    }));
+    ASSERT_TRUE(rc(0).CreateRoom(name, {.maxPlayers = 4, .playerTtl = 15000}));
+    ASSERT_TRUE(Until([&] { return rc(0).InRoom(); }));
+    for (int i = 1; i < h.size(); ++i) {
+      ASSERT_TRUE(rc(i).JoinRoom(name));
+      ASSERT_TRUE(Until([&] { return rc(i).InRoom(); }));
+    }
+  }
+  /// Waits until client i is in the school level with `characters` characters.
+  bool InLevelWith(int i, std::size_t characters, float seconds = 10) {
+    return Until([&, i] {
+      return w(i).activeScene().buildIndex == 2 && w(i).FindGameObjectsWithTag("Player").size() == characters;
+    }, seconds);
+  }
+
+  std::shared_ptr<net::LocalServer> local;
+  lanterns::test::Harness h;
+};
+
+/// A touch on the joystick of the school level: down at its centre, then held at a deflection
+/// (each -1..1, clamped to the unit circle); the stick's rectangle is 260 px wide.
+struct StickDriver {
+  engine::World& w;
+  int finger = 7;
+  static constexpr float kCentreX = 200.f, kCentreY = 200.f, kRange = 130.f;
+  void Press() { w.input().TouchDown(finger, {kCentreX, kCentreY}); }
+  void Hold(float h, float v) { w.input().TouchMove(finger, {kCentreX + h * kRange, kCentreY + v * kRange}); }
+  void Release() { w.input().TouchUp(finger); }
+};
+
+}  // namespace gametest
