@@ -147,7 +147,7 @@ TEST(Reflection, MethodsByNameTakeTheirOneArgument) {
   EXPECT_EQ(m.lastWord, "boo");
   reg.monster->FindMethod("Aim")->call(m, {Value(), target});
   EXPECT_EQ(m.lastObject, target);
-  reg.monster->FindMethod("Heal")->call(m, {Value(std::int32_t{1})});  // an unused argument is ignored
+  reg.r.Find("Base")->FindMethod("Heal")->call(m, {Value(std::int32_t{1})});  // an unused argument is ignored
   EXPECT_EQ(m.health, 100);
 }
 
