@@ -111,6 +111,10 @@ Vector3 Collider::ClosestPoint(Vector3 p) const {
 
 void Collider::Awake() { PhysicsWorld::Of(world()).Add(*this); }
 
+void Collider::OnEnable() {
+  if (auto* p = PhysicsWorld::Find(world())) p->MarkChanged();
+}
+
 void Collider::OnDisable() {
   if (auto* p = PhysicsWorld::Find(world())) p->DropContacts(*this);
 }

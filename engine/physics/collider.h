@@ -69,6 +69,7 @@ class Collider : public Component {
   Vector3 ClosestPoint(Vector3 p) const;
 
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 

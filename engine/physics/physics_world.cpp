@@ -87,6 +87,8 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   b.slot_ = nullptr;
 }
 
+void PhysicsWorld::MarkChanged() { impl_->dirty = true; }
+
 void PhysicsWorld::DropContacts(Collider& c) {
   std::erase_if(impl_->pairs, [&](const auto& kv) {
     return kv.second.a.get() == &c || kv.second.b.get() == &c || !kv.second.a || !kv.second.b;

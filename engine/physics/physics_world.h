@@ -71,6 +71,8 @@ class PhysicsWorld : public WorldSystem {
   void Remove(Collider& c);
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
+  /// Makes the next query bring the simulation up to date first (a collider was enabled).
+  void MarkChanged();
   /// Ends the collider's trigger contacts without exit messages (disabled, deactivated).
   void DropContacts(Collider& c);
 

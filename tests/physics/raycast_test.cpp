@@ -86,6 +86,9 @@ TEST(Raycast, DisablingIsSeenAtOnceWithoutAStep) {
   EXPECT_EQ(r.First(), "Near") << "colliders made this frame are found";
   r.near->set_enabled(false);
   EXPECT_EQ(r.First(), "Mid");
+  r.h.Step(0.02f);
+  r.near->set_enabled(true);
+  EXPECT_EQ(r.First(), "Near") << "re-enabled this frame, found at once";
 }
 
 TEST(Raycast, HitsABodysCapsuleAndReportsItsBody) {
