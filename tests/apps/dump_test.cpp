@@ -41,7 +41,7 @@ class DumpTest : public ::testing::Test {
 };
 
 TEST_F(DumpTest, ShapeHoldsClientSceneRoomObjectsPrefsAndLog) {
-  nlohmann::json d = MakeDump(w, 3, "Door 1", cursor);
+  Json d = MakeDump(w, 3, "Door 1", cursor);
   EXPECT_EQ(d["client"], 3);
   EXPECT_EQ(d["frame"], 1);
   EXPECT_TRUE(d["scene"].contains("index"));
@@ -53,7 +53,7 @@ TEST_F(DumpTest, ShapeHoldsClientSceneRoomObjectsPrefsAndLog) {
   EXPECT_EQ(o["tag"], "OpenDoor");
   EXPECT_EQ(o["layer"], 0);
   EXPECT_EQ(o["active"], true);
-  EXPECT_EQ(o["position"], nlohmann::json::parse("[1.5, 0, -2.25]"));
+  EXPECT_EQ(o["position"], Json::parse("[1.5, 0, -2.25]"));
   EXPECT_NEAR(o["rotation"][1].get<double>(), 90.0, 1e-3);
   const auto& comps = o["components"];
   ASSERT_TRUE(comps.contains("DumpProbe"));
@@ -76,19 +76,19 @@ TEST_F(DumpTest, FilterPicksObjectsByNamePattern) {
   };
   const Case cases[] = {{"", 3}, {"Door*", 2}, {"Door ?", 2}, {"Door", 0}, {"*amp", 1}, {"*", 3}, {"L?mp", 1}};
   for (const Case& c : cases) EXPECT_EQ(MakeDump(w, 1, c.filter, cursor)["objects"].size(), c.count) << c.filter;
-  nlohmann::json d = MakeDump(w, 1, "Door 2", cursor);
+  Json d = MakeDump(w, 1, "Door 2", cursor);
   ASSERT_EQ(d["objects"].size(), 1u);
   EXPECT_EQ(d["objects"][0]["active"], false) << "inactive objects are listed, marked inactive";
 }
 
 TEST_F(DumpTest, LogHoldsOnlyLinesSinceTheLastDump) {
   w.log().Info("first");
-  nlohmann::json d1 = MakeDump(w, 1, "none", cursor);
+  Json d1 = MakeDump(w, 1, "none", cursor);
   ASSERT_FALSE(d1["log"].empty());
   EXPECT_EQ(d1["log"].back()["text"], "first");
   EXPECT_EQ(d1["log"].back()["level"], "info");
   w.log().Warning("second");
-  nlohmann::json d2 = MakeDump(w, 1, "none", cursor);
+  Json d2 = MakeDump(w, 1, "none", cursor);
   ASSERT_EQ(d2["log"].size(), 1u);
   EXPECT_EQ(d2["log"][0]["text"], "second");
   EXPECT_EQ(d2["log"][0]["level"], "warning");
@@ -97,7 +97,7 @@ TEST_F(DumpTest, LogHoldsOnlyLinesSinceTheLastDump) {
 
 TEST_F(DumpTest, ALongLogIsCutToTheNewestLines) {
   for (std::size_t i = 0; i < kDumpLogLines + 50; ++i) w.log().Info("line " + std::to_string(i));
-  nlohmann::json d = MakeDump(w, 1, "none", cursor);
+  Json d = MakeDump(w, 1, "none", cursor);
   EXPECT_EQ(d["log"].size(), kDumpLogLines);
   EXPECT_GE(d["logDropped"].get<int>(), 50);
   EXPECT_EQ(d["log"].back()["text"], "line " + std::to_string(kDumpLogLines + 49));
@@ -118,9 +118,9 @@ TEST(NameMatches, Wildcards) {
 }
 
 TEST(TidyNumbers, FloatsShortDoublesKept) {
-  nlohmann::json j = {{"f", 0.3f}, {"d", 0.1234567890123}, {"i", 7}, {"nested", {1.1f, 2.5f}}};
+  Json j = {{"f", 0.3f}, {"d", 0.1234567890123}, {"i", 7}, {"nested", {1.1f, 2.5f}}, {"z", -0.0f}};
   TidyNumbers(j);
-  EXPECT_EQ(j.dump(), R"({"d":0.1234567890123,"f":0.3,"i":7,"nested":[1.1,2.5]})");
+  EXPECT_EQ(j.dump(), R"({"f":0.3,"d":0.1234567890123,"i":7,"nested":[1.1,2.5],"z":0.0})");
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 namespace lanterns {
 namespace {
 
-const nlohmann::json kDump = nlohmann::json::parse(R"({
+const Json kDump = Json::parse(R"js({
   "client": 1, "frame": 120, "time": 2.0,
   "scene": {"index": 2, "name": "School"},
   "room": {"name": "12345", "players": 2},
   "objects": [{"name": "player1 1(Clone)", "active": true, "position": [1.0, 0.5, -2.0],
                "components": {"Stick": {"direction": [0.25, 1]}}}],
   "prefs": {"Sens": 0.3, "Nick": "Anna"}
-})");
+})js");
 
 struct Case {
   const char* pointer;

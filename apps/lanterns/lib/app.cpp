@@ -1,0 +1,156 @@
+#include "apps/lanterns/lib/app.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "apps/lanterns/lib/interpreter.h"
+#include "apps/lanterns/lib/script.h"
+#include "apps/lanterns/lib/script_commands.h"
+#include "apps/lanterns/lib/session.h"
+#include "engine/content/content_library.h"
+#include "game/game_types.h"
+
+namespace lanterns {
+
+namespace {
+
+bool HasSceneTable(const std::string& dir) {
+  std::error_code ec;
+  return !dir.empty() && std::filesystem::is_regular_file(std::filesystem::path(dir) / "scenes.json", ec);
+}
+
+bool HasDisplay() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  return false;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+std::string FindContentDir() {
+  if (const char* env = std::getenv("LANTERNS_CONTENT"); env && HasSceneTable(env)) return env;
+  if (HasSceneTable("content")) return "content";
+#ifdef LANTERNS_CONTENT_DIR
+  if (HasSceneTable(LANTERNS_CONTENT_DIR)) return LANTERNS_CONTENT_DIR;
+#endif
+  return {};
+}
+
+int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Lanterns: the cooperative horror game's client. Headless where there is no display."};
+  app.name("lanterns");
+  app.add_flag("--headless", o.headless, "no window, even where a display exists");
+  app.add_option("--clients", o.clients,
+                 "run N clients in this process, sharing an embedded server (default: as many as the script "
+                 "addresses)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxClients));
+  app.add_option("--server", o.server, "the room server to connect to instead of the embedded one")
+      ->type_name("HOST:PORT")
+      ->check([](const std::string& s) -> std::string {
+        auto colon = s.rfind(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == s.size()) return "want HOST:PORT";
+        for (char c : s.substr(colon + 1))
+          if (c < '0' || c > '9') return "the port must be a number";
+        int port = std::atoi(s.substr(colon + 1).c_str());
+        return port >= 1 && port <= 65535 ? std::string() : std::string("the port must be 1-65535");
+      });
+  app.add_option("--seed", o.seed, "random seed of client 1 (client k gets S+k-1)")->type_name("S");
+  app.add_option("--profile", o.profile,
+                 "folder of the preference profiles, one sub-folder per client (default: the XDG data folder)")
+      ->type_name("DIR");
+  app.add_option("--script", o.script, "run the automation script FILE, then exit")->type_name("FILE");
+  app.add_flag("--verbose", o.verbose, "echo every log line, not only warnings and errors, to stderr");
+  app.footer("\n" + ScriptHelp());
+
+  std::vector<const char*> argv{"lanterns"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e, out, err);
+    return code == 0 ? 0 : kExitScriptError;
+  }
+  return -1;
+}
+
+int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
+  game::RegisterGameTypes();
+  if (!o.headless && HasDisplay()) err << "lanterns: the desktop window is not built yet; running headless\n";
+
+  std::string contentDir = o.contentDir.empty() ? FindContentDir() : o.contentDir;
+  if (!HasSceneTable(contentDir)) {
+    err << "lanterns: no content folder found (set LANTERNS_CONTENT, or run from the source tree)\n";
+    return kExitScriptError;
+  }
+  std::vector<std::string> contentErrors;
+  auto content = engine::ContentLibrary::LoadDirectory(contentDir, contentErrors);
+  for (const auto& e : contentErrors) err << "lanterns: content: " << e << "\n";
+  if (!content || !content->FindScene(0)) {
+    err << "lanterns: the content in " << contentDir << " has no scene 0 to start in\n";
+    return kExitScriptError;
+  }
+
+  Script script;
+  int clients = o.clients;
+  if (!o.script.empty()) {
+    std::string text;
+    if (!ReadFile(o.script, text)) {
+      err << "lanterns: cannot read the script " << o.script << "\n";
+      return kExitScriptError;
+    }
+    std::vector<std::string> errors;
+    script = ParseScript(text, o.script, clients == 0 ? kMaxClients : clients, errors);
+    if (!errors.empty()) {
+      for (const auto& e : errors) err << e << "\n";
+      return kExitScriptError;
+    }
+    if (clients == 0)
+      for (const ScriptCommand& c : script.commands) clients = std::max(clients, c.client);
+  }
+  clients = std::max(clients, 1);
+
+  SessionOptions so;
+  so.clients = clients;
+  so.seed = o.seed;
+  so.server = o.server;
+  so.profileDir = o.profile;
+  so.memoryPrefs = o.memoryPrefs;
+  so.verbose = o.verbose;
+  Session session(so, content, out, err);
+  session.Step();  // scene 0 is in place from here on
+
+  int status = kExitOk;
+  if (!o.script.empty()) {
+    Interpreter interp(session, out, err);
+    status = interp.Run(script);
+  } else {
+    long frames = std::lround(kUnscriptedSeconds / Session::kFrameTime);
+    for (long i = 0; i < frames && !session.allQuit(); ++i) session.Step();
+  }
+  session.Finish();
+  return status;
+}
+
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  AppOptions o;
+  int early = ParseAppOptions(args, o, out, err);
+  if (early >= 0) return early;
+  return RunApp(o, out, err);
+}
+
+}  // namespace lanterns

@@ -1,0 +1,46 @@
+#pragma once
+// The `lanterns` client as a function: command line, content, clients, script, exit status.
+// main() calls RunApp; tests call it too, with their own streams.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lanterns {
+
+struct AppOptions {
+  bool headless = false;
+  /// 0: as many as the script addresses with "@k" (at least 1).
+  int clients = 0;
+  std::string server;   // "HOST:PORT"; empty: embedded
+  std::uint64_t seed = 1;
+  std::string profile;  // empty: the XDG data folder
+  std::string script;   // empty: run kUnscriptedSeconds, then exit
+  bool verbose = false;
+  /// Tests: preferences in memory, no files.
+  bool memoryPrefs = false;
+  /// Tests: the content folder to use instead of looking for one.
+  std::string contentDir;
+};
+
+/// How long a run without a script lasts, in game seconds (unless every client quits first).
+inline constexpr float kUnscriptedSeconds = 10.f;
+/// The most clients one process runs.
+inline constexpr int kMaxClients = 16;
+
+/// Parses the command line. Returns -1 to go on, or the exit status when the run is over
+/// already (--help printed, or a bad option reported on `err`).
+int ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, std::ostream& out,
+                    std::ostream& err);
+
+/// The content folder: $LANTERNS_CONTENT, then ./content, then the source tree's content
+/// folder this program was built from. Empty when none holds a scene table.
+std::string FindContentDir();
+
+/// Runs the client with parsed options; returns the exit status (0 ok, 1 an expect failed,
+/// 2 a script or set-up error).
+int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err);
+/// Parses `args` (without the program name) and runs.
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace lanterns

@@ -1,0 +1,118 @@
+#include "apps/lanterns/lib/session.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/content/content_library.h"
+#include "engine/core/world.h"
+#include "engine/prefs/sqlite_preferences.h"
+#include "net/local_server.h"
+#include "net/room_client.h"
+
+namespace lanterns {
+
+struct Session::Client {
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<Gestures> gestures;
+  std::size_t dumpCursor = 0;
+  std::size_t echoCursor = 0;
+  int number = 0;
+};
+
+std::string ClientPrefsPath(const std::string& profileDir, int k, std::string* error) {
+  std::string profile = "client" + std::to_string(k);
+  if (profileDir.empty()) return engine::DefaultPreferencesPath(profile, error);
+  std::filesystem::path dir = std::filesystem::path(profileDir) / profile;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    if (error) *error = "cannot make the profile folder " + dir.string() + ": " + ec.message();
+    return {};
+  }
+  return (dir / "prefs.sqlite").string();
+}
+
+Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
+                 std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err), timeline_(out) {
+  if (options_.server.empty()) server_ = std::make_shared<net::LocalServer>(server::ServerOptions{}, options_.seed);
+  for (int k = 1; k <= options_.clients; ++k) {
+    auto c = std::make_unique<Client>();
+    c->number = k;
+    c->world = std::make_unique<engine::World>(
+        engine::WorldOptions{options_.seed + static_cast<std::uint64_t>(k - 1), "client " + std::to_string(k)});
+    engine::World& w = *c->world;
+    c->gestures = std::make_unique<Gestures>(w);
+    if (!options_.memoryPrefs) {
+      std::string why;
+      std::string path = ClientPrefsPath(options_.profileDir, k, &why);
+      if (path.empty())
+        err_ << "client " << k << ": " << why << "; its preferences stay in memory for this run\n";
+      else
+        w.prefs().SetBackend(engine::MakeSqlitePreferences(path));
+    }
+    auto& rc = net::RoomClient::Of(w);
+    if (server_) {
+      rc.UseLocalServer(server_);
+    } else {
+      for (const char* region : {"eu", "ru", "us", "asia"}) rc.settings().regionAddresses[region] = options_.server;
+    }
+    w.OnSceneLoaded([this, k, &w](const engine::SceneInfo& scene, engine::LoadSceneMode) {
+      timeline_.SceneLoaded(w, k, scene.buildIndex, scene.name);
+    });
+    w.SetContent(content);
+    w.LoadScene(0);
+    clients_.push_back(std::move(c));
+  }
+}
+
+Session::~Session() = default;
+
+engine::World& Session::world(int k) { return *clients_.at(static_cast<std::size_t>(k - 1))->world; }
+Gestures& Session::gestures(int k) { return *clients_.at(static_cast<std::size_t>(k - 1))->gestures; }
+std::size_t& Session::dumpCursor(int k) { return clients_.at(static_cast<std::size_t>(k - 1))->dumpCursor; }
+
+std::vector<engine::World*> Session::worlds() const {
+  std::vector<engine::World*> out;
+  for (auto& c : clients_) out.push_back(c->world.get());
+  return out;
+}
+
+bool Session::allQuit() const {
+  for (auto& c : clients_)
+    if (!c->world->quitRequested()) return false;
+  return true;
+}
+
+void Session::Step() {
+  for (auto& c : clients_) {
+    if (c->world->quitRequested()) continue;
+    c->gestures->BeforeFrame();
+    c->world->Step(kFrameTime);
+    Echo(*c);
+  }
+  ++frames_;
+  timeline_.Observe(worlds());
+}
+
+void Session::Echo(Client& c) {
+  const engine::Log& log = c.world->log();
+  for (const engine::LogLine& l : log.Since(c.echoCursor))
+    if (options_.verbose || l.level != engine::LogLevel::Info)
+      err_ << "client " << c.number << ": " << engine::LogLevelName(l.level) << ": " << l.text << "\n";
+  c.echoCursor = log.written();
+}
+
+std::vector<ClientReport> Session::Finish() {
+  if (finished_) return {};
+  finished_ = true;
+  auto reports = timeline_.Summary(worlds());
+  for (auto& c : clients_) {
+    c->world->Quit();
+    Echo(*c);
+  }
+  out_.flush();
+  return reports;
+}
+
+}  // namespace lanterns

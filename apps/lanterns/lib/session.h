@@ -1,0 +1,82 @@
+#pragma once
+// The clients of one process: N worlds with seeds S, S+1, ..., each with its preference store,
+// room client (sharing one embedded server unless a real one is named), scripted input and
+// log echo, stepped together one fixed frame at a time.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "apps/lanterns/lib/gestures.h"
+#include "apps/lanterns/lib/timeline.h"
+
+namespace engine {
+class ContentLibrary;
+class World;
+}  // namespace engine
+namespace net { class LocalServer; }
+
+namespace lanterns {
+
+struct SessionOptions {
+  int clients = 1;
+  std::uint64_t seed = 1;
+  /// "HOST:PORT" of a room server; empty: one embedded server shared by the clients.
+  std::string server;
+  /// Folder holding one sub-profile per client ("client1", ...); empty: the XDG data folder.
+  std::string profileDir;
+  /// Keep preferences in memory only (tests).
+  bool memoryPrefs = false;
+  /// Echo every log line to the error stream, not only warnings and errors.
+  bool verbose = false;
+};
+
+class Session {
+ public:
+  /// Every frame lasts this long.
+  static constexpr float kFrameTime = 1.f / 60.f;
+
+  /// Builds the clients and asks each to load scene 0 (it is there after the first Step).
+  /// `out` receives the timeline; `err` log echoes and set-up warnings.
+  Session(SessionOptions options, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
+          std::ostream& err);
+  ~Session();
+
+  int size() const { return static_cast<int>(clients_.size()); }
+  /// Client k, 1-based.
+  engine::World& world(int k);
+  Gestures& gestures(int k);
+  /// The cursor into client k's log that dumps read from.
+  std::size_t& dumpCursor(int k);
+  std::vector<engine::World*> worlds() const;
+  /// Frames stepped so far.
+  long frames() const { return frames_; }
+
+  /// One frame for every client that has not quit.
+  void Step();
+  /// Whether every client has quit.
+  bool allQuit() const;
+  /// Quits every client (flushing preferences) and prints the timeline's summary.
+  std::vector<ClientReport> Finish();
+
+ private:
+  struct Client;
+  void Echo(Client& c);
+
+  SessionOptions options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::shared_ptr<net::LocalServer> server_;
+  Timeline timeline_;  // before the clients: their worlds report scene loads to it
+  std::vector<std::unique_ptr<Client>> clients_;
+  long frames_ = 0;
+  bool finished_ = false;
+};
+
+/// Where client `k`'s preference file goes: "<profileDir>/client<k>/prefs.sqlite", or the
+/// profile "client<k>" under the XDG data folder. Empty (with `error` set) when the folders
+/// cannot be made.
+std::string ClientPrefsPath(const std::string& profileDir, int k, std::string* error);
+
+}  // namespace lanterns

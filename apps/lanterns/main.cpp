@@ -1,0 +1,11 @@
+// The `lanterns` client: see `lanterns --help`.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/lanterns/lib/app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return lanterns::RunApp(args, std::cout, std::cerr);
+}
