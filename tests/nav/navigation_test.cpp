@@ -191,3 +191,31 @@ TEST(NavAgent, StopsAtItsStoppingDistanceAndIgnoresScriptTurns) {
   EXPECT_FALSE(a->pathPending());
   EXPECT_EQ(a->velocity(), Vector3{});
 }
+
+TEST(NavMeshBuild, EachSceneLoadBuildsTheNewScenesMesh) {
+  auto content = std::make_shared<ContentLibrary>();
+  auto scene = [](float x) {
+    return nlohmann::json{
+        {"objects",
+         {{{"id", 1},
+           {"name", "Floor"},
+           {"position", {x, -0.1, 0}},
+           {"components",
+            {{{"type", "BoxCollider"}, {"fields", {{"size", {10, 0.2, 10}}, {"navWalkable", true}}}}}}}}}};
+  };
+  content->AddScene(1, "A", scene(0));
+  content->AddScene(2, "B", scene(100));
+  Harness h(1, 1, content);
+  World& w = h.world();
+  w.LoadScene(1);
+  h.Step();
+  EXPECT_TRUE(NavMesh::SamplePosition(w, {0, 0, 0}, 1.f).hit);
+  // A floor created by a script later is not part of the mesh until the next load.
+  lanterns::test::AddWalkable(w, "Extra", {50, -0.1f, 0}, {10, 0.2f, 10});
+  h.Step();
+  EXPECT_FALSE(NavMesh::SamplePosition(w, {50, 0, 0}, 1.f).hit);
+  w.LoadScene(2);
+  h.Step();
+  EXPECT_FALSE(NavMesh::SamplePosition(w, {0, 0, 0}, 1.f).hit);
+  EXPECT_TRUE(NavMesh::SamplePosition(w, {100, 0, 0}, 1.f).hit);
+}

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content_library.h"
+#include "engine/media/camera.h"
 #include "tests/physics/physics_fixture.h"
 #include "tests/support/harness.h"
 
@@ -168,4 +169,42 @@ TEST(Bodies, NumbersThatAreNotNumbersAreLeftOutWithAWarning) {
   broken->size.x = 1.f;
   h.Step(0.02f);
   EXPECT_TRUE(Physics::Raycast(w, {0, 1, 0}, {0, 0, 1}, 10.f)) << "fixed, it is back";
+}
+
+TEST(Bodies, AKinematicBodyMovedByScriptPushesADynamicOne) {
+  Harness h;
+  World& w = h.world();
+  AddBox(w, "Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
+  auto* door = AddBox(w, "Door", {-2, 1, 0}, {0.2f, 2, 2});
+  auto* rb = door->gameObject()->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  auto* crate = AddBox(w, "Crate", {0, 0.5f, 0}, {1, 1, 1});
+  Rigidbody* crateBody = crate->gameObject()->AddComponent<Rigidbody>();
+  h.Seconds(0.3f, kDt);
+  for (int i = 0; i < 100; ++i) {  // 2 m/s along +x for 2 s
+    door->transform()->set_position(door->transform()->position() + Vector3{0.04f, 0, 0});
+    h.Step(kDt);
+  }
+  EXPECT_NEAR(door->transform()->position().x, 2.f, 1e-4f) << "nothing pushes a kinematic body back";
+  EXPECT_GT(crateBody->transform()->position().x, 2.3f) << "the crate was pushed ahead of it";
+}
+
+TEST(Bodies, CameraFieldsComeFromContent) {
+  auto content = std::make_shared<ContentLibrary>();
+  nlohmann::json doc{{"objects",
+                      {{{"id", 1},
+                        {"name", "View"},
+                        {"tag", "MainCamera"},
+                        {"components",
+                         {{{"type", "Camera"},
+                           {"fields", {{"fieldOfView", 75}, {"nearClipPlane", 0.05}, {"farClipPlane", 300}}}}}}}}}};
+  content->AddScene(1, "Yard", doc);
+  Harness h(1, 1, content);
+  h.world().LoadScene(1);
+  h.Step();
+  Camera* cam = Camera::main(h.world());
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 75.f);
+  EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.05f);
+  EXPECT_FLOAT_EQ(cam->farClipPlane, 300.f);
 }
