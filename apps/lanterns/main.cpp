@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return lanterns::RunApp(args, std::cout, std::cerr);
+  return lanterns::RunCommandLine(args, std::cout, std::cerr);
 }

@@ -146,7 +146,7 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   return status;
 }
 
-int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   AppOptions o;
   int early = ParseAppOptions(args, o, out, err);
   if (early >= 0) return early;

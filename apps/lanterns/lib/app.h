@@ -1,6 +1,6 @@
 #pragma once
 // The `lanterns` client as a function: command line, content, clients, script, exit status.
-// main() calls RunApp; tests call it too, with their own streams.
+// main() calls RunCommandLine; tests call it too, with their own streams.
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -41,6 +41,6 @@ std::string FindContentDir();
 /// 2 a script or set-up error).
 int RunApp(const AppOptions& options, std::ostream& out, std::ostream& err);
 /// Parses `args` (without the program name) and runs.
-int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lanterns
