@@ -390,9 +390,10 @@ void RoomClient::Handle(proto::Message& msg) {
       // Back on the master server, as after connecting.
       Deliver([](RoomCallbacks& c) { c.OnConnectedToMaster(); });
     } else if constexpr (std::is_same_v<T, proto::Pong>) {
-      double now = world_.time().realtimeSinceStartup;
-      ping_ = static_cast<int>((now - m.clientTime) * 1000.0 + 0.5);
-      serverTimeOffset_ = m.serverTime + (now - m.clientTime) / 2 - now;
+      double now = world_.time().realtimeSinceStartup, rtt = now - m.clientTime;
+      if (rtt < 0 || rtt > 60) return;  // not an answer to a ping of ours
+      ping_ = static_cast<int>(rtt * 1000.0 + 0.5);
+      serverTimeOffset_ = m.serverTime + rtt / 2 - now;
     } else if constexpr (std::is_same_v<T, proto::LoadLevel>) {
       if (!InRoom()) return;
       level_ = m.buildIndex;
