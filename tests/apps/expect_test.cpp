@@ -64,6 +64,11 @@ TEST(Expect, MissingValuesAndMismatchedTypesFail) {
   EXPECT_EQ(r.saw, "(missing)");
   r = Expect(kDump, "/room/nothing", "!=", "1");
   EXPECT_FALSE(r.ok) << "a missing value is no pass, even for !=";
+  for (const char* odd : {"/objects/abc/name", "/objects/-", "/objects/01", "/objects/99999999999999999999", "/frame/x"}) {
+    r = Expect(kDump, odd, "==", "1");
+    EXPECT_FALSE(r.ok) << odd;
+    EXPECT_EQ(r.saw, "(missing)") << odd;
+  }
   r = Expect(kDump, "/scene/name", "<", "3");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.problem.find("two numbers or two strings"), std::string::npos);

@@ -131,6 +131,7 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   so.profileDir = o.profile;
   so.memoryPrefs = o.memoryPrefs;
   so.verbose = o.verbose;
+  so.realTime = !o.server.empty();
   Session session(so, content, out, err);
   session.Step();  // scene 0 is in place from here on
 

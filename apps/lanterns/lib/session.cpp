@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
@@ -85,6 +86,13 @@ bool Session::allQuit() const {
 }
 
 void Session::Step() {
+  if (options_.realTime) {
+    auto now = std::chrono::steady_clock::now();
+    auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kFrameTime));
+    if (nextFrame_ == std::chrono::steady_clock::time_point{} || now - nextFrame_ > frame * 10) nextFrame_ = now;
+    std::this_thread::sleep_until(nextFrame_);
+    nextFrame_ += frame;
+  }
   for (auto& c : clients_) {
     if (c->world->quitRequested()) continue;
     c->gestures->BeforeFrame();

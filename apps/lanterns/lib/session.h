@@ -2,6 +2,7 @@
 // The clients of one process: N worlds with seeds S, S+1, ..., each with its preference store,
 // room client (sharing one embedded server unless a real one is named), scripted input and
 // log echo, stepped together one fixed frame at a time.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -30,6 +31,9 @@ struct SessionOptions {
   bool memoryPrefs = false;
   /// Echo every log line to the error stream, not only warnings and errors.
   bool verbose = false;
+  /// Keep frames to the wall clock (a frame every 1/60 s) instead of running as fast as the
+  /// machine can. On by default with a real server, where other players live in real time.
+  bool realTime = false;
 };
 
 class Session {
@@ -72,6 +76,7 @@ class Session {
   std::vector<std::unique_ptr<Client>> clients_;
   long frames_ = 0;
   bool finished_ = false;
+  std::chrono::steady_clock::time_point nextFrame_{};
 };
 
 /// Where client `k`'s preference file goes: "<profileDir>/client<k>/prefs.sqlite", or the
