@@ -1,6 +1,8 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -56,9 +58,37 @@ void Input::ApplyFrame() {
   events.insert(events.end(), queue_.begin(), queue_.end());
   queue_.clear();
 
+  // An event that has to wait for the next frame holds back every later event of its finger,
+  // button or key, so a batch plays out in order and a release is never lost.
+  std::set<std::pair<int, int>> waiting;
+  auto carry = [&](const InputEvent& e, std::pair<int, int> source) {
+    carried_.push_back(e);
+    waiting.insert(source);
+  };
   for (auto& e : events) {
+    std::pair<int, int> source{-1, 0};
+    switch (e.kind) {
+      case InputEvent::Kind::TouchDown:
+      case InputEvent::Kind::TouchMove:
+      case InputEvent::Kind::TouchUp:
+      case InputEvent::Kind::TouchCancel: source = {0, e.id}; break;
+      case InputEvent::Kind::MouseDown:
+      case InputEvent::Kind::MouseUp: source = {1, e.id}; break;
+      case InputEvent::Kind::KeyDown:
+      case InputEvent::Kind::KeyUp: source = {2, static_cast<int>(e.key)}; break;
+      default: break;
+    }
+    if (waiting.count(source)) {
+      carried_.push_back(e);
+      continue;
+    }
     switch (e.kind) {
       case InputEvent::Kind::TouchDown: {
+        // A finger whose end shows this frame comes down again next frame.
+        if (auto it = fingers_.find(e.id); it != fingers_.end() && it->second.endQueued) {
+          carry(e, source);
+          break;
+        }
         Finger f;
         f.position = f.lastPosition = e.position;
         f.began = true;
@@ -73,7 +103,7 @@ void Input::ApplyFrame() {
         if (auto it = fingers_.find(e.id); it != fingers_.end()) {
           // A touch shows as began for one whole frame before it can end.
           if (it->second.began) {
-            carried_.push_back(e);
+            carry(e, source);
           } else {
             it->second.endQueued = true;
             it->second.canceled = e.kind == InputEvent::Kind::TouchCancel;
@@ -83,24 +113,24 @@ void Input::ApplyFrame() {
       case InputEvent::Kind::MouseMove: mouse_ = e.position; break;
       case InputEvent::Kind::MouseDown:
         if (e.id == 0) {
-          if (mouseDown_ || mouseUp_) { carried_.push_back(e); break; }
+          if (mouseDown_ || mouseUp_) { carry(e, source); break; }
           mouseDown_ = mouseHeld_ = true;
         }
         break;
       case InputEvent::Kind::MouseUp:
         if (e.id == 0) {
-          if (mouseDown_) { carried_.push_back(e); break; }
+          if (mouseDown_) { carry(e, source); break; }
           if (mouseHeld_) mouseUp_ = true;
           mouseHeld_ = false;
         }
         break;
       case InputEvent::Kind::KeyDown:
-        if (keysUp_.count(e.key) || keysDown_.count(e.key)) { carried_.push_back(e); break; }
+        if (keysUp_.count(e.key) || keysDown_.count(e.key)) { carry(e, source); break; }
         if (!keysHeld_.count(e.key)) keysDown_[e.key] = true;
         keysHeld_[e.key] = true;
         break;
       case InputEvent::Kind::KeyUp:
-        if (keysDown_.count(e.key)) { carried_.push_back(e); break; }
+        if (keysDown_.count(e.key)) { carry(e, source); break; }
         if (keysHeld_.erase(e.key)) keysUp_[e.key] = true;
         break;
       case InputEvent::Kind::Axis: axes_[e.axis] = e.value; break;

@@ -149,3 +149,74 @@ TEST(Input, AxesKeepTheirValueAndScreenSizeArrivesByQueue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever arrives in one batch plays out over the next frames in order: nothing is lost or stuck.
+TEST(Input, TwoClicksInOneBatchAreTwoClicksAndTheButtonEndsUp) {
+  Input in;
+  in.MouseDown();
+  in.MouseUp();
+  in.MouseDown();
+  in.MouseUp();
+  std::string seen;
+  for (int i = 0; i < 6; ++i) {
+    in.ApplyFrame();
+    seen += in.GetMouseButtonDown(0) ? 'D' : in.GetMouseButtonUp(0) ? 'U' : in.GetMouseButton(0) ? 'h' : '.';
+  }
+  EXPECT_EQ(seen, "DUDU..");
+}
+
+TEST(Input, TwoKeyPressesInOneBatchAreTwoPressesAndTheKeyEndsUp) {
+  Input in;
+  for (int i = 0; i < 2; ++i) {
+    in.KeyDown(KeyCode::E);
+    in.KeyUp(KeyCode::E);
+  }
+  std::string seen;
+  for (int i = 0; i < 6; ++i) {
+    in.ApplyFrame();
+    seen += in.GetKeyDown(KeyCode::E) ? 'D' : in.GetKeyUp(KeyCode::E) ? 'U' : in.GetKey(KeyCode::E) ? 'h' : '.';
+  }
+  EXPECT_EQ(seen, "DUDU..");
+}
+
+std::string TouchStory(Input& in, int frames) {
+  std::string seen;
+  for (int i = 0; i < frames; ++i) {
+    in.ApplyFrame();
+    if (in.touchCount() == 0) {
+      seen += '.';
+      continue;
+    }
+    switch (in.GetTouch(0).phase) {
+      case TouchPhase::Began: seen += 'B'; break;
+      case TouchPhase::Moved: seen += 'M'; break;
+      case TouchPhase::Stationary: seen += 's'; break;
+      case TouchPhase::Ended: seen += 'E'; break;
+      case TouchPhase::Canceled: seen += 'C'; break;
+    }
+  }
+  return seen;
+}
+
+TEST(Input, TwoTapsOfOneFingerInOneBatchAreTwoTaps) {
+  Input in;
+  for (int i = 0; i < 2; ++i) {
+    in.TouchDown(0, {10, 10});
+    in.TouchUp(0);
+  }
+  EXPECT_EQ(TouchStory(in, 6), "BEBE..");
+}
+
+TEST(Input, AFingerLiftedAndPutDownAgainInOneBatchStillEndsFirst) {
+  Input in;
+  in.TouchDown(0, {10, 10});
+  in.ApplyFrame();
+  in.TouchUp(0);
+  in.TouchDown(0, {50, 50});
+  EXPECT_EQ(TouchStory(in, 3), "EBs");
+  EXPECT_EQ(in.GetTouch(0).position, Vector2(50, 50));
+}
+
+}  // namespace
