@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/content/content_library.h"
+#include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "net/client_transports.h"
@@ -86,7 +87,9 @@ bool RoomClient::ConnectUsingSettings() {
   }
   state_ = ClientState::Connecting;
   connectStarted_ = world_.time().realtimeSinceStartup;
-  Send(proto::Hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName});
+  char build[24];
+  std::snprintf(build, sizeof build, "%016llx", static_cast<unsigned long long>(engine::TypeRegistry::Global().RpcDigest()));
+  Send(proto::Hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName, build});
   return true;
 }
 

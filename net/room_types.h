@@ -60,6 +60,7 @@ inline constexpr int kRoomFull = proto::kGameFull;
 inline constexpr int kRoomClosed = proto::kGameClosed;
 inline constexpr int kRoomNotFound = proto::kGameNotFound;
 inline constexpr int kNoMatch = proto::kNoMatch;
+inline constexpr int kBuildMismatch = proto::kBuildMismatch;
 inline constexpr int kInvalidOperation = proto::kInvalidOperation;
 }  // namespace codes
 

@@ -87,6 +87,7 @@ void RoomServer::Impl::OnCreate(Client& c, const proto::CreateRoom& m) {
   Room& r = rooms[Key(c.region, name)];
   r.name = name;
   r.region = c.region;
+  r.build = c.build;
   r.options = m.options;
   r.options.maxPlayers = std::clamp(r.options.maxPlayers, 0, 255);
   r.order = ++roomOrder;
@@ -105,6 +106,8 @@ void RoomServer::Impl::OnJoin(Client& c, const proto::JoinRoom& m) {
   if (!r) return fail(proto::kGameNotFound, "Room \"" + m.name + "\" does not exist");
   for (auto& [a, p] : r->players)
     if (!p.active && p.userId == c.userId) return Enter(c, *r, true);
+  if (!r->build.empty() && !c.build.empty() && r->build != c.build)
+    return fail(proto::kBuildMismatch, "Room \"" + m.name + "\" runs another build of the game");
   if (!r->options.open) return fail(proto::kGameClosed, "Room \"" + m.name + "\" is closed");
   if (r->options.maxPlayers > 0 && static_cast<int>(r->players.size()) >= r->options.maxPlayers)
     return fail(proto::kGameFull, "Room \"" + m.name + "\" is full");
@@ -119,6 +122,7 @@ void RoomServer::Impl::OnJoinRandom(Client& c) {
   Room* best = nullptr;
   for (auto& [k, r] : rooms) {
     if (r.region != c.region || !r.options.visible || !r.options.open) continue;
+    if (!r.build.empty() && !c.build.empty() && r.build != c.build) continue;
     if (r.options.maxPlayers > 0 && static_cast<int>(r.players.size()) >= r.options.maxPlayers) continue;
     if (!best || r.order < best->order) best = &r;
   }

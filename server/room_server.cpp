@@ -214,6 +214,7 @@ void RoomServer::Impl::OnHello(Client& c, const proto::Hello& m) {
   c.region = m.region;
   c.userId = m.userId.empty() ? "client-" + std::to_string(c.id) : m.userId;
   c.nickName = m.nickName;
+  c.build = m.build;
   Send(c, proto::Welcome{now});
 }
 

@@ -16,7 +16,7 @@ struct Client {
   ClientId id = 0;
   bool greeted = false;
   bool dropped = false;
-  std::string region, userId, nickName;
+  std::string region, userId, nickName, build;
   bool inLobby = false;
   std::string room;  // empty when not in a room
   std::int32_t actor = 0;
@@ -45,7 +45,7 @@ struct CacheEntry {
 };
 
 struct Room {
-  std::string name, region;
+  std::string name, region, build;
   proto::RoomOptions options;
   std::map<std::int32_t, Player> players;  // by actor number
   std::int32_t nextActor = 1;

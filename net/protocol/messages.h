@@ -12,7 +12,7 @@
 namespace net::proto {
 
 /// Bumped whenever a message's layout changes; the server refuses other versions at hello.
-inline constexpr std::int32_t kProtocolVersion = 1;
+inline constexpr std::int32_t kProtocolVersion = 2;
 
 /// Views of scene content use ids below this; each actor owns [actor * kViewsPerActor, +kViewsPerActor).
 inline constexpr std::int32_t kViewsPerActor = 1000;
@@ -31,6 +31,7 @@ enum ErrorCode : std::int32_t {
   kGameClosed = 32764,
   kGameNotFound = 32758,
   kNoMatch = 32760,
+  kBuildMismatch = 32762,
   kInvalidOperation = -2,
   kInvalidArgument = -6,
 };
@@ -61,7 +62,8 @@ struct PlayerInfo {
 };
 
 // Client to server.
-struct Hello { std::int32_t version = kProtocolVersion; std::string region; std::string userId; std::string nickName; };
+/// `build` names the game's remote-call table (a digest); rooms only mix equal builds.
+struct Hello { std::int32_t version = kProtocolVersion; std::string region; std::string userId; std::string nickName; std::string build; };
 struct JoinLobby {};
 struct CreateRoom { std::string name; RoomOptions options; };
 struct JoinRoom { std::string name; };

@@ -68,3 +68,30 @@ TEST(Lobby, NicknamesReachTheRoomAndRoomsCloseWhenEmpty) {
 
 }  // namespace
 }  // namespace nettest
+
+namespace nettest {
+namespace {
+
+TEST(Lobby, RoomsOnlyMixPlayersOfTheSameBuild) {
+  NetRoom r(1, Mode::InProcess);
+  RawClient a(r), b(r);
+  a.Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "a", "a", "build-1"});
+  b.Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "b", "b", "build-2"});
+  a.Send(net::proto::CreateRoom{"A", {4, true, true, 0}});
+  ASSERT_TRUE(r.Until([&] { return a.Poll(), a.Last<net::proto::JoinedRoom>() != nullptr; }, 1));
+  b.Send(net::proto::JoinRoom{"A"});
+  b.Send(net::proto::JoinRandom{});
+  ASSERT_TRUE(r.Until([&] {
+    b.Poll();
+    int failed = 0;
+    for (auto& m : b.inbox) failed += std::holds_alternative<net::proto::OpFailed>(m);
+    return failed == 2;
+  }, 1));
+  std::vector<int> codes;
+  for (auto& m : b.inbox)
+    if (auto* f = std::get_if<net::proto::OpFailed>(&m)) codes.push_back(f->code);
+  EXPECT_EQ(codes, (std::vector<int>{net::codes::kBuildMismatch, net::codes::kNoMatch}));
+}
+
+}  // namespace
+}  // namespace nettest

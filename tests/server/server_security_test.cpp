@@ -127,7 +127,7 @@ TEST_P(Security, AHeldItemsCallEveryFrameFromEveryClientPasses) {
 TEST(SecurityHello, WrongProtocolVersionIsToldWhy) {
   NetRoom room(1, Mode::InProcess);
   RawClient raw(room);
-  raw.Send(proto::Hello{proto::kProtocolVersion + 1, "eu", "x", "x"});
+  raw.Send(proto::Hello{proto::kProtocolVersion + 1, "eu", "x", "x", ""});
   ASSERT_TRUE(room.Until([&] { return raw.Poll(), raw.Last<proto::Kick>() != nullptr; }, 2));
   EXPECT_NE(raw.Last<proto::Kick>()->text.find("protocol version"), std::string::npos);
   RawClient early(room);

@@ -109,4 +109,21 @@ TEST(Invoke, ARepeatRateOfZeroRunsOnceWithAWarning) {
   EXPECT_EQ(h.world().log().Count(engine::LogLevel::Warning), 1u);
 }
 
+TEST(Invoke, ARepeatDueWhileDisabledWaitsOnceRatherThanCatchingUp) {
+  lanterns::test::Harness h;
+  Recorder* r = AddRecorder(h.world(), "r");
+  r->InvokeRepeating("Tick", 0.25f, 0.25f);
+  h.Seconds(1.f);
+  EXPECT_EQ(r->ticks, 4);
+  r->set_enabled(false);
+  h.Seconds(5.f);
+  EXPECT_EQ(r->ticks, 4);  // a disabled component gets no calls...
+  r->set_enabled(true);
+  h.Seconds(1.f);
+  // ...and coming back it gets the one call that waited, then its rate again, not five seconds of
+  // calls one per frame.
+  EXPECT_GE(r->ticks, 4 + 4);
+  EXPECT_LE(r->ticks, 4 + 5);
+}
+
 }  // namespace
