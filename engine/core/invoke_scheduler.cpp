@@ -36,7 +36,12 @@ void InvokeScheduler::RunDue() {
       entries_[i].cancelled = true;
       continue;
     }
-    if (now < entries_[i].due || !c->isActiveAndEnabled()) continue;
+    if (now < entries_[i].due) continue;
+    if (!c->isActiveAndEnabled()) {
+      // The call that came due waits for the component; later repeats do not pile up behind it.
+      entries_[i].due = now;
+      continue;
+    }
     std::string method = entries_[i].method;
     const TypeInfo* type = c->typeInfo();
     const MethodInfo* m = type ? type->FindMethod(method) : nullptr;
