@@ -1,6 +1,7 @@
 #include "game/player/character_root_sync.h"
 
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "net/network_view.h"
 #include "net/stream.h"
 
@@ -20,7 +21,11 @@ bool CharacterRootSync::IsMine() const {
 }
 
 void CharacterRootSync::Start() {
-  if (!IsMine() && cameraTarget) cameraTarget->set_tag("Untagged");
+  if (IsMine()) return;
+  if (cameraTarget) cameraTarget->set_tag("Untagged");
+  // A copy only follows its owner, a fraction of a second late: as a solid it would shove the
+  // local body about (two players can start on the same spawn point). Rays still hit it.
+  if (auto* capsule = GetComponent<engine::CapsuleCollider>()) capsule->isTrigger = true;
 }
 
 void CharacterRootSync::OnSerializeView(net::StreamWriter& stream) {

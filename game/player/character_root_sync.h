@@ -30,7 +30,7 @@ class CharacterRootSync : public engine::Component, public net::StreamCallback {
   float snapDistance = 5.f;
   engine::Handle<engine::Animator> anim;
   /// The character's camera target; remote copies drop its tag so the camera follows the
-  /// local character.
+  /// local character. Remote copies also make the root's capsule a trigger.
   engine::Handle<engine::GameObject> cameraTarget;
   /// Transforms whose world pose arrives earlier in the same stream (head, aim point).
   std::vector<engine::Handle<engine::Transform>> anchored;

@@ -278,6 +278,8 @@ TEST(RemoteCopy, ACopyThisClientDoesNotOwnKeepsNoBodyCameraOrListener) {
   auto* c = copy->GetComponent<game::CustomCharacterController>();
   int remote = r.w().NameToLayer("PlayerChar2");
   for (auto* part : {&c->player1, &c->player8, &c->playerText}) EXPECT_EQ((*part)->layer(), remote);
+  // Copies do not shove the local body about, yet rays still find them.
+  EXPECT_TRUE(copy->GetComponent<engine::CapsuleCollider>()->isTrigger);
   // The camera follows the local character's target, so copies drop the tag.
   EXPECT_EQ(r.w().FindWithTag("CameraTarget"), nullptr);
   // Nothing of the copy moves by itself: no joystick reading, no physics.
