@@ -82,5 +82,12 @@ TEST_F(RoomShortcutTest, FailuresStopTheScriptAtTheirLine) {
   }
 }
 
+TEST_F(RoomShortcutTest, QuittingTheGameEndsTheScriptQuietly) {
+  Make(1);
+  EXPECT_EQ(Run("click ExitButton\nframes 5\ndump none\nexpect /frame == 0\n"), kExitOk) << err.str();
+  EXPECT_TRUE(session->world(1).quitRequested());
+  EXPECT_EQ(interp->lastDump(), nullptr) << "nothing ran after the quit";
+}
+
 }  // namespace
 }  // namespace lanterns

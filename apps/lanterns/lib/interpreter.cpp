@@ -33,6 +33,7 @@ const Json* Interpreter::lastDump(int k) const {
 int Interpreter::Run(const Script& script) {
   file_ = script.file;
   for (const ScriptCommand& c : script.commands) {
+    if (session_.allQuit()) break;  // the game quit (its exit button, say): the run is over
     std::string error;
     if (!RunCommand(c, error)) {
       err_ << ScriptError(file_, c.line, error) << "\n";

@@ -24,7 +24,7 @@ class Interpreter {
 
   Interpreter(Session& session, std::ostream& out, std::ostream& err) : session_(session), out_(out), err_(err) {}
 
-  /// Runs every command; stops at the first script error. Returns kExitOk, kExitExpectFailed
+  /// Runs every command; stops at the first script error, or quietly once every client has quit. Returns kExitOk, kExitExpectFailed
   /// (some expect failed; the script ran to its end) or kExitScriptError.
   int Run(const Script& script);
   /// Runs one command; false with `error` set when it cannot be carried out.

@@ -26,6 +26,7 @@ double Distance(engine::Vector3 a, engine::Vector3 b) {
 }
 
 std::string Fixed(double v, int decimals = 2) {
+  if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;  // no "-0.00"
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   return buf;
