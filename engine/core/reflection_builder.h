@@ -63,7 +63,8 @@ template <> struct FieldTraits<int> {
   static bool Read(const nlohmann::json& j, int& v, ReferenceResolver&) {
     if (!j.is_number()) return false;
     double d = j.get<double>();
-    if (d < -2147483648.0 || d > 2147483647.0) return false;
+    // 3.0 is a whole number written as a float; 2.7 is a mistake, not 2.
+    if (d < -2147483648.0 || d > 2147483647.0 || d != static_cast<double>(static_cast<long long>(d))) return false;
     v = static_cast<int>(d);
     return true;
   }

@@ -92,6 +92,8 @@ const Mistake kMistakes[] = {
      {"'Door'", "field 'code'", "integer"}},
     {"intOutOfRange", R"([{"name": "Door", "components": [{"type": "Test.Door", "fields": {"code": 1e30}}]}])",
      {"'Door'", "field 'code'"}},
+    {"intWithAFraction", R"([{"name": "Door", "components": [{"type": "Test.Door", "fields": {"code": 2.7}}]}])",
+     {"'Door'", "field 'code'", "integer"}},
     {"unknownRef", R"([{"name": "Door", "components": [{"type": "Test.Door", "fields": {"target": {"ref": 99}}}]}])",
      {"'Door'", "field 'target'", "99"}},
     {"refOfTheWrongType",

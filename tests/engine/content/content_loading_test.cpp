@@ -26,7 +26,7 @@ std::shared_ptr<ContentLibrary> MakeLibrary() {
   EXPECT_TRUE(errors.empty());
   lib->SetLayerName(8, "Player");
   lib->AddTemplate("Doors/Door", json::parse(R"({"name": "Door", "children": [{"name": "Hinge"}],
-      "components": [{"type": "Test.Door", "fields": {"code": 5}}]})"));
+      "components": [{"type": "Test.Door", "fields": {"code": 5.0}}]})"));  // 5.0 is a whole number
   lib->AddTemplate("Nameless", json::parse(R"({"components": [{"type": "Test.Door"}]})"));
   // References point both ways and forwards: every id of the file is known before fields are read.
   lib->AddScene(0, "Menu", json::parse(R"({"objects": [
