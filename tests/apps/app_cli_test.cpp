@@ -16,7 +16,7 @@ TEST(AppCli, HelpListsTheOptionsAndEveryScriptCommand) {
   const std::string h = out.str();
   for (const char* opt : {"--headless", "--clients", "--server", "--seed", "--profile", "--script", "--help"})
     EXPECT_NE(h.find(opt), std::string::npos) << opt;
-  for (const CommandSpec& c : ScriptCommands())
+  for (const CommandInfo& c : ScriptCommands())
     EXPECT_NE(h.find("\n  " + std::string(c.usage)), std::string::npos) << c.name;
   for (const char* word : {"frames", "seconds", "solo", "host", "join", "quick", "scene", "touch", "drag", "tap",
                            "click", "type", "joystick", "key", "pref", "dump", "expect"})

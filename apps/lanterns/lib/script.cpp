@@ -180,18 +180,18 @@ Script ParseScript(const std::string& source, const std::string& file, int clien
         continue;
       }
     }
-    const CommandSpec* spec = FindScriptCommand(word);
-    if (!spec) {
+    const CommandInfo* info = FindScriptCommand(word);
+    if (!info) {
       fail("unknown command \"" + word + "\" (lanterns --help lists the commands)");
       continue;
     }
     cmd.name = word;
-    if (spec->global && cmd.addressed) {
+    if (info->global && cmd.addressed) {
       fail(cmd.name + " steps every client together; it takes no @k");
       continue;
     }
-    std::size_t words = spec->shape == ArgShape::RestText ? static_cast<std::size_t>(spec->maxArgs - 1)
-                                                            : static_cast<std::size_t>(spec->maxArgs) + 1;
+    std::size_t words = info->shape == ArgShape::RestText ? static_cast<std::size_t>(info->maxArgs - 1)
+                                                            : static_cast<std::size_t>(info->maxArgs) + 1;
     bool bad = false;
     while (cmd.args.size() < words) {
       std::size_t before = pos;
@@ -202,14 +202,14 @@ Script ParseScript(const std::string& source, const std::string& file, int clien
       }
       cmd.args.push_back(word);
     }
-    if (spec->shape == ArgShape::RestText) {
+    if (info->shape == ArgShape::RestText) {
       std::string rest = Trim(pos < text.size() ? text.substr(pos) : std::string());
       if (!rest.empty()) cmd.args.push_back(rest);
-    } else if (cmd.args.size() > static_cast<std::size_t>(spec->maxArgs)) {
+    } else if (cmd.args.size() > static_cast<std::size_t>(info->maxArgs)) {
       bad = true;
     }
-    if (bad || cmd.args.size() < static_cast<std::size_t>(spec->minArgs)) {
-      fail(open ? std::string("a double quote is left open") : "usage: " + std::string(spec->usage));
+    if (bad || cmd.args.size() < static_cast<std::size_t>(info->minArgs)) {
+      fail(open ? std::string("a double quote is left open") : "usage: " + std::string(info->usage));
       continue;
     }
     if (std::string why = CheckArgs(cmd); !why.empty()) {

@@ -2,8 +2,8 @@
 
 namespace lanterns {
 
-const std::vector<CommandSpec>& ScriptCommands() {
-  static const std::vector<CommandSpec> kCommands = {
+const std::vector<CommandInfo>& ScriptCommands() {
+  static const std::vector<CommandInfo> kCommands = {
       {"frames", "frames N", "step every client N frames of 1/60 s", 1, 1, ArgShape::Fixed, true},
       {"seconds", "seconds T", "step every client for T seconds (T x 60 frames, rounded)", 1, 1, ArgShape::Fixed,
        true},
@@ -39,8 +39,8 @@ const std::vector<CommandSpec>& ScriptCommands() {
   return kCommands;
 }
 
-const CommandSpec* FindScriptCommand(std::string_view name) {
-  for (const CommandSpec& c : ScriptCommands())
+const CommandInfo* FindScriptCommand(std::string_view name) {
+  for (const CommandInfo& c : ScriptCommands())
     if (c.name == name) return &c;
   return nullptr;
 }
@@ -49,7 +49,7 @@ std::string ScriptHelp() {
   std::string s =
       "Script commands (one a line; '#' starts a comment; \"@k \" before a command addresses client k, default 1;\n"
       "every client steps together at 1/60 s a frame; words with spaces go in double quotes):\n";
-  for (const CommandSpec& c : ScriptCommands()) {
+  for (const CommandInfo& c : ScriptCommands()) {
     std::string usage(c.usage);
     s += "  " + usage;
     s += usage.size() < 30 ? std::string(30 - usage.size(), ' ') : std::string("\n") + std::string(32, ' ');

@@ -13,7 +13,7 @@ enum class ArgShape {
   RestText,  // min..max-1 words, then the rest of the line as one argument (may hold spaces)
 };
 
-struct CommandSpec {
+struct CommandInfo {
   std::string_view name;
   std::string_view usage;  // "drag X1 Y1 X2 Y2 T"
   std::string_view help;
@@ -25,9 +25,9 @@ struct CommandSpec {
 };
 
 /// Every command, in the order the help lists them.
-const std::vector<CommandSpec>& ScriptCommands();
+const std::vector<CommandInfo>& ScriptCommands();
 /// The command called `name`, or null.
-const CommandSpec* FindScriptCommand(std::string_view name);
+const CommandInfo* FindScriptCommand(std::string_view name);
 /// The help text for scripts: syntax rules and one line per command.
 std::string ScriptHelp();
 
