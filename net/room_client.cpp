@@ -225,6 +225,11 @@ void RoomClient::SetNickName(const std::string& name) {
 double RoomClient::serverTime() const { return world_.time().realtimeSinceStartup + serverTimeOffset_; }
 
 void RoomClient::LoadLevel(int buildIndex) {
+  if (world_.sceneLoadPending() && pendingLevel_ == buildIndex) return;  // already on its way
+  // A client that loads the level the host is loading too (every client's loading screen asks
+  // for the level) must not load it a second time when the host's load reaches it.
+  localLoadOf_ = InRoom() && !IsHost() ? buildIndex : -1;
+  pendingLevel_ = buildIndex;
   if (InRoom()) level_ = buildIndex;
   if (InRoom() && IsHost() && !offline_) Send(proto::LoadLevel{buildIndex});
   loadOp_ = world_.LoadSceneAsync(buildIndex);
@@ -400,7 +405,14 @@ void RoomClient::Handle(proto::Message& msg) {
     } else if constexpr (std::is_same_v<T, proto::LoadLevel>) {
       if (!InRoom()) return;
       level_ = m.buildIndex;
-      if (automaticallySyncScene) loadOp_ = world_.LoadSceneAsync(m.buildIndex);
+      if (!automaticallySyncScene) return;
+      bool pendingSame = world_.sceneLoadPending() && pendingLevel_ == m.buildIndex;
+      bool loadedByUs = !world_.sceneLoadPending() && world_.activeScene().buildIndex == m.buildIndex &&
+                        localLoadOf_ == m.buildIndex;
+      localLoadOf_ = -1;
+      if (pendingSame || loadedByUs) return;
+      pendingLevel_ = m.buildIndex;
+      loadOp_ = world_.LoadSceneAsync(m.buildIndex);
     } else if constexpr (std::is_same_v<T, proto::Instantiate>) {
       if (InRoom()) HandleInstantiate(m);
     } else if constexpr (std::is_same_v<T, proto::Destroy>) {
@@ -439,7 +451,10 @@ void RoomClient::HandleJoined(const proto::JoinedRoom& m) {
   if (created) Deliver([](RoomCallbacks& c) { c.OnCreatedRoom(); });
   Deliver([](RoomCallbacks& c) { c.OnJoinedRoom(); });
   if (automaticallySyncScene && level_ >= 0 && world_.activeScene().buildIndex != level_ && !world_.sceneLoadPending())
+  {
+    pendingLevel_ = level_;
     loadOp_ = world_.LoadSceneAsync(level_);
+  }
 }
 
 }  // namespace net

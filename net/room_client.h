@@ -187,6 +187,7 @@ class RoomClient : public engine::WorldSystem {
   double lastStream_ = -1e9, lastPing_ = -1e9, serverTimeOffset_ = 0, connectStarted_ = 0;
   int ping_ = 0;
   std::shared_ptr<engine::AsyncOperation> loadOp_;
+  int pendingLevel_ = -1, localLoadOf_ = -1;
   ClientStats stats_;
 };
 

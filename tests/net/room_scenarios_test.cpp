@@ -186,6 +186,28 @@ TEST_P(RoomScenario, SceneViewsAreMineOnlyOnTheHostAndLevelsFollowTheHost) {
   EXPECT_EQ(r.rc(1).FindView(5)->Owner()->actorNumber, 1);
 }
 
+TEST_P(RoomScenario, ALevelEveryClientAsksForIsLoadedOnce) {
+  NetRoom r(2, GetParam());
+  r.ConnectAll();
+  for (int i = 0; i < 2; ++i) r.rc(i).automaticallySyncScene = true;
+  r.Create(0, "Once");
+  r.Join(1, "Once");
+  int loads[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) r.w(i).OnSceneLoaded([&loads, i](const engine::SceneInfo&, engine::LoadSceneMode) { ++loads[i]; });
+  // Like a loading screen on every client: everyone asks for the level.
+  r.rc(0).LoadLevel(1);
+  r.rc(1).LoadLevel(1);
+  r.rc(1).LoadLevel(1);
+  ASSERT_TRUE(r.Until([&] { return loads[0] == 1 && loads[1] == 1; }));
+  r.h.Seconds(1.f);
+  EXPECT_EQ(loads[0], 1);
+  EXPECT_EQ(loads[1], 1) << "the host's load reached a client that had loaded the level already";
+  // A later load by the host is followed as usual.
+  r.rc(0).LoadLevel(0);
+  ASSERT_TRUE(r.Until([&] { return r.w(1).activeScene().buildIndex == 0; }));
+  EXPECT_EQ(loads[1], 2);
+}
+
 TEST_P(RoomScenario, MessagesDuringALevelLoadWaitForIt) {
   NetRoom r(3, GetParam());
   r.ConnectAll();
