@@ -341,7 +341,7 @@ def start_scene():
         rect((0, 0), (1, 1), (0, 0), (0, 0)),
         comp("Animator", {"states": ["zatuhanie"]}),
         comp("AudioSource"),
-        comp("MenuLoader", {"animtwo": ref(fade_anim), "din": None, "audio1": ref(music_src)}),
+        comp("MenuLoader", {"animtwo": ref(fade_anim), "din": "StartDin", "audio1": ref(music_src)}),
     ], children=[
         caption(ids, "Title", "LANTERNS", (0, 180)),
         obj(ids, "StartButton", components=[rect((0.5, 0.5), (0.5, 0.5), (0, -20), (360, 110)),
@@ -354,7 +354,7 @@ def start_scene():
                                                                                "OnClickExit")]})]),
     ])
     objects = [
-        obj(ids, "MenuMusic", oid=music_id, components=[comp("AudioSource", {"loop": True, "playOnAwake": True},
+        obj(ids, "MenuMusic", oid=music_id, components=[comp("AudioSource", {"clip": "MenuMusic", "loop": True, "playOnAwake": True},
                                                              cid=music_src), comp("Music")]),
         canvas(ids, [screen, fade]),
         obj(ids, "FirstOpen", components=[comp("FirstOpen")]),
@@ -392,6 +392,13 @@ def placeholder(rel, name, text):
     write(rel, {"objects": [canvas(ids, [caption(ids, name, text)])]})
 
 
+def assets():
+    write("assets/audio.json", {"assets": [
+        {"type": "AudioClip", "id": "MenuMusic", "fields": {"length": 95}},
+        {"type": "AudioClip", "id": "StartDin", "fields": {"length": 0.8}},
+    ]})
+
+
 def scene_table():
     write("scenes.json", {"layers": LAYERS, "scenes": [
         {"index": 0, "name": "Start", "file": "scenes/start.json"},
@@ -406,6 +413,7 @@ def scene_table():
 
 if __name__ == "__main__":
     scene_table()
+    assets()
     school()
     for s in range(SKINS):
         character(s)
