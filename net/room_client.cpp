@@ -125,10 +125,14 @@ void RoomClient::LinkLost(DisconnectCause cause) {
 void RoomClient::SetOfflineMode(bool on) {
   if (on == offline_) return;
   if (on && state_ != ClientState::Disconnected) Disconnect();
-  if (!on && InRoom()) ResetRoom();
+  bool wasInRoom = InRoom() || state_ == ClientState::Leaving;
+  // Answers of the local room still queued would arrive after it is gone.
+  inbox_.clear();
+  if (!on) ResetRoom();
   offline_ = on;
   state_ = on ? ClientState::ConnectedToMaster : ClientState::Disconnected;
   if (on) Post(proto::Welcome{});
+  else if (wasInRoom) Deliver([](RoomCallbacks& c) { c.OnLeftRoom(); });
 }
 
 bool RoomClient::JoinLobby() {
@@ -392,6 +396,7 @@ void RoomClient::Handle(proto::Message& msg) {
       Player p = players_.count(m.actor) ? players_[m.actor] : Player{m.actor, "", false, false};
       Deliver([&](RoomCallbacks& c) { c.OnMasterClientSwitched(p); });
     } else if constexpr (std::is_same_v<T, proto::LeftRoom>) {
+      if (!InRoom() && state_ != ClientState::Leaving) return;
       ResetRoom();
       state_ = ClientState::ConnectedToMaster;
       Deliver([](RoomCallbacks& c) { c.OnLeftRoom(); });

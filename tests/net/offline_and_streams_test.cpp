@@ -1,4 +1,6 @@
 // Offline rooms, stale and malformed state streams, and link trouble.
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "net/protocol/codec.h"
@@ -42,6 +44,23 @@ TEST(Offline, RoomCallsAndInstantiationRunLocallyWithNoServer) {
   EXPECT_TRUE(listener->Saw("leftRoom"));
   rc.SetOfflineMode(false);
   EXPECT_FALSE(rc.IsConnected());
+}
+
+TEST(Offline, LeavingAndSwitchingOfflineModeOffInOneGoEndsCleanly) {
+  lanterns::test::Harness h(1, 3, MakeContent());
+  auto* listener = h.world().CreateObject("l")->AddComponent<Listener>();
+  auto& rc = net::RoomClient::Of(h.world());
+  rc.SetOfflineMode(true);
+  rc.CreateRoom("test");
+  h.Step();
+  ASSERT_TRUE(rc.InRoom());
+  rc.LeaveRoom(true);
+  rc.SetOfflineMode(false);
+  h.Frames(3);
+  EXPECT_EQ(std::count(listener->events.begin(), listener->events.end(), "leftRoom"), 1);
+  EXPECT_EQ(std::count(listener->events.begin(), listener->events.end(), "connected"), 1);
+  EXPECT_FALSE(rc.IsConnected());
+  EXPECT_FALSE(rc.InRoom());
 }
 
 TEST(Offline, NotInARoomNothingIsSentOrCreated) {
