@@ -34,8 +34,10 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 class GameRoom {
  public:
-  explicit GameRoom(int n = 1, std::uint64_t seed = 1) : h(n, seed, Content()) {
+  explicit GameRoom(int n = 1, std::uint64_t seed = 1, net::LinkConditions link = {}) : h(n, seed, Content()) {
     local = std::make_shared<net::LocalServer>(net::LocalServer::OptionsFor(*Content()), seed);
+    local->defaultUp = link;
+    local->defaultDown = link;
     for (int i = 0; i < n; ++i) {
       rc(i).UseLocalServer(local);
       rc(i).automaticallySyncScene = true;

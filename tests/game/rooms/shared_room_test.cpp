@@ -127,6 +127,29 @@ TEST_F(TwoPlayers, OnlyTheHostsSpawnersPlaceAndTheGuestSeesWhatTheyPlaced) {
       if (go->name() == p) EXPECT_FALSE(go->GetComponent<net::NetworkView>()->IsMine());
 }
 
+TEST(TwoPlayersOverALaggyLink, EachLoadsTheLevelOnceAndTheCopyStillCatchesUp) {
+  GameRoom r(2, 5, net::LinkConditions{0.08, 0.03, 0});
+  r.Gather("23456");
+  r.rc(0).LoadLevel(3);
+  ASSERT_TRUE(r.InLevelWith(0, 2));
+  ASSERT_TRUE(r.InLevelWith(1, 2));
+  r.Seconds(1.f);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(CountNamed(r.w(i), "PlayerManager(Clone)"), 2) << i;
+    EXPECT_EQ(r.w(i).FindGameObjectsWithTag("Player").size(), 2u) << i;
+  }
+  engine::GameObject* mine = game::FindLocalPlayer(r.w(1));
+  engine::GameObject* copy = CopyOf(r, 0, mine);
+  ASSERT_NE(copy, nullptr);
+  StickDriver stick{r.w(1)};
+  stick.Press();
+  stick.Hold(0.3f, 1);
+  r.Seconds(1.f);
+  stick.Release();
+  r.Seconds(1.5f);
+  EXPECT_LT(Vector3::Distance(mine->transform()->position(), copy->transform()->position()), 0.3f);
+}
+
 TEST(Spawners, EachPlacesItsObjectWithProbabilityOneHalf) {
   int trials = 0, placed = 0;
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
