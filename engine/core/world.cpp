@@ -44,7 +44,8 @@ template <class F> void World::ForEachLive(F&& f) {
 }
 
 void World::Step(float dt) {
-  if (dt < 0) dt = 0;
+  // A NaN or infinite frame time would poison every clock and the fixed-step accumulator for good.
+  if (!(dt >= 0.f) || !std::isfinite(dt)) dt = 0.f;
   time_.frameCount++;
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;

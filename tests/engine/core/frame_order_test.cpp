@@ -1,6 +1,8 @@
 // The frame loop calls everything in the order of steps 1-7, and new objects start where they should.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/engine/core/recorder.h"
 #include "tests/support/harness.h"
 
@@ -219,6 +221,19 @@ TEST(FrameOrder, ClocksAdvanceWithTheFrameTime) {
   EXPECT_DOUBLE_EQ(w.time().time, 1.125);
   EXPECT_DOUBLE_EQ(w.time().unscaledTime, 1.25);
   EXPECT_FLOAT_EQ(r->lastDeltaTime, 0.125f);
+}
+
+TEST(FrameOrder, ANonsenseFrameTimeCountsAsZero) {
+  lanterns::test::Harness h;
+  engine::World& w = h.world();
+  AddRecorder(w, "r");
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.f}) h.Step(bad);
+  EXPECT_EQ(w.time().frameCount, 3);
+  EXPECT_DOUBLE_EQ(w.time().time, 0.0);
+  EXPECT_DOUBLE_EQ(w.time().realtimeSinceStartup, 0.0);
+  w.Shared<Trace>().Take();
+  h.Step(0.02f);  // and the loop still steps normally afterwards
+  EXPECT_EQ(w.Shared<Trace>().Count("r.FixedUpdate"), 1);
 }
 
 TEST(FrameOrder, QuitRunsQuitCallbacksThenSystemsAndEndsTheLoop) {
