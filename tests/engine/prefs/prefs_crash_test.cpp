@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,20 @@ std::string Text(int i) { return "value " + std::to_string(i) + std::string(stat
     }
   }
   _exit(0);
+}
+
+// SQLite's full integrity check of the file as the crash left it (replaying its log).
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return result;
 }
 
 struct Outcome {
@@ -93,6 +108,7 @@ TEST(PreferencesCrash, KilledWhileSavingTheReopenedFileHoldsEveryCompletedFlush)
     ASSERT_TRUE(run.killed) << "the child ended before it could be killed";
     ASSERT_GE(run.lastReported, killAfter);
 
+    EXPECT_EQ(IntegrityCheck(path), "ok");
     Log log;
     Preferences prefs(log);
     prefs.SetBackend(engine::MakeSqlitePreferences(path));
