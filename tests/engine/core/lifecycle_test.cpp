@@ -79,6 +79,32 @@ TEST(Lookups, LayersByNumberAndName) {
   EXPECT_EQ(w.log().Count(engine::LogLevel::Error), 1u);
 }
 
+TEST(Lookups, ComponentsOnSelfInChildrenAndInParents) {
+  lanterns::test::Harness h;
+  engine::World& w = h.world();
+  GameObject* root = w.CreateObject("root");
+  GameObject* mid = w.CreateObject("mid", root->transform());
+  GameObject* leaf = w.CreateObject("leaf", mid->transform());
+  auto* a = mid->AddComponent<Recorder>("a");
+  auto* b = leaf->AddComponent<Recorder>("b");
+  auto* c = leaf->AddComponent<Recorder>("c");
+  EXPECT_EQ(root->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), a);  // depth first, self first
+  EXPECT_EQ(leaf->GetComponent<Recorder>(), b);
+  EXPECT_EQ(leaf->GetComponents<Recorder>(), (std::vector<Recorder*>{b, c}));
+  EXPECT_EQ(leaf->GetComponentInParent<Recorder>(), b);
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(), (std::vector<Recorder*>{a, b, c}));
+  EXPECT_EQ(b->GetComponentInParent<engine::Transform>(), leaf->transform());
+
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), a);
+  EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 3u);
+  mid->SetActive(true);
+  w.Destroy(b);  // a component on its way out is no longer handed out
+  EXPECT_EQ(leaf->GetComponent<Recorder>(), c);
+}
+
 TEST(Activation, ActivatingRunsAwakeOnceAndOnEnableBeforeItReturns) {
   lanterns::test::Harness h;
   engine::World& w = h.world();
