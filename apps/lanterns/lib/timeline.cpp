@@ -103,20 +103,25 @@ void Timeline::SceneLoaded(const engine::World& w, int client, int buildIndex, c
 }
 
 void Timeline::ObserveCharacters(engine::World& w, int client, Tracked& t, const std::vector<engine::World*>& worlds) {
+  for (auto& [id, s] : t.seen)
+    if (!s.gone && (!s.object || s.object->destroyPending())) {
+      s.gone = true;
+      Line(w, client, s.whose + " character is gone");
+    }
   for (auto [go, view] : Characters(w)) {
     int id = go->GetInstanceID();
     if (t.seen.count(id)) continue;
-    bool mine = view->IsMine();
-    t.seen[id] = mine;
     engine::Vector3 p = go->transform()->position();
-    if (mine) {
+    if (view->IsMine()) {
       t.own = go;
       t.lastOwn = p;
       t.ownSpawned = true;
+      t.seen[id] = {go, "own"};
       Line(w, client, "own character \"" + go->name() + "\" spawned at " + FormatPoint(p));
     } else {
       int owner = ClientOfActor(worlds, view->ownerActorNr());
       std::string whose = owner ? "client " + std::to_string(owner) : "actor " + std::to_string(view->ownerActorNr());
+      t.seen[id] = {go, whose + "'s"};
       Line(w, client, whose + "'s character \"" + go->name() + "\" appeared at " + FormatPoint(p));
     }
   }

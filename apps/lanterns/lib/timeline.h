@@ -58,7 +58,12 @@ class Timeline {
     engine::Vector3 lastOwn{};
     double walked = 0;
     bool ownSpawned = false, levelLoaded = false;
-    std::map<int, bool> seen;  // character object id -> mine
+    struct Seen {
+      engine::Handle<engine::GameObject> object;
+      std::string whose;  // "own" or "client 2's"
+      bool gone = false;
+    };
+    std::map<int, Seen> seen;  // by character object id
   };
   void Line(const engine::World& w, int client, const std::string& text);
   void ObserveRoom(engine::World& w, int client, Tracked& t);
