@@ -1,5 +1,6 @@
 #include "engine/content/content_library.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,6 +90,14 @@ struct ContentLibrary::Build : ReferenceResolver {
   std::vector<PendingFields> pending;
   int depth = 0;
   std::string rootName;  // the name of the template being built, for its root
+  // Shared by a build and the template builds inside it: bad content must not build forever.
+  static constexpr long kMaxObjects = 100000;
+  struct Limits {
+    std::vector<const Template*> chain;  // templates being built, outermost first
+    long objects = 0;
+  };
+  Limits ownLimits;
+  Limits* limits = &ownLimits;
 
   Build(const ContentLibrary& l, World* w, std::string f, std::vector<std::string>& e, std::vector<Activation>& a)
       : lib(l), world(w), file(std::move(f)), errors(e), activations(a) {}
@@ -175,6 +184,11 @@ struct ContentLibrary::Build : ReferenceResolver {
       --depth;
       return nullptr;
     }
+    if (++limits->objects > kMaxObjects) {
+      if (limits->objects == kMaxObjects + 1) Error("too many objects: a build stops at " + std::to_string(kMaxObjects));
+      --depth;
+      return nullptr;
+    }
     GameObject* go = nullptr;
     bool active = true;
     if (auto it = spec.find("active"); it != spec.end()) {
@@ -185,13 +199,18 @@ struct ContentLibrary::Build : ReferenceResolver {
       const Template* tpl = it->is_string() ? lib.FindTemplate(it->get<std::string>()) : nullptr;
       if (!tpl) {
         Error("unknown template " + it->dump());
+      } else if (std::find(limits->chain.begin(), limits->chain.end(), tpl) != limits->chain.end()) {
+        Error("template '" + tpl->name() + "' contains itself");
       } else {
         // A template's ids are its own: build it with its own resolver.
         Build inner(lib, world, tpl->file(), errors, activations);
         inner.depth = depth;
         inner.rootName = TemplateBaseName(*tpl);
+        inner.limits = limits;
+        limits->chain.push_back(tpl);
         go = inner.CreateTree(tpl->root(), parent);
         inner.ReadFields();
+        limits->chain.pop_back();
         if (go && spec.contains("active")) {
           // This file's entry overrides the template's own active flag.
           bool pendingActivation = false;
@@ -534,6 +553,7 @@ GameObject* ContentLibrary::InstantiateTemplate(World& world, const Template& tp
   std::vector<Build::Activation> activations;
   Build b(*this, &world, tpl.file(), errors, activations);
   b.rootName = TemplateBaseName(tpl);
+  b.limits->chain.push_back(&tpl);
   GameObject* go = b.CreateTree(tpl.root(), parent);
   b.ReadFields();
   if (go) {

@@ -169,6 +169,37 @@ TEST(ContentErrors, NestingTooDeepStopsWithOneError) {
   EXPECT_LE(h.world().AllObjects().size(), 65u);
 }
 
+TEST(ContentErrors, ATemplateThatContainsItselfIsOneErrorNotAnEndlessBuild) {
+  auto lib = std::make_shared<ContentLibrary>();
+  lib->AddTemplate("Loop", json::parse(R"({"name": "Loop", "children": [{"template": "Loop"}, {"template": "Loop"}]})"));
+  lib->AddTemplate("A", json::parse(R"({"name": "A", "children": [{"template": "B"}]})"));
+  lib->AddTemplate("B", json::parse(R"({"name": "B", "children": [{"template": "A"}]})"));
+  lanterns::test::Harness h(1, 1, lib);
+  ASSERT_NE(h.world().Instantiate(*lib->FindTemplate("Loop")), nullptr);
+  EXPECT_EQ(h.world().AllObjects().size(), 3u);  // itself and its two children, each cut short
+  EXPECT_TRUE(h.world().log().Contains(LogLevel::Error, "contains itself"));
+  h.world().log().Clear();
+  h.world().Instantiate(*lib->FindTemplate("A"));
+  EXPECT_EQ(Errors(h.world()).size(), 1u);
+}
+
+TEST(ContentErrors, ATemplateThatWouldMakeTooManyObjectsStops) {
+  // Each level doubles: 2^20 objects if nothing stopped it.
+  auto lib = std::make_shared<ContentLibrary>();
+  lib->AddTemplate("L0", json::parse(R"({"name": "leaf"})"));
+  for (int i = 1; i <= 20; ++i) {
+    std::string below = "L" + std::to_string(i - 1);
+    lib->AddTemplate("L" + std::to_string(i), json{{"name", "n"}, {"children", json::array({json{{"template", below}},
+                                                                                      json{{"template", below}}})}});
+  }
+  lanterns::test::Harness h(1, 1, lib);
+  h.world().Instantiate(*lib->FindTemplate("L20"));
+  auto errors = Errors(h.world());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("too many objects"), std::string::npos) << errors[0];
+  EXPECT_LE(h.world().AllObjects().size(), 100001u);
+}
+
 // Every value of a valid scene swapped for something of another shape: errors, never a crash.
 TEST(ContentErrors, MangledScenesNeverCrash) {
   lanterns::test::RegisterContentTestTypes();
