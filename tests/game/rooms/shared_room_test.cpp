@@ -124,7 +124,9 @@ TEST_F(TwoPlayers, OnlyTheHostsSpawnersPlaceAndTheGuestSeesWhatTheyPlaced) {
   for (auto* s : r.w(1).FindObjectsOfType<game::SpawnG4>()) EXPECT_FALSE(s->controller);
   for (const char* p : props)
     for (auto* go : r.w(1).AllObjects())
-      if (go->name() == p) EXPECT_FALSE(go->GetComponent<net::NetworkView>()->IsMine());
+      if (go->name() == p) {
+        EXPECT_FALSE(go->GetComponent<net::NetworkView>()->IsMine());
+      }
 }
 
 TEST(TwoPlayersOverALaggyLink, EachLoadsTheLevelOnceAndTheCopyStillCatchesUp) {
