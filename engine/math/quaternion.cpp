@@ -87,15 +87,16 @@ Vector3 Quaternion::eulerAngles() const {
   glm::mat3 m = glm::mat3_cast(ToGlm(normalized()));
   auto R = [&](int row, int col) { return m[col][row]; };
   float sx = -R(1, 2);
-  float ex, ey, ez;
-  if (sx >= 0.99999f || sx <= -0.99999f) {
-    ex = sx > 0 ? Mathf::PI / 2 : -Mathf::PI / 2;
-    ez = 0;
-    ey = std::atan2(-R(2, 0), R(0, 0));
-  } else {
-    ex = std::asin(Mathf::Clamp(sx, -1.f, 1.f));
+  // Pitch from atan2 stays exact near straight up or down, where asin loses a quarter degree.
+  float cx = std::sqrt(R(0, 2) * R(0, 2) + R(2, 2) * R(2, 2));
+  float ex = std::atan2(sx, cx), ey, ez;
+  if (cx > 3e-4f) {
     ey = std::atan2(R(0, 2), R(2, 2));
     ez = std::atan2(R(1, 0), R(1, 1));
+  } else {
+    // Looking straight up or down, yaw and roll turn about one axis: put it all in yaw.
+    ez = 0;
+    ey = std::atan2(-R(2, 0), R(0, 0));
   }
   return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg), Wrap360(ez * Mathf::Rad2Deg)};
 }

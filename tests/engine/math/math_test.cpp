@@ -57,6 +57,20 @@ TEST(Quaternion, EulerAnglesReadBackInZeroTo360) {
   }
 }
 
+TEST(Quaternion, EulerAnglesStayExactLookingNearlyStraightUpOrDown) {
+  for (float pitch : {89.f, 89.5f, 89.8f, 89.9f, 89.97f, 90.f, -89.8f, -89.95f, 269.9f}) {
+    for (float roll : {0.f, 30.f}) {
+      SCOPED_TRACE(::testing::Message() << "pitch " << pitch << " roll " << roll);
+      Quaternion q = Quaternion::Euler(pitch, 20, roll);
+      Quaternion back = Quaternion::Euler(q.eulerAngles());
+      // 3e-4 of a unit vector is under 0.02 degrees.
+      for (Vector3 axis : {Vector3::forward(), Vector3::up(), Vector3::right()})
+        EXPECT_LT((q * axis - back * axis).magnitude(), 3e-4f) << q.eulerAngles();
+    }
+  }
+  EXPECT_NEAR(Quaternion::Euler(89.8f, 0, 0).eulerAngles().x, 89.8f, 0.01f);
+}
+
 TEST(Quaternion, TwentyTurnsOf18DegreesAboutZComeBackToZero) {
   Quaternion q = Quaternion::identity();
   for (int i = 0; i < 20; ++i) q = (q * Quaternion::Euler(0, 0, 18)).normalized();
