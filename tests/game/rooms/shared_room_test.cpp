@@ -152,6 +152,35 @@ TEST(TwoPlayersOverALaggyLink, EachLoadsTheLevelOnceAndTheCopyStillCatchesUp) {
   EXPECT_LT(Vector3::Distance(mine->transform()->position(), copy->transform()->position()), 0.3f);
 }
 
+// Two runs of the same room with the same seeds end in the same state, to the bit: nothing of a
+// client hides outside its world.
+TEST(TwoPlayersRunTwice, EndInTheSameState) {
+  auto run = [] {
+    GameRoom r(2, 21);
+    r.Gather("34567");
+    r.rc(0).LoadLevel(3);
+    EXPECT_TRUE(r.InLevelWith(1, 2));
+    StickDriver a{r.w(0)}, b{r.w(1)};
+    a.Press();
+    b.Press();
+    a.Hold(0.5f, 1);
+    b.Hold(-0.2f, 0.8f);
+    r.Seconds(1.5f);
+    a.Release();
+    r.Seconds(0.5f);
+    std::vector<float> state;
+    for (int i = 0; i < 2; ++i)
+      for (auto* go : r.w(i).AllObjects()) {
+        Vector3 p = go->transform()->position();
+        state.insert(state.end(), {p.x, p.y, p.z});
+      }
+    return state;
+  };
+  std::vector<float> first = run(), second = run();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
 TEST(Spawners, EachPlacesItsObjectWithProbabilityOneHalf) {
   int trials = 0, placed = 0;
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
