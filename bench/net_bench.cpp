@@ -44,7 +44,7 @@ void Enter(server::RoomServer& s, server::ClientId id, int room, bool first) {
     s.OnPacket(id, b.data(), b.size(), 0);
   };
   s.OnConnect(id, 0);
-  send(proto::Hello{proto::kProtocolVersion, "eu", "u" + std::to_string(id), "bot", ""});
+  send(proto::Hello{proto::kProtocolVersion, "eu", "u" + std::to_string(id), "bot", "", {}, {}});
   std::string name = "r" + std::to_string(room);
   if (first) send(proto::CreateRoom{name, {4, true, true, 0}});
   else send(proto::JoinRoom{name});
@@ -149,7 +149,7 @@ std::uint64_t RunBots(int port, bool roomProtocol, double seconds, std::atomic<b
     for (int i = 0; i < rooms * per; ++i) {
       std::string name = "r" + std::to_string(i / per);
       bots[i].link->Send(proto::Channel::Reliable,
-                         Packet({proto::Hello{proto::kProtocolVersion, "eu", "b" + std::to_string(i), "bot", ""},
+                         Packet({proto::Hello{proto::kProtocolVersion, "eu", "b" + std::to_string(i), "bot", "", {}, {}},
                                  i % per == 0 ? proto::Message(proto::CreateRoom{name, {4, true, true, 0}})
                                               : proto::Message(proto::JoinRoom{name})}));
       if (i % per == 0) pump(2);

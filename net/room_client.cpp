@@ -2,6 +2,7 @@
 #include "net/room_client.h"
 
 #include <random>
+#include <set>
 
 #include "engine/content/content_library.h"
 #include "engine/core/reflection.h"
@@ -89,7 +90,15 @@ bool RoomClient::ConnectUsingSettings() {
   connectStarted_ = world_.time().realtimeSinceStartup;
   char build[24];
   std::snprintf(build, sizeof build, "%016llx", static_cast<unsigned long long>(engine::TypeRegistry::Global().RpcDigest()));
-  Send(proto::Hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName, build});
+  proto::Hello hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName, build, {}, {}};
+  // A name counts as restricted only when every type that declares it restricts it the same way.
+  std::map<std::string, std::set<engine::RpcCaller>> callers;
+  for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All())
+    for (const auto& r : t->rpcs) callers[r.name].insert(r.caller);
+  for (auto& [name, set] : callers)
+    if (set.size() == 1 && *set.begin() == engine::RpcCaller::Owner) hello.ownerCalls.push_back(name);
+    else if (set.size() == 1 && *set.begin() == engine::RpcCaller::Host) hello.hostCalls.push_back(name);
+  Send(std::move(hello));
   return true;
 }
 

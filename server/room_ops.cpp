@@ -88,6 +88,8 @@ void RoomServer::Impl::OnCreate(Client& c, const proto::CreateRoom& m) {
   r.name = name;
   r.region = c.region;
   r.build = c.build;
+  r.ownerCalls = c.ownerCalls;
+  r.hostCalls = c.hostCalls;
   r.options = m.options;
   r.options.maxPlayers = std::clamp(r.options.maxPlayers, 0, 255);
   r.order = ++roomOrder;

@@ -215,6 +215,8 @@ void RoomServer::Impl::OnHello(Client& c, const proto::Hello& m) {
   c.userId = m.userId.empty() ? "client-" + std::to_string(c.id) : m.userId;
   c.nickName = m.nickName;
   c.build = m.build;
+  c.ownerCalls.insert(m.ownerCalls.begin(), m.ownerCalls.end());
+  c.hostCalls.insert(m.hostCalls.begin(), m.hostCalls.end());
   Send(c, proto::Welcome{now});
 }
 
@@ -285,7 +287,14 @@ void RoomServer::Impl::OnRpc(Client& c, proto::Rpc& m) {
     Offence(c, proto::KickReason::Protocol, "call without a view or method");
     return;
   }
-  if (m.viewId >= proto::kViewsPerActor && !r->RecordOf(m.viewId)) return;  // the view is gone
+  CacheEntry* rec = m.viewId >= proto::kViewsPerActor ? r->RecordOf(m.viewId) : nullptr;
+  if (m.viewId >= proto::kViewsPerActor && !rec) return;  // the view is gone
+  std::int32_t owner = rec ? rec->owner : r->host;
+  if ((r->hostCalls.count(m.method) && c.actor != r->host) || (r->ownerCalls.count(m.method) && c.actor != owner)) {
+    ++stats.refused;
+    Offence(c, proto::KickReason::Protocol, "call \"" + m.method + "\" the sender may not make");
+    return;
+  }
   m.sender = c.actor;
   std::vector<std::uint8_t> bytes = Bytes(m);
   switch (m.target) {

@@ -17,6 +17,7 @@ struct Client {
   bool greeted = false;
   bool dropped = false;
   std::string region, userId, nickName, build;
+  std::set<std::string> ownerCalls, hostCalls;
   bool inLobby = false;
   std::string room;  // empty when not in a room
   std::int32_t actor = 0;
@@ -46,6 +47,7 @@ struct CacheEntry {
 
 struct Room {
   std::string name, region, build;
+  std::set<std::string> ownerCalls, hostCalls;  // from the creator's hello; joiners share its build
   proto::RoomOptions options;
   std::map<std::int32_t, Player> players;  // by actor number
   std::int32_t nextActor = 1;

@@ -12,7 +12,9 @@ namespace {
 auto Tie(RoomOptions& m) { return std::tie(m.maxPlayers, m.visible, m.open, m.playerTtlMs); }
 auto Tie(RoomInfo& m) { return std::tie(m.name, m.removed, m.playerCount, m.maxPlayers, m.open, m.visible); }
 auto Tie(PlayerInfo& m) { return std::tie(m.actor, m.nickName, m.active); }
-auto Tie(Hello& m) { return std::tie(m.version, m.region, m.userId, m.nickName, m.build); }
+auto Tie(Hello& m) {
+  return std::tie(m.version, m.region, m.userId, m.nickName, m.build, m.ownerCalls, m.hostCalls);
+}
 auto Tie(JoinLobby&) { return std::tie(); }
 auto Tie(CreateRoom& m) { return std::tie(m.name, m.options); }
 auto Tie(JoinRoom& m) { return std::tie(m.name); }

@@ -12,7 +12,7 @@
 namespace net::proto {
 
 /// Bumped whenever a message's layout changes; the server refuses other versions at hello.
-inline constexpr std::int32_t kProtocolVersion = 2;
+inline constexpr std::int32_t kProtocolVersion = 3;
 
 /// Views of scene content use ids below this; each actor owns [actor * kViewsPerActor, +kViewsPerActor).
 inline constexpr std::int32_t kViewsPerActor = 1000;
@@ -63,7 +63,13 @@ struct PlayerInfo {
 
 // Client to server.
 /// `build` names the game's remote-call table (a digest); rooms only mix equal builds.
-struct Hello { std::int32_t version = kProtocolVersion; std::string region; std::string userId; std::string nickName; std::string build; };
+/// `ownerCalls` / `hostCalls` name the remote calls only a view's owner / the room host may
+/// make, so the server can drop the others' before relaying them.
+struct Hello {
+  std::int32_t version = kProtocolVersion;
+  std::string region, userId, nickName, build;
+  std::vector<std::string> ownerCalls, hostCalls;
+};
 struct JoinLobby {};
 struct CreateRoom { std::string name; RoomOptions options; };
 struct JoinRoom { std::string name; };

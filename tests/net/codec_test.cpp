@@ -18,7 +18,7 @@ std::vector<proto::Message> Samples() {
                             Value(engine::Quaternion{0, 0, 0, 1}), Value(std::vector<std::int32_t>{1, 2}),
                             Value(std::vector<float>{0.5f}), Value(std::vector<std::string>{"a", ""}),
                             Value(engine::Color{1, 0, 0, 1}), Value()};
-  return {proto::Hello{1, "eu", "u", "Player 0042", "b"},
+  return {proto::Hello{1, "eu", "u", "Player 0042", "b", {"OwnerRPC"}, {"HostRPC", "Drop"}},
           proto::CreateRoom{"12345", {4, true, false, 15000}},
           proto::JoinedRoom{"12345", {4, true, true, 15000}, 2, 1, 3, true, {{1, "a", true}, {2, "b", false}}},
           proto::RoomList{true, {{"r", true, 1, 4, true, false}}},

@@ -159,7 +159,7 @@ std::vector<net::proto::Message>& RawClient::Poll() {
 }
 
 int RawClient::Enter(const std::string& room) {
-  Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "raw", "raw", ""});
+  Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "raw", "raw", "", {}, {}});
   room_.Until([&] { return Poll(), Last<net::proto::Welcome>() != nullptr; });
   Send(net::proto::JoinRoom{room});
   room_.Until([&] { return Poll(), Last<net::proto::JoinedRoom>() != nullptr; });

@@ -75,8 +75,8 @@ namespace {
 TEST(Lobby, RoomsOnlyMixPlayersOfTheSameBuild) {
   NetRoom r(1, Mode::InProcess);
   RawClient a(r), b(r);
-  a.Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "a", "a", "build-1"});
-  b.Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "b", "b", "build-2"});
+  a.Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "a", "a", "build-1", {}, {}});
+  b.Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "b", "b", "build-2", {}, {}});
   a.Send(net::proto::CreateRoom{"A", {4, true, true, 0}});
   ASSERT_TRUE(r.Until([&] { return a.Poll(), a.Last<net::proto::JoinedRoom>() != nullptr; }, 1));
   b.Send(net::proto::JoinRoom{"A"});

@@ -95,14 +95,16 @@ TEST_P(Security, MalformedAndOversizedBytesAreCountedAndARepeatOffenderIsDropped
   ExpectOthersStillServed();
 }
 
-TEST_P(Security, CallsFromASenderTheMethodDoesNotAllowAreDroppedByReceivers) {
+TEST_P(Security, CallsTheSenderMayNotMakeAreDroppedByTheServer) {
+  std::uint64_t refused = room->logic().stats().refused;
   raw->Send(proto::Rpc{0, 1001, "OwnerHit", proto::RpcTarget::Others, {engine::Value(std::int32_t{1})}});
   raw->Send(proto::Rpc{0, 1001, "HostHit", proto::RpcTarget::Others, {engine::Value(std::int32_t{1})}});
   raw->Send(proto::Rpc{0, 1001, "Hit", proto::RpcTarget::Others, {engine::Value(std::string("not an int"))}});
   raw->Send(proto::Rpc{0, 1001, "Hit", proto::RpcTarget::Others, {engine::Value(std::int32_t{2})}});
   ASSERT_TRUE(room->Until([&] { return !room->ProbeOf(1, 1001)->calls.empty(); }));
   EXPECT_EQ(room->ProbeOf(1, 1001)->calls, std::vector<std::string>{"Hit 2 from 3"});
-  EXPECT_TRUE(room->w(1).log().Contains("who may not make it"));
+  EXPECT_EQ(room->logic().stats().refused, refused + 2);
+  EXPECT_FALSE(room->w(1).log().Contains("who may not make it")) << "never relayed";
   EXPECT_TRUE(room->w(1).log().Contains("arguments do not match"));
   // The owner and the host may.
   room->rc(0).FindView(1001)->RPC("OwnerHit", net::RemoteTarget::Others, 3);
@@ -124,10 +126,29 @@ TEST_P(Security, AHeldItemsCallEveryFrameFromEveryClientPasses) {
   EXPECT_EQ(room->ProbeOf(0, 1001)->calls.size(), 300u);
 }
 
+TEST(SecurityReceiver, CallsTheSenderMayNotMakeAreDroppedByReceiversToo) {
+  // A room whose creator told the server nothing of the game's rules: the receivers still check.
+  NetRoom room(1, Mode::InProcess);
+  RawClient creator(room), other(room);
+  creator.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", "", {}, {}});
+  creator.Send(proto::CreateRoom{"X", {4, true, true, 0}});
+  ASSERT_TRUE(room.Until([&] { return creator.Poll(), creator.Last<proto::JoinedRoom>() != nullptr; }, 1));
+  room.Connect(0);
+  room.Join(0, "X");
+  auto* go = room.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  room.h.Frames(2);  // the instantiation reaches the server before the raw client's calls
+  ASSERT_EQ(other.Enter("X"), 3);
+  for (const char* m : {"OwnerHit", "HostHit", "Hit"})
+    other.Send(proto::Rpc{0, 2001, m, proto::RpcTarget::Others, {engine::Value(std::int32_t{1})}});
+  ASSERT_TRUE(room.Until([&] { return !go->GetComponent<Probe>()->calls.empty(); }, 2));
+  EXPECT_EQ(go->GetComponent<Probe>()->calls, std::vector<std::string>{"Hit 1 from 3"});
+  EXPECT_TRUE(room.w(0).log().Contains("who may not make it"));
+}
+
 TEST(SecurityHello, WrongProtocolVersionIsToldWhy) {
   NetRoom room(1, Mode::InProcess);
   RawClient raw(room);
-  raw.Send(proto::Hello{proto::kProtocolVersion + 1, "eu", "x", "x", ""});
+  raw.Send(proto::Hello{proto::kProtocolVersion + 1, "eu", "x", "x", "", {}, {}});
   ASSERT_TRUE(room.Until([&] { return raw.Poll(), raw.Last<proto::Kick>() != nullptr; }, 2));
   EXPECT_NE(raw.Last<proto::Kick>()->text.find("protocol version"), std::string::npos);
   RawClient early(room);

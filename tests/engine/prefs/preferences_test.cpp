@@ -102,6 +102,18 @@ TEST(Preferences, AWorldFlushesAtMostOncePerSecondWhileDirtyAndNotWhenClean) {
   EXPECT_EQ(disk->writes.size(), settled);
 }
 
+TEST(Preferences, FlushesGoOnInRealTimeWhileTheGameIsPaused) {
+  lanterns::test::Harness h;
+  engine::World& w = h.world();
+  auto disk = Attach(w);
+  w.time().timeScale = 0.f;  // the pause menu
+  w.prefs().SetFloat("Volumee", 0.3f);
+  h.Seconds(1.f);
+  w.prefs().SetFloat("MVolume", 0.6f);
+  h.Seconds(1.1f);
+  EXPECT_EQ(disk->values.size(), 2u);
+}
+
 TEST(Preferences, SceneLoadsQuitPauseAndSaveFlushAtOnce) {
   auto lib = std::make_shared<engine::ContentLibrary>();
   lib->AddScene(0, "Menu", nlohmann::json::parse(R"({"objects": []})"));
