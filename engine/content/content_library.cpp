@@ -118,9 +118,9 @@ struct ContentLibrary::Build : ReferenceResolver {
     errors.push_back(line + ": " + message);
   }
 
-  bool ReadVec(const json& spec, const char* key, float* out, std::size_t n) {
-    auto it = spec.find(key);
-    if (it == spec.end()) return false;
+  bool ReadVec(const json& entry, const char* key, float* out, std::size_t n) {
+    auto it = entry.find(key);
+    if (it == entry.end()) return false;
     if (!detail::ReadFloats(*it, out, n)) {
       Error(std::string("'") + key + "' expects an array of " + std::to_string(n) + " numbers");
       return false;
@@ -128,16 +128,16 @@ struct ContentLibrary::Build : ReferenceResolver {
     return true;
   }
 
-  void ApplyCommon(GameObject* go, const json& spec) {
-    if (auto it = spec.find("name"); it != spec.end()) {
+  void ApplyCommon(GameObject* go, const json& entry) {
+    if (auto it = entry.find("name"); it != entry.end()) {
       if (it->is_string()) go->set_name(it->get<std::string>());
       else Error("'name' expects a string");
     }
-    if (auto it = spec.find("tag"); it != spec.end()) {
+    if (auto it = entry.find("tag"); it != entry.end()) {
       if (it->is_string()) go->set_tag(it->get<std::string>());
       else Error("'tag' expects a string");
     }
-    if (auto it = spec.find("layer"); it != spec.end()) {
+    if (auto it = entry.find("layer"); it != entry.end()) {
       if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) go->layer_ = it->get<int>();
       else if (it->is_string() && world->NameToLayer(it->get<std::string>()) >= 0)
         go->layer_ = world->NameToLayer(it->get<std::string>());
@@ -145,9 +145,9 @@ struct ContentLibrary::Build : ReferenceResolver {
     }
     Transform* t = go->transform();
     Vector3 v;
-    if (ReadVec(spec, "position", &v.x, 3)) t->set_localPosition(v);
-    if (ReadVec(spec, "scale", &v.x, 3)) t->set_localScale(v);
-    if (auto it = spec.find("rotation"); it != spec.end()) {
+    if (ReadVec(entry, "position", &v.x, 3)) t->set_localPosition(v);
+    if (ReadVec(entry, "scale", &v.x, 3)) t->set_localScale(v);
+    if (auto it = entry.find("rotation"); it != entry.end()) {
       float q[4];
       if (detail::ReadFloats(*it, q, 4)) t->set_localRotation(Quaternion{q[0], q[1], q[2], q[3]});
       else if (detail::ReadFloats(*it, q, 3)) t->set_localRotation(Quaternion::Euler(q[0], q[1], q[2]));
@@ -169,16 +169,16 @@ struct ContentLibrary::Build : ReferenceResolver {
     return go;
   }
 
-  GameObject* CreateTree(const json& spec, Transform* parent) {
-    if (!spec.is_object()) {
+  GameObject* CreateTree(const json& entry, Transform* parent) {
+    if (!entry.is_object()) {
       object = "?";
       Error("an object entry must be a JSON object");
       return nullptr;
     }
     // A template's root without a name of its own is named after the template.
     std::string fallback = rootName.empty() ? std::string("GameObject") : std::exchange(rootName, {});
-    auto nameIt = spec.find("name");
-    object = nameIt != spec.end() && nameIt->is_string() ? nameIt->get<std::string>() : fallback;
+    auto nameIt = entry.find("name");
+    object = nameIt != entry.end() && nameIt->is_string() ? nameIt->get<std::string>() : fallback;
     if (++depth > 64) {
       Error("objects nest deeper than 64 levels");
       --depth;
@@ -191,11 +191,11 @@ struct ContentLibrary::Build : ReferenceResolver {
     }
     GameObject* go = nullptr;
     bool active = true;
-    if (auto it = spec.find("active"); it != spec.end()) {
+    if (auto it = entry.find("active"); it != entry.end()) {
       if (it->is_boolean()) active = it->get<bool>();
       else Error("'active' expects true or false");
     }
-    if (auto it = spec.find("template"); it != spec.end()) {
+    if (auto it = entry.find("template"); it != entry.end()) {
       const Template* tpl = it->is_string() ? lib.FindTemplate(it->get<std::string>()) : nullptr;
       if (!tpl) {
         Error("unknown template " + it->dump());
@@ -211,7 +211,7 @@ struct ContentLibrary::Build : ReferenceResolver {
         go = inner.CreateTree(tpl->root(), parent);
         inner.ReadFields();
         limits->chain.pop_back();
-        if (go && spec.contains("active")) {
+        if (go && entry.contains("active")) {
           // This file's entry overrides the template's own active flag.
           bool pendingActivation = false;
           for (auto& a : activations)
@@ -225,21 +225,21 @@ struct ContentLibrary::Build : ReferenceResolver {
     }
     if (!go) go = MakeObject(object, parent, active);
     object = go->name();
-    ApplyCommon(go, spec);
+    ApplyCommon(go, entry);
     object = go->name();
-    if (auto it = spec.find("id"); it != spec.end()) {
+    if (auto it = entry.find("id"); it != entry.end()) {
       if (it->is_number_integer()) {
         if (!objects.emplace(it->get<long>(), go).second) Error("duplicate id " + it->dump());
       } else {
         Error("'id' expects an integer");
       }
     }
-    if (auto it = spec.find("components"); it != spec.end()) {
+    if (auto it = entry.find("components"); it != entry.end()) {
       if (!it->is_array()) Error("'components' expects a list");
       else
         for (const auto& cs : *it) AddComponent(go, cs);
     }
-    if (auto it = spec.find("children"); it != spec.end()) {
+    if (auto it = entry.find("children"); it != entry.end()) {
       if (!it->is_array()) Error("'children' expects a list");
       else
         for (const auto& child : *it) {
@@ -539,7 +539,7 @@ bool ContentLibrary::InstantiateScene(World& world, int buildIndex, const std::s
     b.object = "";
     errors.push_back(e->file + ": needs an \"objects\" list");
   } else {
-    for (const auto& spec : *objs) b.CreateTree(spec, nullptr);
+    for (const auto& entry : *objs) b.CreateTree(entry, nullptr);
   }
   b.ReadFields();
   Build::Activate(activations);
@@ -557,7 +557,8 @@ GameObject* ContentLibrary::InstantiateTemplate(World& world, const Template& tp
   GameObject* go = b.CreateTree(tpl.root(), parent);
   b.ReadFields();
   if (go) {
-    go->set_name(go->name() + "(Clone)");
+    // Named after the template, whatever its root calls itself: the game looks clones up by that name.
+    go->set_name(TemplateBaseName(tpl) + "(Clone)");
     if (pos) go->transform()->set_position(*pos);
     if (rot) go->transform()->set_rotation(*rot);
   }
