@@ -28,6 +28,7 @@ std::shared_ptr<ContentLibrary> MakeLibrary() {
   lib->AddTemplate("Doors/Door", json::parse(R"({"name": "Door", "children": [{"name": "Hinge"}],
       "components": [{"type": "Test.Door", "fields": {"code": 5.0}}]})"));  // 5.0 is a whole number
   lib->AddTemplate("Nameless", json::parse(R"({"components": [{"type": "Test.Door"}]})"));
+  lib->AddTemplate("Missions/Mission1", json::parse(R"({"name": "Quest"})"));
   // References point both ways and forwards: every id of the file is known before fields are read.
   lib->AddScene(0, "Menu", json::parse(R"({"objects": [
       {"id": 1, "name": "Door", "tag": "OpenDoor", "layer": "Player", "position": [1, 2, 3],
@@ -135,11 +136,12 @@ TEST(ContentLoading, TemplatesMakeClonesThatAwakeBeforeTheCallReturns) {
   EXPECT_EQ(s.w.Find("Copy")->transform()->position(), Vector3(0, 0, 9));
 }
 
-TEST(ContentLoading, ATemplateWithoutANameIsNamedAfterItself) {
+TEST(ContentLoading, ACloneIsNamedAfterItsTemplateWhateverItsRootIsCalled) {
   Loaded s;
   GameObject* go = s.w.Instantiate(*s.w.content()->FindTemplate("Nameless"));
   EXPECT_EQ(go->name(), "Nameless(Clone)");
   EXPECT_EQ(s.w.Find("Nameless(Clone)"), go);
+  EXPECT_EQ(s.w.Instantiate(*s.w.content()->FindTemplate("Mission1"))->name(), "Mission1(Clone)");
 }
 
 TEST(ContentLoading, LoadingASceneReplacesTheLastButKeepsObjectsMarkedToSurvive) {
