@@ -23,6 +23,22 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Failures that say nothing about the file itself: another process holds it, the disk is full.
+// A file is never moved aside for these; the store keeps trying.
+bool IsTransient(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL: return true;
+    default: return false;
+  }
+}
+
 class SqlitePreferences final : public PreferenceBackend {
  public:
   explicit SqlitePreferences(std::string path) : path_(std::move(path)) {}
@@ -32,7 +48,8 @@ class SqlitePreferences final : public PreferenceBackend {
   bool Write(const std::vector<PrefChange>& changes, Log& log) override;
 
  private:
-  bool Open(std::string& why);
+  /// Opens and checks the file; on failure `why` says why and `rc` is SQLite's code.
+  bool Open(std::string& why, int& rc);
   void Close();
   /// Opens the file, moving a damaged one aside first; false when no file could be used.
   bool OpenOrRecover(Log& log);
@@ -58,9 +75,9 @@ bool SqlitePreferences::Exec(const char* sql, int& rc) {
   return rc == SQLITE_OK;
 }
 
-bool SqlitePreferences::Open(std::string& why) {
+bool SqlitePreferences::Open(std::string& why, int& rc) {
   Close();
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     why = Message();
@@ -85,6 +102,7 @@ bool SqlitePreferences::Open(std::string& why) {
   rc = check.ok() ? check.Step() : SQLITE_ERROR;
   if (rc != SQLITE_ROW || check.Text(0) != "ok") {
     why = rc == SQLITE_ROW ? "integrity check: " + check.Text(0) : Message();
+    if (rc == SQLITE_ROW) rc = SQLITE_CORRUPT;
     check = {};
     Close();
     return false;
@@ -93,6 +111,7 @@ bool SqlitePreferences::Open(std::string& why) {
   put_ = detail::Statement(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
   remove_ = detail::Statement(db_, "DELETE FROM prefs WHERE key = ?1");
   if (!put_.ok() || !remove_.ok()) {
+    rc = sqlite3_extended_errcode(db_);
     why = "unexpected table layout: " + Message();
     Close();
     return false;
@@ -133,16 +152,17 @@ void SqlitePreferences::MoveAside(Log& log, const std::string& why) {
 bool SqlitePreferences::OpenOrRecover(Log& log) {
   if (db_) return true;
   std::string why;
-  if (Open(why)) return true;
+  int rc = SQLITE_OK;
+  if (Open(why, rc)) return true;
   std::error_code ec;
-  if (fs::exists(path_, ec)) {
+  if (fs::exists(path_, ec) && !IsTransient(rc)) {
     MoveAside(log, why);
     if (fs::exists(path_, ec)) return false;  // still there: never write into a damaged file
-    if (Open(why)) return true;
+    if (Open(why, rc)) return true;
   }
-  // One line per outage: the store retries every second until the file can be made.
+  // One line per outage: the store retries every second until the file can be used.
   if (!failureLogged_)
-    log.Error("preferences file \"" + path_ + "\" cannot be created (" + why + "); preferences are kept in memory only");
+    log.Error("preferences file \"" + path_ + "\" cannot be used now (" + why + "); preferences are kept in memory until it can");
   failureLogged_ = true;
   return false;
 }
@@ -191,6 +211,12 @@ std::map<std::string, PrefValue> SqlitePreferences::LoadAll(Log& log) {
   int rc = SQLITE_OK;
   if (!ReadRows(out, log, rc)) {
     // Damage the quick check did not see shows up while reading.
+    if (IsTransient(rc)) {
+      log.Error("preferences file \"" + path_ + "\" could not be read now (" + sqlite3_errstr(rc) +
+                "); starting with empty preferences");
+      Close();
+      return {};
+    }
     MoveAside(log, "reading failed: " + std::string(sqlite3_errstr(rc)));
     OpenOrRecover(log);
     return {};

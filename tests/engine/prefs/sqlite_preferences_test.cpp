@@ -264,4 +264,33 @@ TEST(SqlitePreferences, AFolderThatCannotHoldTheFileKeepsValuesInMemoryAndLogsOn
   EXPECT_EQ(again.prefs.GetInt("a"), 1);
 }
 
+TEST(SqlitePreferences, AFileHeldByAnotherProgramIsLeftInPlaceAndUsedOnceFree) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  {
+    Store s(path);
+    s.prefs.SetInt("kept", 1);
+    ASSERT_TRUE(s.prefs.Save());
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('x', 0, 1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    Store s(path);
+    EXPECT_EQ(s.log.Count(LogLevel::Error), 1u);
+    EXPECT_FALSE(fs::exists(path + ".damaged-1"));  // busy is not damaged
+    s.prefs.SetInt("new", 2);
+    EXPECT_FALSE(s.prefs.Save());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(s.prefs.Save());
+  }
+  Store again(path);
+  EXPECT_EQ(again.prefs.GetInt("kept"), 1);
+  EXPECT_EQ(again.prefs.GetInt("new"), 2);
+  EXPECT_FALSE(again.prefs.HasKey("x"));
+}
+
 }  // namespace
