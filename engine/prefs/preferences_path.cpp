@@ -46,7 +46,12 @@ std::string DefaultPreferencesPath(const std::string& profile, std::string* erro
   }
   fs::path dir = base / "lanterns" / SanitizeProfileName(profile);
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  // The store holds the player's account ids: folders we make are the player's alone.
+  const bool madeTop = !fs::exists(dir.parent_path(), ec);
+  if (fs::create_directories(dir, ec)) {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (madeTop) fs::permissions(dir.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
   if (ec || !fs::is_directory(dir, ec)) {
     if (error) *error = "cannot create \"" + dir.string() + "\": " + (ec ? ec.message() : "not a folder");
     return "";

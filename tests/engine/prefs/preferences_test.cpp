@@ -215,6 +215,10 @@ TEST_F(PreferencesPath, UsesXdgDataHomeThenHomeAndMakesTheFolders) {
   std::string path = engine::DefaultPreferencesPath("client1");
   EXPECT_EQ(path, xdg + "/lanterns/client1/prefs.sqlite");
   EXPECT_TRUE(std::filesystem::is_directory(xdg + "/lanterns/client1"));
+  for (const std::string& made : {xdg + "/lanterns", xdg + "/lanterns/client1"})
+    EXPECT_EQ(std::filesystem::status(made).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << made;
 
   setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
   setenv("HOME", dir_.File("home").c_str(), 1);
