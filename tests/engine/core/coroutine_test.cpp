@@ -54,6 +54,51 @@ TEST(Coroutines, AStartedSequenceRunsAtOnceUpToItsFirstWait) {
   EXPECT_EQ(h.world().coroutines().RunningCount(), 0u);
 }
 
+// A lamp that burns one second per sequence: each one starts the next, whose first step checks
+// for burn-out and stops every sequence of the lamp, including the one that started it.
+class Lamp : public engine::Component {
+ public:
+  int timeLeft = 0;
+  bool isFiring = false;
+  int turnedOff = 0;
+  void Light() {
+    StartCoroutine(Firing());
+    isFiring = true;
+  }
+  Coroutine Firing() {
+    CheckTimeLeft();
+    co_await WaitForSeconds(1.f);
+    --timeLeft;
+    StartCoroutine(Firing());
+    isFiring = true;  // the sequence that was stopped inside that call still finishes this step
+  }
+  void CheckTimeLeft() {
+    if (timeLeft > 0) return;
+    StopAllCoroutines();
+    ++turnedOff;
+    isFiring = false;
+  }
+};
+
+TEST(Coroutines, TheLampPatternBurnsOneSecondPerSequenceAndStopsItselfCleanly) {
+  lanterns::test::Harness h;
+  auto* lamp = h.world().CreateObject("Torch")->AddComponent<Lamp>();
+  lamp->timeLeft = 3;
+  lamp->Light();
+  EXPECT_TRUE(lamp->isFiring);
+  h.Seconds(2.f, 0.25f);
+  EXPECT_EQ(lamp->timeLeft, 1);
+  EXPECT_EQ(h.world().coroutines().RunningCount(), 1u);
+  h.Seconds(1.f, 0.25f);
+  EXPECT_EQ(lamp->timeLeft, 0);
+  EXPECT_EQ(lamp->turnedOff, 1);
+  EXPECT_TRUE(lamp->isFiring);  // set after the last sequence was started, as the lamp does
+  EXPECT_EQ(h.world().coroutines().RunningCount(), 0u);
+  h.Seconds(3.f, 0.25f);
+  EXPECT_EQ(lamp->timeLeft, 0);
+  EXPECT_EQ(lamp->turnedOff, 1);
+}
+
 Coroutine Outer(Recorder* r) {
   r->Add("outer.start");
   co_await r->StartCoroutine(Burn(r));
