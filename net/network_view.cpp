@@ -54,7 +54,7 @@ bool NetworkView::RpcValues(const std::string& method, RemoteTarget target, std:
 void NetworkView::Awake() { ResolvePending(); }
 
 void NetworkView::OnDestroy() {
-  if (registered_) client().Unregister(*this);
+  if (registered_) client().ViewGone(*this);
 }
 
 void NetworkView::AssignInstantiated(int id, int owner, std::vector<engine::Value> data) {

@@ -57,6 +57,7 @@ class NetworkView : public engine::Component {
   mutable bool pending_ = true;  // not yet told whether it belongs to an instantiation
   std::vector<engine::Value> data_;
   bool registered_ = false;
+  int instantiationRoot_ = 0;  // the first view id of the instantiation this view came with
   friend class RoomClient;
 };
 

@@ -255,10 +255,14 @@ float RoomClient::levelLoadingProgress() const {
 
 void RoomClient::ResetRoom() {
   // Network objects leave with the room (the server replays them on a rejoin); scene views stay.
+  std::vector<engine::GameObject*> gone;
   for (auto& [id, h] : views_)
-    if (NetworkView* v = h.get(); v && v->ownerActor_ != 0)
-      world_.Destroy(v->gameObject()->transform()->root()->gameObject());
+    if (NetworkView* v = h.get(); v && v->ownerActor_ != 0) {
+      v->registered_ = false;  // not a network destroy: the record stays on the server
+      gone.push_back(v->gameObject()->transform()->root()->gameObject());
+    }
   std::erase_if(views_, [](auto& e) { return !e.second || e.second->ownerActor_ != 0; });
+  for (engine::GameObject* go : gone) world_.Destroy(go);
   players_.clear();
   host_ = 0;
   level_ = -1;

@@ -137,6 +137,7 @@ class RoomClient : public engine::WorldSystem {
   // Used by NetworkView.
   void AssignPendingViews(NetworkView& view);
   void Unregister(NetworkView& view);
+  void ViewGone(NetworkView& view);
   void RegisterSceneView(NetworkView& view);
   engine::World& world() const { return world_; }
 

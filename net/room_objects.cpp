@@ -43,6 +43,7 @@ void RoomClient::AssignPendingViews(NetworkView& view) {
     for (NetworkView* v : root->GetComponentsInChildren<NetworkView>(true)) {
       if (v->pending_) {
         v->AssignInstantiated(instantiating_.firstId + i, instantiating_.owner, instantiating_.data);
+        v->instantiationRoot_ = instantiating_.firstId;
         views_[v->id_] = v;
         v->registered_ = true;
         ++instantiating_.assigned;
@@ -66,6 +67,15 @@ void RoomClient::RegisterSceneView(NetworkView& view) {
   view.ownerActor_ = 0;
   views_[view.id_] = &view;
   view.registered_ = true;
+}
+
+void RoomClient::ViewGone(NetworkView& view) {
+  // The owner's copy went away without a network destroy (a scene load, a plain destroy):
+  // the others' copies and the server's record go too, so no joiner meets a ghost.
+  if (InRoom() && !offline_ && view.ownerActor_ != 0 && view.ownerActor_ == local_.actorNumber &&
+      view.id_ == view.instantiationRoot_)
+    Send(proto::Destroy{0, view.id_});
+  Unregister(view);
 }
 
 void RoomClient::Unregister(NetworkView& view) {
@@ -158,6 +168,7 @@ bool RoomClient::Destroy(engine::GameObject* object) {
   }
   int id = v->viewID();
   engine::GameObject* target = v->isSceneView() ? object : object->transform()->root()->gameObject();
+  for (NetworkView* w : target->GetComponentsInChildren<NetworkView>(true)) Unregister(*w);
   world_.Destroy(target);
   Send(proto::Destroy{0, id});
   return true;

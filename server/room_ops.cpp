@@ -264,6 +264,11 @@ void RoomServer::Impl::OnLoadLevel(Client& c, const proto::LoadLevel& m) {
     return;
   }
   r->level = m.buildIndex;
+  // The old level's scene views are gone, and with them their buffered calls and removals.
+  std::erase_if(r->cache, [](const CacheEntry& e) {
+    return e.kind == CacheEntry::SceneDestroy ||
+           (e.kind == CacheEntry::BufferedCall && e.firstView < proto::kViewsPerActor);
+  });
   SendTo(*r, m, c.actor);
 }
 

@@ -208,6 +208,34 @@ TEST_P(RoomScenario, ALevelEveryClientAsksForIsLoadedOnce) {
   EXPECT_EQ(loads[1], 2);
 }
 
+TEST_P(RoomScenario, ANewLevelLeavesNoGhostsOfTheOldOneForJoiners) {
+  NetRoom r(3, GetParam());
+  r.ConnectAll();
+  for (int i = 0; i < 3; ++i) r.rc(i).automaticallySyncScene = true;
+  r.Create(0, "G");
+  r.Join(1, "G");
+  r.rc(0).LoadLevel(1);
+  ASSERT_TRUE(r.Until([&] { return r.rc(0).FindView(5) && r.rc(1).FindView(5); }));
+  r.rc(0).FindView(5)->RPC("Hit", RemoteTarget::AllBuffered, 1);
+  r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());  // 1001, lost with the level
+  r.rc(1).Instantiate("PlayerManager", {}, engine::Quaternion::identity());  // 2001, destroyed by its owner
+  ASSERT_TRUE(r.Until([&] { return r.ObjectOf(0, 2001) && r.ObjectOf(1, 1001); }));
+  r.w(1).Destroy(r.ObjectOf(1, 2001));  // a plain destroy by the owner
+  ASSERT_TRUE(r.Until([&] { return r.ObjectOf(0, 2001) == nullptr; })) << "the owner's destroy reached the others";
+  r.rc(0).LoadLevel(1);  // the level starts again
+  ASSERT_TRUE(r.Until([&] { return !r.w(0).sceneLoadPending() && !r.w(1).sceneLoadPending() && r.rc(1).FindView(5); }));
+  auto* fresh = r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  int freshId = fresh->GetComponent<net::NetworkView>()->viewID();
+  r.h.Frames(5);
+  r.Join(2, "G");
+  ASSERT_TRUE(r.Until([&] { return r.ObjectOf(2, freshId) != nullptr; }));
+  r.h.Frames(10);
+  EXPECT_EQ(r.ObjectOf(2, 1001), nullptr) << "an object the old level took with it";
+  EXPECT_EQ(r.ObjectOf(2, 2001), nullptr);
+  EXPECT_TRUE(r.ProbeOf(2, 5)->calls.empty()) << "a buffered call on the old level's scene view";
+  EXPECT_EQ(r.w(2).FindObjectsOfType<Probe>().size(), 2u);  // the scene view's and the fresh one
+}
+
 TEST_P(RoomScenario, MessagesDuringALevelLoadWaitForIt) {
   NetRoom r(3, GetParam());
   r.ConnectAll();
