@@ -41,7 +41,8 @@ std::shared_ptr<ContentLibrary> MakeLibrary() {
                       {"target": {"ref": 2}, "method": "SetVolume", "arg": 2}]}}],
        "children": [{"id": 4, "name": "Hinge", "active": false}]},
       {"id": 2, "name": "Other", "components": [{"type": "Test.Door", "id": 21, "fields": {"partner": {"ref": 1}}}]},
-      {"id": 3, "name": "Lamp", "tag": "Item", "layer": 5},
+      {"id": 3, "name": "Lamp", "tag": "Item", "layer": 5,
+       "components": [{"type": "Test.Door", "enabled": false, "fields": {"code": 7}}]},
       {"name": "Copy", "template": "Doors/Door", "position": [0, 0, 9]}
   ]})"),
                 "scenes/menu.json");
@@ -95,6 +96,11 @@ TEST(ContentLoading, ASceneSetsEveryFieldKindAndResolvesReferencesBeforeAwake) {
   EXPECT_EQ(d->key->itemId, 3);
   EXPECT_EQ(d->codeAtAwake, 42);
   EXPECT_TRUE(d->targetAtAwake);
+
+  auto* off = s.w.Find("Lamp")->GetComponent<TestDoor>();
+  EXPECT_FALSE(off->enabled());
+  EXPECT_EQ(off->codeAtAwake, 7);  // a disabled component still wakes, with its fields set
+  EXPECT_FALSE(off->started());
 
   GameObject* hinge = s.w.Find("Door")->transform()->Find("Hinge")->gameObject();
   EXPECT_FALSE(hinge->activeSelf());
