@@ -22,12 +22,13 @@ using engine::Preferences;
 namespace fs = std::filesystem;
 
 constexpr int kKeys = 10000;
-constexpr int kKeysPerFlush = 100;
+constexpr int kKeysPerFlush = 1000;
 
 std::string Key(int i) { return "SlotItemID" + std::to_string(i); }
-std::string Text(int i) { return "value " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '*'); }
+std::string Text(int i) { return "value " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 4001), '*'); }
 
-// The child: writes every key, flushing every kKeysPerFlush, and reports each completed flush.
+// The child: writes every key, flushing every kKeysPerFlush. It reports each flush it starts (as
+// minus the keys it covers) and each one completed (as the keys written so far).
 [[noreturn]] void WriteUntilKilled(const std::string& path, int reportFd) {
   Log log;
   Preferences prefs(log);
@@ -37,6 +38,8 @@ std::string Text(int i) { return "value " + std::to_string(i) + std::string(stat
     prefs.SetString("text" + std::to_string(i), Text(i));
     prefs.SetInt("written", i + 1);  // in the same transaction as the keys it counts
     if ((i + 1) % kKeysPerFlush == 0) {
+      int starting = -(i + 1);
+      if (write(reportFd, &starting, sizeof starting) != sizeof starting) _exit(3);
       if (!prefs.Save()) _exit(2);
       int done = i + 1;
       if (write(reportFd, &done, sizeof done) != sizeof done) _exit(3);
@@ -64,8 +67,9 @@ struct Outcome {
   bool killed = false;
 };
 
-// Starts the child and kills it right after it reports the flush of `killAfter` keys.
-Outcome RunChild(const std::string& path, int killAfter) {
+// Starts the child and kills it `spin` busy-loop turns after it starts the flush of `killAfter`
+// keys, so the kill lands somewhere in that flush: writing rows, committing or syncing.
+Outcome RunChild(const std::string& path, int killAfter, long spin) {
   int fds[2];
   EXPECT_EQ(pipe(fds), 0);
   pid_t pid = fork();
@@ -80,8 +84,9 @@ Outcome RunChild(const std::string& path, int killAfter) {
     if (poll(&p, 1, 60000) <= 0) break;  // a hung child fails the test instead of hanging it
     int done = 0;
     if (read(fds[0], &done, sizeof done) != sizeof done) break;
-    out.lastReported = done;
-    if (done >= killAfter) {
+    if (done > 0) out.lastReported = done;
+    if (-done >= killAfter) {
+      for (long i = 0; i < spin; ++i) __asm__ volatile("" ::: "memory");
       kill(pid, SIGKILL);
       break;
     }
@@ -90,7 +95,8 @@ Outcome RunChild(const std::string& path, int killAfter) {
   if (waitpid(pid, &status, 0) == pid) out.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   // Anything still in the pipe was flushed before the kill landed.
   int done = 0;
-  while (read(fds[0], &done, sizeof done) == sizeof done) out.lastReported = done;
+  while (read(fds[0], &done, sizeof done) == sizeof done)
+    if (done > 0) out.lastReported = done;
   close(fds[0]);
   if (!out.killed) kill(pid, SIGKILL);
   return out;
@@ -98,15 +104,16 @@ Outcome RunChild(const std::string& path, int killAfter) {
 
 TEST(PreferencesCrash, KilledWhileSavingTheReopenedFileHoldsEveryCompletedFlush) {
   std::mt19937 rng(20261222);  // fixed seed: the kill points are the same on every run
-  std::uniform_int_distribution<int> flushes(1, kKeys / kKeysPerFlush - 1);
-  for (int round = 0; round < 4; ++round) {
+  std::uniform_int_distribution<int> flushes(1, kKeys / kKeysPerFlush - 2);
+  std::uniform_int_distribution<long> spins(0, 40000000);
+  for (int round = 0; round < 8; ++round) {
     lanterns::test::TempDir dir;
     const std::string path = dir.File("prefs.sqlite");
     const int killAfter = flushes(rng) * kKeysPerFlush;
-    SCOPED_TRACE("kill after the flush of " + std::to_string(killAfter) + " keys");
-    Outcome run = RunChild(path, killAfter);
+    SCOPED_TRACE("kill during the flush of " + std::to_string(killAfter) + " keys");
+    Outcome run = RunChild(path, killAfter, spins(rng));
     ASSERT_TRUE(run.killed) << "the child ended before it could be killed";
-    ASSERT_GE(run.lastReported, killAfter);
+    ASSERT_GE(run.lastReported, killAfter - kKeysPerFlush);
 
     EXPECT_EQ(IntegrityCheck(path), "ok");
     Log log;
