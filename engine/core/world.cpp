@@ -24,6 +24,8 @@ World::~World() {
   components_.clear();
   systems_.clear();
   newSystems_.clear();
+  // A world that ends without Quit still keeps what the player changed.
+  prefs_.Save();
 }
 
 void World::AddSystem(std::unique_ptr<WorldSystem> s) { newSystems_.push_back(std::move(s)); }

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/preferences.h"
+#include "engine/core/world.h"
 #include "tests/engine/temp_dir.h"
 
 namespace {
@@ -152,6 +153,21 @@ TEST(SqlitePreferences, UnsavedChangesAreNotOnDisk) {
   Store s(path);
   EXPECT_TRUE(s.prefs.HasKey("saved"));
   EXPECT_FALSE(s.prefs.HasKey("unsaved"));
+}
+
+TEST(SqlitePreferences, AWorldThatEndsWithoutQuitStillSavesWhatChanged) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  {
+    engine::World w;
+    w.prefs().SetBackend(engine::MakeSqlitePreferences(path));
+    w.prefs().SetInt("first", 1);
+    w.Step(0.1f);                        // the timed flush writes "first"
+    w.prefs().SetInt("coinsFinal", 42);  // and the next timed flush is a second away
+    w.Step(0.1f);
+  }
+  Store s(path);
+  EXPECT_EQ(s.prefs.GetInt("coinsFinal"), 42);
 }
 
 // Ways a preferences file can be found damaged; each must be moved aside, not crash or be reused.
