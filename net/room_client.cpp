@@ -357,7 +357,11 @@ void RoomClient::Handle(proto::Message& msg) {
     using T = std::decay_t<decltype(m)>;
     if constexpr (std::is_same_v<T, proto::Welcome>) {
       serverTimeOffset_ = m.serverTime - world_.time().realtimeSinceStartup;
-      state_ = ClientState::ConnectedToMaster;
+      // An offline client may already be creating or in its room when the welcome is read:
+      // it must not fall back to "connected" (the lobby would then pull it out of the room).
+      if (state_ != ClientState::Joining && state_ != ClientState::InRoom && state_ != ClientState::InLobby &&
+          state_ != ClientState::Leaving)
+        state_ = ClientState::ConnectedToMaster;
       Deliver([](RoomCallbacks& c) { c.OnConnectedToMaster(); });
     } else if constexpr (std::is_same_v<T, proto::Kick>) {
       world_.log().Warning("room service: disconnected by the server: " + m.text);
@@ -369,6 +373,8 @@ void RoomClient::Handle(proto::Message& msg) {
     } else if constexpr (std::is_same_v<T, proto::RoomList>) {
       std::vector<RoomInfo> list;
       for (auto& r : m.rooms) list.push_back(FromWire(r));
+      // A lobby list that arrives after the client went on to a room is stale.
+      if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::InLobby) return;
       if (m.full) {
         state_ = ClientState::InLobby;
         Deliver([](RoomCallbacks& c) { c.OnJoinedLobby(); });

@@ -46,6 +46,26 @@ TEST(Offline, RoomCallsAndInstantiationRunLocallyWithNoServer) {
   EXPECT_FALSE(rc.IsConnected());
 }
 
+// Joins the lobby whenever it hears it is connected, as the game's lobby does.
+class LobbyJoiner : public engine::Component, public net::RoomCallbacks {
+ public:
+  void OnConnectedToMaster() override { net::RoomClient::Of(world()).JoinLobby(); }
+};
+
+TEST(Offline, ARoomCreatedInTheFrameOfferingOfflineModeStaysJoined) {
+  lanterns::test::Harness h(1, 3, MakeContent());
+  engine::World& w = h.world();
+  w.CreateObject("lobby")->AddComponent<LobbyJoiner>();
+  auto& rc = net::RoomClient::Of(w);
+  rc.SetOfflineMode(true);
+  ASSERT_TRUE(rc.CreateRoom("test"));
+  h.Frames(5);
+  ASSERT_TRUE(rc.InRoom());
+  ASSERT_NE(rc.currentRoom(), nullptr);
+  EXPECT_EQ(rc.currentRoom()->name, "test");
+  EXPECT_TRUE(rc.IsHost());
+}
+
 TEST(Offline, LeavingAndSwitchingOfflineModeOffInOneGoEndsCleanly) {
   lanterns::test::Harness h(1, 3, MakeContent());
   auto* listener = h.world().CreateObject("l")->AddComponent<Listener>();
