@@ -9,6 +9,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "game/game_types.h"
+#include "tests/support/ui_content.h"
 
 namespace lanterns::test {
 
@@ -31,11 +32,7 @@ inline void AppTestReceiver::Update() {
   if (world().input().GetKeyDown(engine::KeyCode::E)) ++keyDowns;
 }
 
-inline nlohmann::json TestRect(float x, float y, float w, float h) {
-  return {{"type", "RectTransform"},
-          {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}}, {"anchoredPosition", {x, y}},
-                      {"sizeDelta", {w, h}}}}};
-}
+using lanterns::test::CornerRect;
 
 /// Registers the game's types and the receiver, then builds the content: scene 0 "Start" and
 /// scene 1 "Other" (which holds one object, "OtherThing").
@@ -52,14 +49,14 @@ inline std::shared_ptr<const engine::ContentLibrary> AppTestContent() {
           {{{"id", 2},
             {"name", "Play"},
             {"components",
-             {TestRect(100, 500, 200, 100),
+             {CornerRect(100, 500, 200, 100),
               {{"type", "Image"}},
               {{"type", "Button"}, {"fields", {{"onClick", {{{"target", {{"ref", 9}}}, {"method", "Clicked"}}}}}}}}}},
-           {{"id", 3}, {"name", "Nick"}, {"components", {TestRect(600, 600, 200, 50), {{"type", "Image"}}, {{"type", "InputField"}}}}},
+           {{"id", 3}, {"name", "Nick"}, {"components", {CornerRect(600, 600, 200, 50), {{"type", "Image"}}, {{"type", "InputField"}}}}},
            {{"id", 4},
             {"name", "Stick"},
-            {"components", {TestRect(0, 0, 300, 300), {{"type", "FixedJoystick"}, {"fields", {{"handleRange", 100}}}}}}},
-           {{"id", 5}, {"name", "Look"}, {"components", {TestRect(700, 0, 580, 400), {{"type", "TouchField"}}}}}}}},
+            {"components", {CornerRect(0, 0, 300, 300), {{"type", "FixedJoystick"}, {"fields", {{"handleRange", 100}}}}}}},
+           {{"id", 5}, {"name", "Look"}, {"components", {CornerRect(700, 0, 580, 400), {{"type", "TouchField"}}}}}}}},
         {{"id", 9}, {"name", "Receiver"}, {"components", {{{"type", "AppTestReceiver"}}}}},
         {{"id", 10},
          {"name", "Eye"},

@@ -6,6 +6,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "tests/support/harness.h"
+#include "tests/support/ui_content.h"
 
 using namespace engine;
 
@@ -24,12 +25,7 @@ struct UiTestReceiver : Component {
   }
 };
 
-// A corner-anchored rectangle at (x, y) of w × h.
-nlohmann::json Rect(float x, float y, float w, float hgt) {
-  return {{"type", "RectTransform"},
-          {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}}, {"anchoredPosition", {x, y}},
-                      {"sizeDelta", {w, hgt}}}}};
-}
+using lanterns::test::CornerRect;
 
 class BoundEventsTest : public ::testing::Test {
  protected:
@@ -45,14 +41,14 @@ class BoundEventsTest : public ::testing::Test {
             {{{"id", 2},
               {"name", "Play"},
               {"components",
-               {Rect(100, 100, 200, 100),
+               {CornerRect(100, 100, 200, 100),
                 {{"type", "Image"}},
                 {{"type", "Button"},
                  {"fields", {{"onClick", {{{"target", {{"ref", 9}}}, {"method", "Pick"}, {"arg", 7}}}}}}}}}},
              {{"id", 3},
               {"name", "Volume"},
               {"components",
-               {Rect(100, 300, 400, 40),
+               {CornerRect(100, 300, 400, 40),
                 {{"type", "Image"}},
                 {{"type", "Slider"},
                  {"fields",
@@ -63,7 +59,7 @@ class BoundEventsTest : public ::testing::Test {
              {{"id", 4},
               {"name", "Nick"},
               {"components",
-               {Rect(600, 100, 200, 50),
+               {CornerRect(600, 100, 200, 50),
                 {{"type", "Image"}},
                 {{"type", "InputField"},
                  {"fields", {{"onEndEdit", {{{"target", {{"ref", 9}}}, {"method", "SetName"}}}}}}}}}}}}},
