@@ -35,23 +35,26 @@ class Handle {
  public:
   Handle() = default;
   Handle(std::nullptr_t) {}
-  Handle(T* p) : life_(p ? static_cast<const Object*>(p)->life() : nullptr) {}
+  Handle(T* p) : life_(p ? static_cast<const Object*>(p)->life() : nullptr), ptr_(p) {}
   template <class U>
   Handle(const Handle<U>& o) : Handle(static_cast<T*>(o.get())) {}
 
-  T* get() const {
-    Object* o = life_ ? life_->target : nullptr;
-    return o ? dynamic_cast<T*>(o) : nullptr;
-  }
+  // The typed pointer is kept beside the life token: reading a handle is on every game
+  // component's hot path and needs no cast.
+  T* get() const { return life_ && life_->target ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Handle& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
-  void reset() { life_.reset(); }
+  void reset() {
+    life_.reset();
+    ptr_ = nullptr;
+  }
 
  private:
   std::shared_ptr<LifeToken> life_;
+  T* ptr_ = nullptr;
 };
 
 }  // namespace engine
