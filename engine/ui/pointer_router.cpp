@@ -256,7 +256,7 @@ void PointerRouter::OnFrameStart() {
     if (!p.seen) gone.push_back(id);
   for (int id : gone) Release(id, pointers_.at(id).position, true);
 
-  for (TouchField* f : world_.FindObjectsOfType<TouchField>()) f->Refresh();
+  world_.Shared<PressedTouchFields>().RefreshAll();
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/touch_field.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -9,6 +11,8 @@ void TouchField::OnPointerDown(PointerEventData& e) {
   PointerId = e.pointerId;
   old_ = e.position;
   TouchDist = {};
+  auto& held = world().Shared<PressedTouchFields>().fields;
+  if (std::find(held.begin(), held.end(), Handle<TouchField>(this)) == held.end()) held.emplace_back(this);
 }
 
 void TouchField::OnPointerUp(PointerEventData& e) {
@@ -39,6 +43,12 @@ void TouchField::Refresh() {
   }
   TouchDist = *pos - old_;
   old_ = *pos;
+}
+
+void PressedTouchFields::RefreshAll() {
+  for (auto& f : fields)
+    if (f) f->Refresh();
+  std::erase_if(fields, [](const Handle<TouchField>& f) { return !f || !f->Pressed; });
 }
 
 void TouchField::Register(TypeBuilder<TouchField>& t) {

@@ -3,6 +3,7 @@
 // pointer moved this frame (pixels); otherwise zero. Updated by the pointer router at the
 // start of each frame, so every Update of the frame reads the same value.
 #include <optional>
+#include <vector>
 
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rect_transform.h"
@@ -27,6 +28,13 @@ class TouchField : public UiBehaviour {
 
  private:
   Vector2 old_{};
+};
+
+/// The touch fields held down in a world: only these need a refresh each frame.
+struct PressedTouchFields {
+  std::vector<Handle<TouchField>> fields;
+  /// Refreshes the held fields and forgets the released and destroyed ones.
+  void RefreshAll();
 };
 
 }  // namespace engine
