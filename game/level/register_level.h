@@ -1,0 +1,9 @@
+#pragma once
+namespace engine {
+class TypeRegistry;
+}  // namespace engine
+
+namespace game {
+/// Registers the component types of the level: doors, runes, hiding places (game/level/).
+void RegisterLevelTypes(engine::TypeRegistry& r);
+}  // namespace game

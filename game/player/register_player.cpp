@@ -1,0 +1,37 @@
+// Every component type of game/player/; a new component of this folder is added here only.
+#include "game/player/register_player.h"
+
+#include "engine/core/reflection.h"
+#include "game/player/camera_controller_panel.h"
+#include "game/player/camera_controller_panel_plugin.h"
+#include "game/player/character_root_sync.h"
+#include "game/player/crawling.h"
+#include "game/player/custom_character_controller.h"
+#include "game/player/find_target_camera.h"
+#include "game/player/findcvc.h"
+#include "game/player/fps_controller_custom.h"
+#include "game/player/jump_button.h"
+#include "game/player/look_target_parser.h"
+#include "game/player/running.h"
+#include "game/player/touchpadss228.h"
+#include "game/player/turn_controller.h"
+
+namespace game {
+
+void RegisterPlayerTypes(engine::TypeRegistry& r) {
+  r.Add<CustomCharacterController>("CustomCharacterController");
+  r.Add<Running>("Running");
+  r.Add<Crawling>("Crawling");
+  r.Add<JumpButton>("JumpButton");
+  r.Add<FPSControllerCustom>("FPSControllerCustom");
+  r.Add<CharacterRootSync>("CharacterRootSync");
+  r.Add<CameraControllerPanel>("CameraControllerPanel");
+  r.Add<CameraControllerPanelPlugin>("CameraControllerPanelPlugin");
+  r.Add<touchpadss228>("touchpadss228");
+  r.Add<TurnController>("TurnController");
+  r.Add<findcvc>("findcvc");
+  r.Add<FindTargetCamera>("FindTargetCamera");
+  r.Add<LookTargetParser>("LookTargetParser");
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+// Every component type of game/rooms/; a new component of this folder is added here only.
+#include "game/rooms/register_rooms.h"
+
+#include "engine/core/reflection.h"
+#include "game/rooms/player_manager.h"
+#include "game/rooms/room_manager.h"
+#include "game/rooms/spawn_g.h"
+#include "game/rooms/spawn_g2.h"
+#include "game/rooms/spawn_g3.h"
+#include "game/rooms/spawn_g4.h"
+#include "game/rooms/spawn_game_manager.h"
+#include "game/rooms/spawn_game_manager1.h"
+#include "game/rooms/spawn_game_manager2.h"
+#include "game/rooms/spawn_game_manager3.h"
+#include "game/rooms/spawn_manager.h"
+
+namespace game {
+
+void RegisterRoomTypes(engine::TypeRegistry& r) {
+  r.Add<RoomManager>("RoomManager");
+  r.Add<PlayerManager>("PlayerManager");
+  r.Add<SpawnManager>("SpawnManager");
+  r.Add<SpawnGameManager>("SpawnGameManager");
+  r.Add<SpawnGameManager1>("SpawnGameManager1");
+  r.Add<SpawnGameManager2>("SpawnGameManager2");
+  r.Add<SpawnGameManager3>("SpawnGameManager3");
+  r.Add<SpawnG>("SpawnG");
+  r.Add<SpawnG2>("SpawnG2");
+  r.Add<SpawnG3>("SpawnG3");
+  r.Add<SpawnG4>("SpawnG4");
+}
+
+}  // namespace game
