@@ -6,10 +6,11 @@
 namespace game {
 
 void CameraControllerPanelBase::Start() {
+  // The speed is read (and "Sens" seeded on a first run) even when no camera is wired yet.
+  const float speed = isMobile ? StartSpeed() : 0.f;
   engine::VirtualCamera* cam = CVC.get();
   if (!cam) return;
   if (isMobile) {
-    float speed = StartSpeed();
     cam->aim.horizontal.maxSpeed = speed;
     cam->aim.vertical.maxSpeed = speed;
     cam->aim.horizontal.inputAxisName = "";

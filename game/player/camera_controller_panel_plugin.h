@@ -1,6 +1,6 @@
 #pragma once
 // The look panel as its plug-in shipped it: a fixed speed of `sensitivity` (no "Sens" setting)
-// and the finger's raw pixel movement as input, so the turn grows with the frame rate.
+// and the finger's raw pixel movement as input, so the turn depends on the frame rate.
 #include "game/player/camera_controller_panel_base.h"
 
 namespace game {

@@ -2,6 +2,8 @@
 // aim axes, at the "Sens" speed.
 #include "game/player/camera_controller_panel.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/math/mathf.h"
@@ -156,6 +158,63 @@ TEST_F(PluginPanel, UsesItsOwnSensitivityAndTheRawPixelMovement) {
   EXPECT_FLOAT_EQ(cam->aim.horizontal.inputValue, 7.f);
   EXPECT_FLOAT_EQ(cam->aim.vertical.inputValue, -3.f);
   EXPECT_FLOAT_EQ(cam->aim.horizontal.maxSpeed, 40.f);
+}
+
+// A game-variant panel over the whole screen driving a camera of its own, at `fps` frames a second.
+struct GamePanelAt {
+  explicit GamePanelAt(float fps) : dt(1.f / fps) {
+    game::RegisterGameTypes();
+    auto* canvas = w.CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* go = w.CreateObject("LookPanel", canvas->transform());
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {0, 0};
+    cam = w.CreateObject("vcam")->AddComponent<engine::VirtualCamera>();
+    panel = go->AddComponent<game::CameraControllerPanel>();
+    panel->sensitivity = 60.f;
+    panel->CVC = cam;
+    h.Step(dt);
+  }
+  /// Degrees the view turns for a finger dragged right at `pxPerSecond` for `seconds`.
+  float TurnOfDrag(float pxPerSecond, float seconds) {
+    const float start = cam->aim.horizontal.value;
+    w.input().TouchDown(1, {200, 360});
+    h.Step(dt);
+    const int frames = static_cast<int>(std::lround(seconds / dt));
+    for (int i = 1; i <= frames; ++i) {
+      w.input().TouchMove(1, {200.f + pxPerSecond * dt * static_cast<float>(i), 360});
+      h.Step(dt);
+    }
+    w.input().TouchUp(1);
+    h.Step(dt);
+    return engine::Mathf::DeltaAngle(start, cam->aim.horizontal.value);
+  }
+  float dt;
+  lanterns::test::Harness h;
+  engine::World& w = h.world();
+  engine::VirtualCamera* cam = nullptr;
+  game::CameraControllerPanel* panel = nullptr;
+};
+
+TEST(GamePanel, TheTurnForAFingerSpeedIsTheSameAt30And60And120Fps) {
+  // At 60 fps the turn is what the panel always gave there: 100 degrees for 300 px/s over 1 s.
+  const float at60 = GamePanelAt(60).TurnOfDrag(300, 1);
+  EXPECT_NEAR(at60, 100.f, 2.f);
+  for (float fps : {30.f, 120.f}) EXPECT_NEAR(GamePanelAt(fps).TurnOfDrag(300, 1), at60, 0.02f * at60) << fps << " fps";
+  // A slower finger turns proportionally less, at any frame rate.
+  EXPECT_NEAR(GamePanelAt(120).TurnOfDrag(150, 1), at60 / 2, 0.01f * at60);
+}
+
+TEST(GamePanel, WithoutACameraTheFirstStartStillSeedsSens) {
+  game::RegisterGameTypes();
+  lanterns::test::Harness h;
+  auto* panel = h.world().CreateObject("LookPanel")->AddComponent<game::CameraControllerPanel>();
+  panel->sensitivity = 42.f;
+  h.Step(kFrame);
+  ASSERT_TRUE(h.world().prefs().HasKey("Sens"));
+  EXPECT_FLOAT_EQ(h.world().prefs().GetFloat("Sens"), 42.f);
 }
 
 TEST(MousePanel, OutsideTouchModeTheMouseAxesDriveTheCamera) {
