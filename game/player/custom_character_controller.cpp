@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/joystick.h"
 #include "game/common/equipment_access.h"
+#include "game/player/ground_probe.h"
 #include "net/network_view.h"
 #include "net/stream.h"
 
@@ -179,7 +180,15 @@ void CustomCharacterController::SetCrawling(bool isCrawling, float dir) {
 }
 
 void CustomCharacterController::Jump() {
-  if (rig) rig->AddForce(Vector3::up() * jumpForce, engine::ForceMode::Impulse);
+  engine::Rigidbody* body = rig.get();
+  if (!body) return;
+  // A jump pushes off the floor: none in mid-air, and a second press in the same moment (the
+  // body has not left the floor yet) is the same jump.
+  const double now = world().time().time;
+  if (now - lastJumpTime_ < kJumpCooldown) return;
+  if (!StandsOnGround(world(), *transform(), GetComponent<engine::CapsuleCollider>())) return;
+  lastJumpTime_ = now;
+  body->AddForce(Vector3::up() * jumpForce, engine::ForceMode::Impulse);
 }
 
 void CustomCharacterController::OnSerializeView(net::StreamWriter& stream) {

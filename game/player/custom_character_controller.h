@@ -81,7 +81,8 @@ class CustomCharacterController : public engine::Component, public net::StreamCa
   void SetRunning(bool value);
   /// Crawl mode on or off: the animator bool, the capsule's shape and the rig weights.
   void SetCrawling(bool isCrawling, float dir);
-  /// An upward impulse of jumpForce on the body.
+  /// An upward impulse of jumpForce on the body, only while it stands on the ground (and not
+  /// again within kJumpCooldown of the last jump, before the body has left the floor).
   void Jump();
 
   /// Whether this copy is the one this client controls (no view counts as a local body).
@@ -97,12 +98,18 @@ class CustomCharacterController : public engine::Component, public net::StreamCa
   static void Register(engine::TypeBuilder<CustomCharacterController>& t);
 
  private:
+  /// Game time of the last jump.
+  double lastJumpTime_ = -1e9;
+
   void SmoothInput(float dt);
   void UpdateMode(float dt);
   void TurnBody();
   void PlaceAimTarget();
   void AutoUseGun(float dt);
 };
+
+/// The shortest time between two jumps, in seconds.
+inline constexpr double kJumpCooldown = 0.25;
 
 /// A camera axis flattened onto the ground: vertical part dropped, then normalised (zero when
 /// the axis points straight up or down).

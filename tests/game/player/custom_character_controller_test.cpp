@@ -1,6 +1,8 @@
 // The character controller in the school level, driven by the level's own touch controls.
 #include "game/player/custom_character_controller.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/media/animator.h"
@@ -185,6 +187,33 @@ TEST_F(InLevel, JumpIsAnUpwardImpulseOfJumpForceAndTheJumpButtonFindsTheLocalPla
   EXPECT_GT(me->transform()->position().y, y0 + 0.3f);
   r.Seconds(1.5f);
   EXPECT_NEAR(me->transform()->position().y, y0, 0.05f);
+}
+
+TEST_F(InLevel, AJumpStartsOnlyFromTheGround) {
+  const float y0 = me->transform()->position().y;
+  // One jump's height; pressing again on the way up or down adds nothing.
+  float peak = y0;
+  for (int press = 0; press < 20; ++press) {
+    c->Jump();
+    for (int i = 0; i < 12; ++i) {  // 0.2 s between presses
+      r.h.Step(gametest::kFrame);
+      peak = std::max(peak, me->transform()->position().y);
+    }
+  }
+  EXPECT_GT(peak, y0 + 0.3f);
+  EXPECT_LT(peak, y0 + 1.f);
+  // Two presses in the same frame are one jump.
+  r.Seconds(1.5f);
+  c->Jump();
+  c->Jump();
+  r.h.Step(gametest::kFrame);
+  EXPECT_LT(body->velocity.y, c->jumpForce / body->mass + 0.1f);
+  // Back on the floor, a press jumps again.
+  r.Seconds(1.5f);
+  ASSERT_NEAR(me->transform()->position().y, y0, 0.05f);
+  c->Jump();
+  r.h.Step(gametest::kFrame);
+  EXPECT_GT(body->velocity.y, 2.5f);
 }
 
 // A held gun and the inventory panel as the controller sees them.
