@@ -13,4 +13,9 @@ engine::GameObject* FindLocalPlayer(engine::World& world) {
   return nullptr;
 }
 
+bool IsOwnedHere(const engine::Component& c) {
+  auto* view = c.GetComponentInParent<net::NetworkView>();
+  return !view || view->IsMine();
+}
+
 }  // namespace game

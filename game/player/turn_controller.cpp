@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/media/animator.h"
+#include "game/common/local_player.h"
 
 namespace game {
 
@@ -12,6 +13,8 @@ void TurnController::Start() {
 }
 
 void TurnController::Update() {
+  // "Mouse X" is this client's finger: another player's copy must not turn with it.
+  if (!IsOwnedHere(*this)) return;
   const float dt = world().time().deltaTime;
   slowMouseX += (world().input().GetAxis("Mouse X") - slowMouseX) * engine::Mathf::Clamp01(10.f * dt);
   if (_animator) _animator->SetFloat("MouseX", slowMouseX);

@@ -1,6 +1,6 @@
 #pragma once
-// Smooths the "Mouse X" axis into the animator's "MouseX" turning value; a second after start
-// it levels the camera pivot and hangs the target under it.
+// Smooths the "Mouse X" axis into the animator's "MouseX" turning value (on the copy this
+// client owns only); a second after start it levels the camera pivot and hangs the target under it.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"

@@ -10,7 +10,9 @@
 
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
+#include "apps/lanterns/lib/gestures.h"
 #include "engine/input/input.h"
+#include "engine/ui/joystick.h"
 #include "game/game_types.h"
 #include "net/local_server.h"
 #include "net/room_client.h"
@@ -85,14 +87,40 @@ class GameRoom {
   lanterns::test::Harness h;
 };
 
-/// A touch on the joystick of the school level: down at its centre, then held at a deflection
-/// (each -1..1, clamped to the unit circle); the stick's rectangle is 260 px wide.
+/// The centre of the named UI element on `w`'s screen, found the way a script's click finds it;
+/// fails the test (and returns the origin) when there is no such element.
+inline engine::Vector2 Centre(engine::World& w, const std::string& name) {
+  engine::Vector2 p{};
+  std::string error = lanterns::Gestures(w).ClickPoint(name, p);
+  EXPECT_EQ(error, "") << name;
+  return p;
+}
+
+/// A finger on a named UI element: down on its centre, moved by offsets from there, lifted.
+struct Finger {
+  engine::World& w;
+  int id;
+  engine::Vector2 at;
+  Finger(engine::World& world, const std::string& element, int finger) : w(world), id(finger), at(Centre(world, element)) {}
+  void Down() { w.input().TouchDown(id, at); }
+  void MoveBy(engine::Vector2 d) { w.input().TouchMove(id, at + d); }
+  void Up() { w.input().TouchUp(id); }
+};
+
+/// A touch on the scene's on-screen joystick: down at its centre, then held at a deflection
+/// (each -1..1, clamped to the unit circle) of the stick's own range.
 struct StickDriver {
   engine::World& w;
   int finger = 7;
-  static constexpr float kCentreX = 200.f, kCentreY = 200.f, kRange = 130.f;
-  void Press() { w.input().TouchDown(finger, {kCentreX, kCentreY}); }
-  void Hold(float h, float v) { w.input().TouchMove(finger, {kCentreX + h * kRange, kCentreY + v * kRange}); }
+  engine::Vector2 centre() const { return Centre(w, "FixedJoystick"); }
+  float range() const {
+    auto* stick = w.FindObjectOfType<engine::FixedJoystick>();
+    EXPECT_NE(stick, nullptr);
+    if (!stick) return 0.f;
+    return stick->handleRange > 0 ? stick->handleRange : stick->screenRect().size().x * 0.5f;
+  }
+  void Press() { w.input().TouchDown(finger, centre()); }
+  void Hold(float h, float v) { w.input().TouchMove(finger, centre() + engine::Vector2{h, v} * range()); }
   void Release() { w.input().TouchUp(finger); }
 };
 

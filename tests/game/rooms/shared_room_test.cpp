@@ -1,5 +1,8 @@
 // Two players in one room: both reach the level, each sees the other's character follow its
 // owner, and the host alone runs the level's spawners.
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/media/animator.h"
@@ -109,6 +112,35 @@ TEST_F(TwoPlayers, RunningAndCrawlingReachTheCopysAnimator) {
   mine->GetComponent<game::CustomCharacterController>()->SetCrawling(true, 0);
   r.Seconds(0.3f);
   EXPECT_TRUE(copy->GetComponent<engine::Animator>()->GetBool("Crawling"));
+}
+
+TEST_F(TwoPlayers, ThisClientsTouchControlsDriveOnlyItsOwnCharacter) {
+  engine::GameObject* mine = game::FindLocalPlayer(r.w(1));
+  engine::GameObject* hostCopy = CopyOf(r, 1, game::FindLocalPlayer(r.w(0)));
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(hostCopy, nullptr);
+  const Vector3 copyAt = hostCopy->transform()->position();
+  auto* ownAnim = mine->GetComponent<engine::Animator>();
+  auto* copyAnim = hostCopy->GetComponent<engine::Animator>();
+  // The guest walks and drags the look panel; the host stands still.
+  StickDriver stick{r.w(1)};
+  stick.Press();
+  stick.Hold(1, 0);
+  gametest::Finger look(r.w(1), "LookPanel", 2);
+  look.Down();
+  float ownTurn = 0.f, copyTurn = 0.f;
+  for (int i = 1; i <= 30; ++i) {
+    look.MoveBy({8.f * static_cast<float>(i), 0});
+    r.h.Step(gametest::kFrame);
+    ownTurn = std::max(ownTurn, ownAnim->GetFloat("MouseX"));
+    copyTurn = std::max(copyTurn, std::fabs(copyAnim->GetFloat("MouseX")));
+  }
+  look.Up();
+  r.Seconds(0.5f);
+  EXPECT_GT(ownTurn, 1.f);
+  EXPECT_EQ(copyTurn, 0.f);
+  EXPECT_EQ(copyAnim->GetFloat("x"), 0.f);
+  EXPECT_LT(Vector3::Distance(hostCopy->transform()->position(), copyAt), 0.05f);
 }
 
 TEST_F(TwoPlayers, OnlyTheHostsSpawnersPlaceAndTheGuestSeesWhatTheyPlaced) {
