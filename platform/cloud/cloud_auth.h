@@ -73,6 +73,7 @@ class CloudAuth {
   /// changes); returns a token for Unsubscribe, 0 when the limit is reached.
   int SubscribeStateChanged(std::function<void()> handler);
   void UnsubscribeStateChanged(int token);
+  std::size_t stateListenerCount() const { return listeners_.size(); }
 
   // Scripting for tests and tools.
   /// The next `n` anonymous sign-ins end with `status` (Faulted or Canceled).
