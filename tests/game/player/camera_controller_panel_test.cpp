@@ -38,21 +38,23 @@ struct LookPanel : ::testing::Test {
 
 TEST_F(LookPanel, AMovingFingerTurnsAStationaryOneStopsAndLiftingItZeroes) {
   Load();
-  in().TouchDown(1, {900, 500});
+  gametest::Finger f(r.w(), "LookPanel", 1);
+  f.Down();
   Step();
   EXPECT_TRUE(panel->pressed);
   EXPECT_EQ(panel->fingerId, 1);
-  in().TouchMove(1, {910, 504});
+  f.MoveBy({10, 4});
   Step();
-  EXPECT_FLOAT_EQ(h(), 10 * kFrame * 20);
-  EXPECT_FLOAT_EQ(v(), 4 * kFrame * 20);
+  // The finger's speed in pixels per second, over 180.
+  EXPECT_FLOAT_EQ(h(), 10 / kFrame / 180);
+  EXPECT_FLOAT_EQ(v(), 4 / kFrame / 180);
   Step();  // no movement this frame: the touch is stationary
   EXPECT_EQ(h(), 0.f);
   EXPECT_EQ(v(), 0.f);
-  in().TouchMove(1, {890, 500});
+  f.MoveBy({-10, 0});
   Step();
   EXPECT_LT(h(), 0.f);
-  in().TouchUp(1);
+  f.Up();
   Step();
   EXPECT_FALSE(panel->pressed);
   EXPECT_EQ(h(), 0.f);
@@ -61,22 +63,24 @@ TEST_F(LookPanel, AMovingFingerTurnsAStationaryOneStopsAndLiftingItZeroes) {
 
 TEST_F(LookPanel, AFingerThatWentDownOnAButtonDoesNotTurnTheViewWhenItSlidesOverThePanel) {
   Load();
-  in().TouchDown(2, {1280 - 110, 240});  // the run button, drawn over the panel
+  gametest::Finger slide(r.w(), "RunButton", 2);  // the run button is drawn over the panel
+  slide.Down();
   Step();
   for (int i = 1; i <= 10; ++i) {
-    in().TouchMove(2, {1170.f - 30.f * i, 240.f + 10.f * i});
+    slide.MoveBy({-30.f * static_cast<float>(i), 10.f * static_cast<float>(i)});
     Step();
     EXPECT_FALSE(panel->pressed);
     EXPECT_EQ(h(), 0.f);
   }
   // Another finger on the panel is tracked while the first keeps sliding.
-  in().TouchDown(5, {800, 600});
+  gametest::Finger look(r.w(), "LookPanel", 5);
+  look.Down();
   Step();
-  in().TouchMove(5, {806, 600});
-  in().TouchMove(2, {700, 500});
+  look.MoveBy({6, 0});
+  slide.MoveBy({-470, 260});
   Step();
   EXPECT_EQ(panel->fingerId, 5);
-  EXPECT_FLOAT_EQ(h(), 6 * kFrame * 20);
+  EXPECT_FLOAT_EQ(h(), 6 / kFrame / 180);
 }
 
 TEST_F(LookPanel, FirstStartStoresItsSensitivityAsSensAndLaterChangesArriveWhileDragging) {
@@ -89,9 +93,10 @@ TEST_F(LookPanel, FirstStartStoresItsSensitivityAsSensAndLaterChangesArriveWhile
   r.w().prefs().SetFloat("Sens", 120.f);  // the settings slider
   Step();
   EXPECT_FLOAT_EQ(cam->aim.horizontal.maxSpeed, panel->sensitivity);  // not while idle
-  in().TouchDown(1, {900, 500});
+  gametest::Finger f(r.w(), "LookPanel", 1);
+  f.Down();
   Step();
-  in().TouchMove(1, {905, 500});
+  f.MoveBy({5, 0});
   Step();
   EXPECT_FLOAT_EQ(cam->aim.horizontal.maxSpeed, 120.f);
   EXPECT_FLOAT_EQ(cam->aim.vertical.maxSpeed, 120.f);
@@ -111,13 +116,14 @@ TEST_F(LookPanel, DraggingTurnsTheViewCameraAndTheCharacterTakesItsYaw) {
   cam = panel->CVC.get();
   engine::GameObject* me = r.w().FindWithTag("Player");
   const float yaw0 = me->transform()->eulerAngles().y;
-  in().TouchDown(1, {900, 500});
+  gametest::Finger f(r.w(), "LookPanel", 1);
+  f.Down();
   Step();
   for (int i = 1; i <= 30; ++i) {
-    in().TouchMove(1, {900.f + 3.f * i, 500});
+    f.MoveBy({3.f * static_cast<float>(i), 0});
     Step();
   }
-  in().TouchUp(1);
+  f.Up();
   r.Seconds(0.2f);
   const float turned = engine::Mathf::DeltaAngle(yaw0, me->transform()->eulerAngles().y);
   EXPECT_GT(turned, 1.f);

@@ -35,9 +35,9 @@ struct InLevel : ::testing::Test {
     anim = me->GetComponent<engine::Animator>();
   }
   engine::World& w() { return r.w(); }
-  /// Taps a point of the screen: down this frame, up the next.
-  void Tap(engine::Vector2 p, int finger = 3) {
-    w().input().TouchDown(finger, p);
+  /// Taps the named UI element: down this frame, up the next.
+  void Tap(const std::string& element, int finger = 3) {
+    w().input().TouchDown(finger, gametest::Centre(w(), element));
     r.h.Step(gametest::kFrame);
     w().input().TouchUp(finger);
     r.h.Step(gametest::kFrame);
@@ -79,12 +79,13 @@ TEST_F(InLevel, RunningToWalkingEasesEightToFiveWhileCrawlSpeedAppliesAtOnce) {
   stick.Press();
   stick.Hold(0, 1);
   // The run button is held on the screen (a second finger).
-  w().input().TouchDown(4, {1280 - 110, 240});
+  gametest::Finger runFinger(w(), "RunButton", 4);
+  runFinger.Down();
   r.Seconds(3.f);
   ASSERT_TRUE(c->_isRunning);
   EXPECT_NEAR(c->currentSpeed, 8.f, 0.01f);
   EXPECT_TRUE(anim->GetBool("Running"));
-  w().input().TouchUp(4);
+  runFinger.Up();
   r.h.Step(0.1f);  // k = 3 x 0.1: the speed covers 30 per cent of the gap to 5
   EXPECT_FALSE(c->_isRunning);
   EXPECT_NEAR(c->currentSpeed, 7.1f, 0.01f);
@@ -93,7 +94,7 @@ TEST_F(InLevel, RunningToWalkingEasesEightToFiveWhileCrawlSpeedAppliesAtOnce) {
   r.Seconds(1.f);
   EXPECT_NEAR(c->currentSpeed, 5.f, 0.1f);
   // The crawl button is a toggle bound to Crawling.SetCrawling.
-  Tap({1280 - 110, 420});
+  Tap("CrawlButton");
   EXPECT_TRUE(c->GetCrawling());
   EXPECT_FLOAT_EQ(c->currentSpeed, c->_crawlingSpeed);
   EXPECT_TRUE(anim->GetBool("Crawling"));
@@ -101,7 +102,7 @@ TEST_F(InLevel, RunningToWalkingEasesEightToFiveWhileCrawlSpeedAppliesAtOnce) {
   EXPECT_FLOAT_EQ(capsule->height, 0.9f);
   EXPECT_FLOAT_EQ(c->Rig3->weight, 1.f);
   EXPECT_FLOAT_EQ(c->Rig1->weight, 0.f);
-  Tap({1280 - 110, 420});
+  Tap("CrawlButton");
   EXPECT_FALSE(c->GetCrawling());
   EXPECT_FLOAT_EQ(capsule->height, 1.8f);
   EXPECT_FLOAT_EQ(c->Rig2->weight, 1.f);
@@ -180,7 +181,7 @@ TEST_F(InLevel, WhileFallingTheJoystickChangesTheAnimationButNotTheVelocity) {
 
 TEST_F(InLevel, JumpIsAnUpwardImpulseOfJumpForceAndTheJumpButtonFindsTheLocalPlayer) {
   const float y0 = me->transform()->position().y;
-  Tap({1280 - 280, 110});
+  Tap("JumpButton");
   // The click lands on the release frame; the body rises from the next physics step.
   EXPECT_GT(body->velocity.y, 2.5f);
   r.Seconds(0.3f);

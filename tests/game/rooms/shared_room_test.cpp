@@ -105,7 +105,7 @@ TEST_F(TwoPlayers, RunningAndCrawlingReachTheCopysAnimator) {
   engine::GameObject* mine = game::FindLocalPlayer(r.w(0));
   engine::GameObject* copy = CopyOf(r, 1, mine);
   ASSERT_NE(copy, nullptr);
-  r.w(0).input().TouchDown(4, {1280 - 110, 240});  // the run button, held
+  gametest::Finger(r.w(0), "RunButton", 4).Down();  // the run button, held
   r.Seconds(0.3f);
   EXPECT_TRUE(copy->GetComponent<engine::Animator>()->GetBool("Running"));
   EXPECT_FALSE(copy->GetComponent<engine::Animator>()->GetBool("Crawling"));
