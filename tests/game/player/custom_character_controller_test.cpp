@@ -2,6 +2,7 @@
 #include "game/player/custom_character_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/media/ik_rig.h"
 #include "engine/media/virtual_camera.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/common/equipment_access.h"
 #include "game/common/local_player.h"
@@ -84,6 +86,8 @@ TEST_F(InLevel, RunningToWalkingEasesEightToFiveWhileCrawlSpeedAppliesAtOnce) {
   r.Seconds(3.f);
   ASSERT_TRUE(c->_isRunning);
   EXPECT_NEAR(c->currentSpeed, 8.f, 0.01f);
+  // The running animation scale has eased up to 1.5 times the input.
+  EXPECT_NEAR(anim->GetFloat("y"), 1.5f, 0.005f);
   EXPECT_TRUE(anim->GetBool("Running"));
   runFinger.Up();
   r.h.Step(0.1f);  // k = 3 x 0.1: the speed covers 30 per cent of the gap to 5
@@ -164,6 +168,47 @@ TEST_F(InLevel, ACrawlDeflectionBelowATenthKeepsTheAnimationStillButMoves) {
   r.Seconds(1.f);
   EXPECT_NEAR(anim->GetFloat("x"), 0.3f, 0.01f);
   EXPECT_EQ(anim->GetFloat("y"), 0.f);
+}
+
+TEST_F(InLevel, TheCrawlAnimationStartsAtADeflectionOfATenthInSum) {
+  struct Case {
+    float h, v;
+    bool animated;
+  };
+  const Case cases[] = {{0, 0.09f, false}, {0, 0.11f, true}, {0.06f, 0.06f, true}, {-0.04f, 0.05f, false},
+                        {0.8f, 0.7f, true}};
+  c->SetCrawling(true, 0);
+  StickDriver stick{w()};
+  stick.Press();
+  for (const Case& k : cases) {
+    stick.Hold(k.h, k.v);
+    r.Seconds(2.f);
+    const float sum = std::min(1.f, std::fabs(k.h) + std::fabs(k.v));
+    EXPECT_NEAR(anim->GetFloat("x"), k.animated ? sum : 0.f, 0.005f) << k.h << "," << k.v;
+  }
+}
+
+TEST_F(InLevel, TheAimPointHangsSevenTenthsOfAMetrePastTheNearPlaneAtTheScreenCentre) {
+  r.Seconds(0.2f);
+  engine::Transform* cam = c->mainCamera.get();
+  const float near = cam->gameObject()->GetComponent<engine::Camera>()->nearClipPlane;
+  const Vector3 offset = c->AimTarget->position() - cam->position();
+  EXPECT_NEAR(Vector3::Dot(offset, cam->forward()), near + 0.7f, 0.005f);
+  EXPECT_NEAR(Vector3::Cross(offset, cam->forward()).magnitude(), 0.f, 0.005f);
+}
+
+TEST_F(InLevel, StandingOrCrawlingTheFeetRestOnTheFloor) {
+  auto floorUnder = [&] {
+    // From inside the own capsule (which the ray skips) straight down.
+    auto hit = engine::Physics::Raycast(w(), me->transform()->position() + Vector3::up() * 0.3f, Vector3::down(), 5.f);
+    EXPECT_TRUE(hit.has_value());
+    return hit ? hit->point.y : 0.f;
+  };
+  for (bool crawling : {false, true, false}) {
+    c->SetCrawling(crawling, 0);
+    r.Seconds(1.f);
+    EXPECT_NEAR(me->transform()->position().y, floorUnder(), 0.02f) << (crawling ? "crawling" : "standing");
+  }
 }
 
 TEST_F(InLevel, WhileFallingTheJoystickChangesTheAnimationButNotTheVelocity) {

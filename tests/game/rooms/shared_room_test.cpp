@@ -244,6 +244,29 @@ int PointIndex(engine::World& w, engine::GameObject* placed) {
   return -1;
 }
 
+TEST(Spawners, OverManyDrawsAHostsSpawnerPlacesHalfOfTheTime) {
+  GameRoom r(1, 5);
+  r.Solo();
+  ASSERT_TRUE(r.InLevelWith(0, 1));
+  auto* spawner = r.w().FindObjectOfType<game::SpawnG>();
+  ASSERT_NE(spawner, nullptr);
+  constexpr int kDraws = 1000;
+  int placed = 0;
+  for (int i = 0; i < kDraws; ++i) {
+    spawner->controller = nullptr;
+    spawner->SpawnGg();
+    if (engine::GameObject* go = spawner->controller.get()) {
+      ++placed;
+      r.w().Destroy(go);
+    }
+    if (i % 50 == 0) r.h.Step(gametest::kFrame);
+  }
+  // About five standard deviations (16 draws) each side of 500: a fixed seed keeps it stable,
+  // and a probability off by a tenth lands a hundred draws away.
+  EXPECT_GT(placed, 420);
+  EXPECT_LT(placed, 580);
+}
+
 TEST(Spawners, TheSurpriseShowsOnlyOnTheHostAndOnlyForPointTwo) {
   bool sawPointTwo = false, sawOtherPoint = false, sawNothing = false;
   for (std::uint64_t seed = 1; seed <= 80 && !(sawPointTwo && sawOtherPoint && sawNothing); ++seed) {
