@@ -6,6 +6,7 @@
 #include "engine/media/media_types.h"
 #include "engine/nav/nav_types.h"
 #include "engine/physics/physics_types.h"
+#include "engine/render/look.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ void RegisterEngineTypes() {
     RegisterUiTypes(r);
     RegisterPhysicsTypes(r);
     RegisterNavTypes(r);
+    RegisterRenderTypes(r);
   });
 }
 

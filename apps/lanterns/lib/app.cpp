@@ -1,6 +1,7 @@
 #include "apps/lanterns/lib/app.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,11 +9,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/lanterns/desktop/desktop_run.h"
 #include "apps/lanterns/lib/interpreter.h"
 #include "apps/lanterns/lib/script.h"
 #include "apps/lanterns/lib/script_commands.h"
 #include "apps/lanterns/lib/session.h"
 #include "engine/content/content_library.h"
+#include "engine/core/world.h"
 #include "game/game_types.h"
 
 namespace lanterns {
@@ -74,6 +77,21 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
                  "folder of the preference profiles, one sub-folder per client (default: the XDG data folder)")
       ->type_name("DIR");
   app.add_option("--script", o.script, "run the automation script FILE, then exit")->type_name("FILE");
+  std::string window;
+  app.add_option("--window", window, "the window's size in pixels (default 1280x720)")
+      ->type_name("WxH")
+      ->check([](const std::string& s) -> std::string {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+          return "want WIDTHxHEIGHT, like 1280x720";
+        return w >= 160 && h >= 120 && w <= 16384 && h <= 16384 ? std::string()
+                                                                : std::string("the size must be 160x120 to 16384x16384");
+      });
+  app.add_flag("--fullscreen", o.fullscreen, "fill the screen with the window");
+  app.add_option("--screenshot", o.screenshot,
+                 "when the run ends, write client 1's frame to FILE as PNG (headless: needs xvfb-run or a display)")
+      ->type_name("FILE");
   app.add_flag("--verbose", o.verbose, "echo every log line, not only warnings and errors, to stderr");
   app.footer("\n" + ScriptHelp());
 
@@ -85,12 +103,12 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
     int code = app.exit(e, out, err);
     return code == 0 ? 0 : kExitScriptError;
   }
+  if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
   return -1;
 }
 
 int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   game::RegisterGameTypes();
-  if (!o.headless && HasDisplay()) err << "lanterns: the desktop window is not built yet; running headless\n";
 
   std::string contentDir = o.contentDir.empty() ? FindContentDir() : o.contentDir;
   if (!HasSceneTable(contentDir)) {
@@ -133,15 +151,36 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   so.verbose = o.verbose;
   so.realTime = !o.server.empty();
   Session session(so, content, out, err);
+  engine::gl::WindowOptions window;
+  window.width = o.windowWidth;
+  window.height = o.windowHeight;
+  window.fullscreen = o.fullscreen;
+  DesktopRun desktop(session, window, err);
+  // A person at a screen gets the window; without one (or with --headless) the run is scripted.
+  if (!o.headless && HasDisplay() && desktop.OpenWindow()) {
+    session.world(1).input().SetScreenSize(o.windowWidth, o.windowHeight);
+    desktop.AttachToSession();
+  }
   session.Step();  // scene 0 is in place from here on
 
   int status = kExitOk;
   if (!o.script.empty()) {
     Interpreter interp(session, out, err);
+    interp.SetScreenshotHook([&](int k, const std::string& file) { return desktop.Screenshot(k, file); });
     status = interp.Run(script);
+  } else if (desktop.windowOpen()) {
+    session.SetFrameHook(nullptr);  // the play loop draws and reads input itself
+    desktop.PlayUntilClosed();
   } else {
     long frames = std::lround(kUnscriptedSeconds / Session::kFrameTime);
     for (long i = 0; i < frames && !session.allQuit(); ++i) session.Step();
+  }
+  if (!o.screenshot.empty() && !session.allQuit()) {
+    std::string why = desktop.Screenshot(1, o.screenshot);
+    if (!why.empty()) {
+      err << "lanterns: " << why << "\n";
+      status = kExitScriptError;
+    }
   }
   session.Finish();
   return status;

@@ -21,6 +21,11 @@ struct AppOptions {
   bool memoryPrefs = false;
   /// Tests: the content folder to use instead of looking for one.
   std::string contentDir;
+  /// The window's size in pixels.
+  int windowWidth = 1280, windowHeight = 720;
+  bool fullscreen = false;
+  /// Written with client 1's last frame when the run ends; empty: none.
+  std::string screenshot;
 };
 
 /// How long a run without a script lasts, in game seconds (unless every client quits first).

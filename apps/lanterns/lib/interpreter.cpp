@@ -72,6 +72,10 @@ bool Interpreter::RunCommand(const ScriptCommand& c, std::string& error) {
   if (c.name == "solo" || c.name == "host" || c.name == "join" || c.name == "quick") return RoomCommand(c, error);
   if (c.name == "scene") return SceneCommand(c, error);
   if (c.name == "pref") return PrefCommand(c, error);
+  if (c.name == "screenshot") {
+    error = screenshot_ ? screenshot_(c.client, Unquoted(a[0])) : "screenshot: this run cannot draw";
+    return error.empty();
+  }
   if (c.name == "expect") return ExpectCommand(c, error);
   if (c.name == "dump") {
     std::string filter = a.empty() ? std::string() : Unquoted(a[0]);

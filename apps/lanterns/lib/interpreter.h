@@ -30,6 +30,11 @@ class Interpreter {
   /// Runs one command; false with `error` set when it cannot be carried out.
   bool RunCommand(const ScriptCommand& c, std::string& error);
 
+  /// Writes client k's current frame to a PNG file; returns an error text ("" on success).
+  using ScreenshotHook = std::function<std::string(int client, const std::string& file)>;
+  /// Where "screenshot" goes; without one the command is an error.
+  void SetScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+
   int failedExpects() const { return failedExpects_; }
   /// The last dump of client k, or of any client for k = 0; null before the first.
   const Json* lastDump(int k = 0) const;
@@ -50,6 +55,7 @@ class Interpreter {
   std::map<int, Json> dumps_;
   int lastDumpClient_ = 0;
   int failedExpects_ = 0;
+  ScreenshotHook screenshot_;
 };
 
 }  // namespace lanterns

@@ -112,6 +112,8 @@ std::string CheckArgs(const ScriptCommand& c) {
     }
   } else if (c.name == "type" || c.name == "tap" || c.name == "click" || c.name == "scene" || c.name == "join") {
     if (Unquoted(a[0]).empty()) return c.name + " wants a name";
+  } else if (c.name == "screenshot") {
+    if (Unquoted(a[0]).empty()) return "screenshot wants a file name";
   }
   return {};
 }

@@ -85,7 +85,11 @@ bool Session::allQuit() const {
   return true;
 }
 
-void Session::Step() {
+void Session::QuitAll() {
+  for (auto& c : clients_) c->world->Quit();
+}
+
+void Session::Step(float dt) {
   if (options_.realTime) {
     auto now = std::chrono::steady_clock::now();
     auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kFrameTime));
@@ -96,11 +100,12 @@ void Session::Step() {
   for (auto& c : clients_) {
     if (c->world->quitRequested()) continue;
     c->gestures->BeforeFrame();
-    c->world->Step(kFrameTime);
+    c->world->Step(dt);
     Echo(*c);
   }
   ++frames_;
   timeline_.Observe(worlds());
+  if (frameHook_) frameHook_();
 }
 
 void Session::Echo(Client& c) {

@@ -4,6 +4,7 @@
 // log echo, stepped together one fixed frame at a time.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -57,8 +58,14 @@ class Session {
   /// Frames stepped so far.
   long frames() const { return frames_; }
 
-  /// One frame for every client that has not quit.
-  void Step();
+  /// One frame of kFrameTime for every client that has not quit.
+  void Step() { Step(kFrameTime); }
+  /// One frame of `dt` seconds (a window steps on the wall clock).
+  void Step(float dt);
+  /// Runs after every step (a window draws the frame and reads the person's input there).
+  void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+  /// Quits every client (the window's close button).
+  void QuitAll();
   /// Whether every client has quit.
   bool allQuit() const;
   /// Quits every client (flushing preferences) and prints the timeline's summary.
@@ -77,6 +84,7 @@ class Session {
   long frames_ = 0;
   bool finished_ = false;
   std::chrono::steady_clock::time_point nextFrame_{};
+  std::function<void()> frameHook_;
 };
 
 /// Where client `k`'s preference file goes: "<profileDir>/client<k>/prefs.sqlite", or the

@@ -1,0 +1,234 @@
+#include "apps/lanterns/desktop/desktop_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/touch_field.h"
+
+namespace lanterns {
+
+using engine::InputEvent;
+using engine::KeyCode;
+using engine::Vector2;
+
+engine::KeyCode KeyFromSdl(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  switch (k) {
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return KeyCode::LeftShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return KeyCode::LeftControl;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_F1: return KeyCode::F1;
+    default: return KeyCode::None;
+  }
+}
+
+void DesktopInput::SetWindowSize(int windowW, int windowH, int drawableW, int drawableH) {
+  scaleX_ = windowW > 0 ? static_cast<float>(drawableW) / static_cast<float>(windowW) : 1.f;
+  scaleY_ = windowH > 0 ? static_cast<float>(drawableH) / static_cast<float>(windowH) : 1.f;
+  drawableW_ = drawableW;
+  drawableH_ = drawableH;
+  world_.input().SetScreenSize(drawableW, drawableH);
+}
+
+Vector2 DesktopInput::ToScreen(int x, int y) const {
+  return {static_cast<float>(x) * scaleX_, static_cast<float>(drawableH_) - static_cast<float>(y) * scaleY_};
+}
+
+Vector2 DesktopInput::ToScreenF(float nx, float ny) const {
+  return {nx * static_cast<float>(drawableW_), (1.f - ny) * static_cast<float>(drawableH_)};
+}
+
+bool DesktopInput::OnLookPanel(Vector2 p) const {
+  for (engine::TouchField* f : world_.FindObjectsOfType<engine::TouchField>())
+    if (f->screenRect().Contains(p)) return true;
+  return false;
+}
+
+void DesktopInput::SetCapture(bool on) {
+  if (capture_ && !on) EndLook();
+  capture_ = on;
+}
+
+bool DesktopInput::Handle(const SDL_Event& e) {
+  engine::Input& in = world_.input();
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
+      if (capture_ || rightHeld_) {
+        Look(static_cast<float>(e.motion.xrel) * scaleX_, -static_cast<float>(e.motion.yrel) * scaleY_);
+        break;
+      }
+      in.MouseMove(ToScreen(e.motion.x, e.motion.y));
+      if (e.motion.state & SDL_BUTTON_LMASK) in.TouchMove(kMouseFinger, ToScreen(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      // A captured mouse has no pointer of its own: clicks land in the middle of the view.
+      Vector2 p = capture_ ? Vector2{drawableW_ * 0.5f, drawableH_ * 0.5f} : ToScreen(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        if (down) {
+          in.TouchDown(kMouseFinger, p);
+          if (!capture_ && OnLookPanel(p)) {
+            capture_ = true;
+            return true;
+          }
+        } else {
+          in.TouchUp(kMouseFinger);
+        }
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        rightHeld_ = down;
+        if (!down && !capture_) EndLook();
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      auto it = fingers_.find(e.tfinger.fingerId);
+      Vector2 p = ToScreenF(e.tfinger.x, e.tfinger.y);
+      if (e.type == SDL_FINGERDOWN) {
+        if (it == fingers_.end()) it = fingers_.emplace(e.tfinger.fingerId, nextFinger_++).first;
+        in.TouchDown(it->second, p);
+      } else if (it != fingers_.end()) {
+        if (e.type == SDL_FINGERMOTION) {
+          in.TouchMove(it->second, p);
+        } else {
+          in.TouchUp(it->second);
+          fingers_.erase(it);
+        }
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (!e.key.repeat) Key(e.key, true);
+      else if (e.key.keysym.sym == SDLK_BACKSPACE) Backspace();
+      if (e.key.keysym.sym == SDLK_ESCAPE && capture_) {
+        SetCapture(false);
+        return true;
+      }
+      break;
+    case SDL_KEYUP:
+      Key(e.key, false);
+      break;
+    case SDL_TEXTINPUT:
+      TypeText(e.text.text);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void DesktopInput::Key(const SDL_KeyboardEvent& k, bool down) {
+  SDL_Keycode sym = k.keysym.sym;
+  bool typing = false;
+  for (engine::InputField* f : world_.FindObjectsOfType<engine::InputField>()) typing = typing || f->isFocused();
+  if (typing && down && sym == SDLK_BACKSPACE) Backspace();
+  // While a field has the keyboard, letters and Space are text, not movement.
+  if (!typing) {
+    int slot = sym == SDLK_w ? 0 : sym == SDLK_a ? 1 : sym == SDLK_s ? 2 : sym == SDLK_d ? 3 : -1;
+    if (slot >= 0) held_[slot] = down;
+    if (sym == SDLK_SPACE) Button("JumpButton", kJumpFinger, down);
+    if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) Button("RunButton", kRunFinger, down);
+    if (sym == SDLK_c) Button("CrawlButton", kCrawlFinger, down);
+  }
+  KeyCode key = KeyFromSdl(sym);
+  if (key == KeyCode::None) return;
+  if (down) world_.input().KeyDown(key);
+  else world_.input().KeyUp(key);
+}
+
+void DesktopInput::Button(const std::string& object, int finger, bool down) {
+  engine::Input& in = world_.input();
+  if (!down) {
+    in.TouchUp(finger);
+    return;
+  }
+  engine::GameObject* go = world_.Find(object);
+  if (!go || !go->activeInHierarchy()) return;
+  in.TouchDown(finger, engine::RectTransform::RectOf(*go).center());
+}
+
+void DesktopInput::Look(float dx, float dy) {
+  engine::Input& in = world_.input();
+  engine::TouchField* field = world_.FindObjectOfType<engine::TouchField>();
+  if (!field) return;
+  engine::Rect r = field->screenRect();
+  if (!lookFinger_) {
+    lookFinger_ = r.center();
+    in.TouchDown(kLookFinger, *lookFinger_);
+  }
+  Vector2 next = *lookFinger_ + Vector2{dx, dy} * kLookScale;
+  if (!r.Contains(next)) {
+    // The finger would leave the panel: lift it and put it down again in the middle.
+    in.TouchUp(kLookFinger);
+    lookFinger_.reset();
+    return;
+  }
+  lookFinger_ = next;
+  in.TouchMove(kLookFinger, next);
+}
+
+void DesktopInput::EndLook() {
+  if (lookFinger_) world_.input().TouchUp(kLookFinger);
+  lookFinger_.reset();
+}
+
+void DesktopInput::BeforeFrame() {
+  Vector2 d{(held_[3] ? 1.f : 0.f) - (held_[1] ? 1.f : 0.f), (held_[0] ? 1.f : 0.f) - (held_[2] ? 1.f : 0.f)};
+  if (d.magnitude() > 1.f) d = d.normalized();
+  engine::Input& in = world_.input();
+  if (d.x == 0 && d.y == 0) {
+    if (stickDown_) in.TouchUp(kStickFinger);
+    stickDown_ = false;
+    return;
+  }
+  auto* stick = world_.FindObjectOfType<engine::FixedJoystick>();
+  if (!stick) return;
+  engine::Rect r = stick->screenRect();
+  Vector2 radius = stick->handleRange > 0 ? Vector2{stick->handleRange, stick->handleRange} : r.size() * 0.5f;
+  Vector2 target = r.center() + Vector2{d.x * radius.x, d.y * radius.y};
+  if (!stickDown_) {
+    // Down on the centre first (always inside the stick); the deflection follows next frame.
+    in.TouchDown(kStickFinger, r.center());
+    stickDown_ = true;
+    lastStick_ = r.center();
+    return;
+  }
+  if (target.x != lastStick_.x || target.y != lastStick_.y) in.TouchMove(kStickFinger, target);
+  lastStick_ = target;
+}
+
+void DesktopInput::TypeText(const std::string& text) {
+  for (engine::InputField* f : world_.FindObjectsOfType<engine::InputField>())
+    if (f->isFocused()) f->set_text(f->text() + text);
+}
+
+void DesktopInput::Backspace() {
+  for (engine::InputField* f : world_.FindObjectsOfType<engine::InputField>()) {
+    if (!f->isFocused() || f->text().empty()) continue;
+    std::string t = f->text();
+    std::size_t cut = t.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 character
+    f->set_text(t.substr(0, cut));
+  }
+}
+
+}  // namespace lanterns

@@ -1,0 +1,123 @@
+#include "apps/lanterns/desktop/desktop_run.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "apps/lanterns/desktop/desktop_input.h"
+#include "apps/lanterns/desktop/presenter.h"
+#include "apps/lanterns/lib/session.h"
+#include "engine/core/world.h"
+
+namespace lanterns {
+
+namespace {
+/// The longest frame the world is stepped by at once (after a stall, the game slows instead
+/// of leaping).
+constexpr double kMaxFrameSeconds = 0.1;
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
+DesktopRun::DesktopRun(Session& session, engine::gl::WindowOptions window, std::ostream& err)
+    : session_(session), options_(std::move(window)), err_(err) {}
+
+DesktopRun::~DesktopRun() = default;
+
+bool DesktopRun::OpenWindow() {
+  std::string why;
+  options_.visible = true;
+  presenter_ = Presenter::Create(options_, why);
+  if (!presenter_) {
+    err_ << "lanterns: cannot open the window (" << why << "); running headless\n";
+    return false;
+  }
+  if (!presenter_->fontError().empty()) err_ << "lanterns: " << presenter_->fontError() << "; text is not drawn\n";
+  windowOpen_ = true;
+  input_ = std::make_unique<DesktopInput>(session_.world(1));
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_Window* sdl = SDL_GetWindowFromID(presenter_->window().id());
+  SDL_GetWindowSize(sdl, &w, &h);
+  presenter_->window().DrawableSize(dw, dh);
+  input_->SetWindowSize(w, h, dw, dh);
+  SDL_StartTextInput();
+  return true;
+}
+
+bool DesktopRun::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      int dw = 0, dh = 0;
+      presenter_->window().DrawableSize(dw, dh);
+      input_->SetWindowSize(e.window.data1, e.window.data2, dw, dh);
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+      presenter_->set_debugView(!presenter_->debugView());
+    if (input_->Handle(e)) presenter_->window().SetMouseCaptured(input_->wantsCapture());
+  }
+  input_->BeforeFrame();
+  return true;
+}
+
+void DesktopRun::Draw(double frameSeconds, double simSeconds) {
+  presenter_->Draw(session_.world(1), frameSeconds, simSeconds);
+}
+
+void DesktopRun::AttachToSession() {
+  if (!windowOpen_) return;
+  auto last = std::make_shared<Clock::time_point>(Clock::now());
+  session_.SetFrameHook([this, last] {
+    if (closed_) return;
+    if (!PollEvents()) {
+      closed_ = true;
+      session_.QuitAll();
+      return;
+    }
+    auto now = Clock::now();
+    Draw(std::chrono::duration<double>(now - *last).count(), 0);
+    *last = now;
+  });
+}
+
+void DesktopRun::PlayUntilClosed() {
+  if (!windowOpen_) return;
+  auto last = Clock::now();
+  double frame = 0, sim = 0;
+  while (!session_.allQuit()) {
+    if (!PollEvents()) {
+      closed_ = true;
+      break;
+    }
+    auto now = Clock::now();
+    double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
+    frame = std::chrono::duration<double>(now - last).count();
+    last = now;
+    auto simStart = Clock::now();
+    session_.Step(static_cast<float>(dt));
+    sim = std::chrono::duration<double>(Clock::now() - simStart).count();
+    Draw(frame, sim);  // the swap waits for the display's refresh
+  }
+}
+
+std::string DesktopRun::Screenshot(int client, const std::string& file) {
+  if (!presenter_) {
+    // No window: draw offscreen in a hidden one.
+    engine::gl::WindowOptions hidden = options_;
+    hidden.visible = false;
+    hidden.fullscreen = false;
+    std::string why;
+    presenter_ = Presenter::Create(hidden, why);
+    if (!presenter_)
+      return "screenshot: no OpenGL context can be made here (" + why + "); run under xvfb-run to draw offscreen";
+  }
+  engine::World& w = session_.world(client);
+  // A hidden window has the size asked for; the world keeps its own screen size.
+  std::string error;
+  if (!presenter_->Screenshot(w, file, error)) return "screenshot: " + error;
+  return {};
+}
+
+}  // namespace lanterns

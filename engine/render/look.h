@@ -1,0 +1,43 @@
+#pragma once
+// How an object looks on a desktop screen: its colour and glow. Only objects with a look are
+// drawn (the debug view draws the rest as wireframes). The scene's RenderSettings hold the
+// ambient floor, the fog and the background.
+#include <string>
+
+#include "engine/core/reflection.h"
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class Look : public Component {
+ public:
+  /// Surface colour, lit by the scene's lights.
+  Color color{0.6f, 0.6f, 0.6f, 1.f};
+  /// Light the surface gives off itself (black: none), unaffected by lights and ambient.
+  Color emissive = Color::black();
+  /// Image file for the surface (reserved: surfaces are flat colours for now).
+  std::string texture;
+  /// Draws a sphere on top of the object's capsule: a character's head.
+  bool head = false;
+  /// The box drawn for an object without a collider, in its local frame before its scale.
+  Vector3 size{1, 1, 1};
+  static void Register(TypeBuilder<Look>& t);
+};
+
+/// The scene's light floor, fog and background. Without one the defaults below apply.
+class RenderSettings : public Component {
+ public:
+  /// Light everywhere, so a player is never fully blind.
+  Color ambientLight{0.05f, 0.05f, 0.06f, 1.f};
+  /// Fog colour; also the background where nothing is drawn.
+  Color fogColor{0.01f, 0.01f, 0.015f, 1.f};
+  /// Distances from the camera where fog starts and where it hides everything, in metres.
+  float fogStart = 4.f;
+  float fogEnd = 28.f;
+  static void Register(TypeBuilder<RenderSettings>& t);
+};
+
+void RegisterRenderTypes(TypeRegistry& r);
+
+}  // namespace engine

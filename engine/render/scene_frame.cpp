@@ -1,0 +1,150 @@
+#include "engine/render/scene_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/math/mathf.h"
+#include "engine/media/camera.h"
+#include "engine/media/light.h"
+#include "engine/media/post_process.h"
+#include "engine/physics/collider.h"
+#include "engine/render/look.h"
+
+namespace engine {
+
+namespace {
+
+/// Translation * rotation * scale, column-major.
+Matrix4 Trs(Vector3 t, Quaternion q, Vector3 s) {
+  Vector3 cx = q * Vector3{s.x, 0, 0}, cy = q * Vector3{0, s.y, 0}, cz = q * Vector3{0, 0, s.z};
+  return {cx.x, cx.y, cx.z, 0, cy.x, cy.y, cy.z, 0, cz.x, cz.y, cz.z, 0, t.x, t.y, t.z, 1};
+}
+
+Vector3 Axis(int direction) {
+  return direction == 0 ? Vector3{1, 0, 0} : direction == 2 ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+}
+
+/// Turns the unit cylinder's y axis onto a capsule's axis.
+Quaternion AxisRotation(int direction) {
+  if (direction == 0) return Quaternion::AngleAxis(90, {0, 0, 1});
+  if (direction == 2) return Quaternion::AngleAxis(90, {1, 0, 0});
+  return Quaternion::identity();
+}
+
+void AddShape(const WorldShape& s, const Look& look, std::vector<DrawInstance>& out) {
+  auto add = [&](MeshKind m, Matrix4 model) { out.push_back({m, model, look.color, look.emissive}); };
+  switch (s.kind) {
+    case ColliderShapeKind::Box:
+      add(MeshKind::Box, Trs(s.position, s.rotation, s.halfExtents * 2.f));
+      break;
+    case ColliderShapeKind::Sphere:
+      add(MeshKind::Sphere, Trs(s.position, s.rotation, Vector3{1, 1, 1} * (s.radius * 2.f)));
+      break;
+    case ColliderShapeKind::Capsule: {
+      float d = s.radius * 2.f;
+      Vector3 axis = s.rotation * Axis(s.direction);
+      add(MeshKind::Cylinder,
+          Trs(s.position, s.rotation * AxisRotation(s.direction), {d, std::max(s.halfHeight * 2.f, 0.f), d}));
+      Vector3 top = s.position + axis * s.halfHeight, bottom = s.position - axis * s.halfHeight;
+      add(MeshKind::Sphere, Trs(top, s.rotation, {d, d, d}));
+      add(MeshKind::Sphere, Trs(bottom, s.rotation, {d, d, d}));
+      if (look.head) {
+        // A head that sits on the body's upper cap and stands out of it a little.
+        float hd = d * 0.8f;
+        add(MeshKind::Sphere, Trs(top + axis * (s.radius * 0.45f), s.rotation, {hd, hd, hd}));
+      }
+      break;
+    }
+  }
+}
+
+Matrix4 ViewOf(const Transform& cam) {
+  Quaternion q = cam.rotation();
+  Vector3 p = cam.position();
+  Vector3 r = q * Vector3{1, 0, 0}, u = q * Vector3{0, 1, 0}, fw = q * Vector3{0, 0, 1};
+  // Rows: the camera's right, up and backward (GL looks down -z), then the translation.
+  return {r.x, u.x, -fw.x, 0, r.y, u.y, -fw.y, 0, r.z, u.z, -fw.z, 0,
+          -Vector3::Dot(r, p), -Vector3::Dot(u, p), Vector3::Dot(fw, p), 1};
+}
+
+Matrix4 Perspective(float fovDeg, float aspect, float nearZ, float farZ) {
+  float f = 1.f / std::tan(std::clamp(fovDeg, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad);
+  nearZ = std::max(nearZ, 0.001f);
+  farZ = std::max(farZ, nearZ * 1.01f);
+  Matrix4 m{};
+  m[0] = f / aspect;
+  m[5] = f;
+  m[10] = (farZ + nearZ) / (nearZ - farZ);
+  m[11] = -1;
+  m[14] = 2 * farZ * nearZ / (nearZ - farZ);
+  return m;
+}
+
+}  // namespace
+
+SceneFrame BuildSceneFrame(World& world, int width, int height) {
+  SceneFrame f;
+  RenderSettings defaults;
+  const RenderSettings* rs = world.FindObjectOfType<RenderSettings>();
+  if (!rs) rs = &defaults;
+  f.ambient = rs->ambientLight;
+  f.fogColor = rs->fogColor;
+  f.fogStart = rs->fogStart;
+  f.fogEnd = std::max(rs->fogEnd, rs->fogStart + 0.01f);
+
+  Camera* cam = Camera::main(world);
+  if (!cam) return f;
+  f.hasCamera = true;
+  f.cameraPosition = cam->transform()->position();
+  f.view = ViewOf(*cam->transform());
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
+  f.projection = Perspective(cam->fieldOfView, aspect, cam->nearClipPlane, cam->farClipPlane);
+
+  for (Look* look : world.FindObjectsOfType<Look>()) {
+    bool drewCollider = false;
+    for (Collider* c : look->gameObject()->GetComponents<Collider>()) {
+      if (!c->enabled()) continue;
+      AddShape(c->worldShape(), *look, f.instances);
+      drewCollider = true;
+    }
+    if (!drewCollider) {
+      const Transform& t = *look->transform();
+      Vector3 s = t.lossyScale();
+      f.instances.push_back({MeshKind::Box, Trs(t.position(), t.rotation(), {s.x * look->size.x, s.y * look->size.y,
+                                                                             s.z * look->size.z}),
+                             look->color, look->emissive});
+    }
+  }
+
+  for (Light* l : world.FindObjectsOfType<Light>()) {
+    DrawLight d;
+    d.position = l->transform()->position();
+    d.direction = l->transform()->forward();
+    d.color = Vector3{l->color.r, l->color.g, l->color.b} * std::max(l->intensity, 0.f);
+    d.range = l->type == LightType::Directional ? 0.f : std::max(l->range, 0.01f);
+    d.spotCos = l->type == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad) : -1.f;
+    f.lights.push_back(d);
+  }
+  // Keep the lights that reach nearest the camera.
+  auto reach = [&](const DrawLight& d) {
+    return d.range == 0 ? -1e9f : Vector3::Distance(d.position, f.cameraPosition) - d.range;
+  };
+  std::stable_sort(f.lights.begin(), f.lights.end(),
+                   [&](const DrawLight& a, const DrawLight& b) { return reach(a) < reach(b); });
+  if (f.lights.size() > static_cast<std::size_t>(kMaxDrawLights)) f.lights.resize(kMaxDrawLights);
+
+  for (PostProcessVolume* v : world.FindObjectsOfType<PostProcessVolume>()) {
+    if (!v->isGlobal) continue;
+    float w = std::clamp(v->weight, 0.f, 1.f);
+    if (v->profile.vignette.enabled) f.vignette += w * std::max(v->profile.vignette.intensity, 0.f);
+    if (v->profile.ambientOcclusion.enabled) f.darken += w * std::max(v->profile.ambientOcclusion.intensity, 0.f) * 0.5f;
+  }
+  f.vignette = std::clamp(f.vignette, 0.f, 1.f);
+  f.darken = std::clamp(f.darken, 0.f, 0.9f);
+  return f;
+}
+
+}  // namespace engine

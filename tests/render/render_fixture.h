@@ -1,0 +1,44 @@
+#pragma once
+// Drawing tests need an OpenGL context. With a display they use it; without one they start a
+// private virtual X server (Xvfb) for this test program. Where neither works they skip,
+// saying why.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/lanterns/desktop/presenter.h"
+#include "engine/core/world.h"
+#include "engine/math/color.h"
+
+namespace rendertest {
+
+/// Makes sure a display exists (starting Xvfb once when needed); false with `why` otherwise.
+bool EnsureDisplay(std::string& why);
+
+/// A frame read back from the renderer; pixel (x, y) counts from the bottom-left like the screen.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  // top row first
+  const std::uint8_t* At(int x, int y) const {
+    return &rgba[(static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+  }
+  /// Mean of (r + g + b) / 3 over a rectangle.
+  double Brightness(int x, int y, int w, int h) const;
+  /// Pixels in a rectangle that differ from `background` by more than `tolerance` in any channel.
+  int CountDifferent(int x, int y, int w, int h, engine::Color background, int tolerance = 12) const;
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  /// Draws `world` with a hidden 640 x 360 window and reads the frame back.
+  Picture Draw(engine::World& world);
+
+  std::unique_ptr<lanterns::Presenter> presenter;
+  static constexpr int kWidth = 640, kHeight = 360;
+};
+
+}  // namespace rendertest

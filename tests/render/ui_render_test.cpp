@@ -1,0 +1,118 @@
+// The interface drawn from its components: colours, control states, text, clipping.
+#include <gtest/gtest.h>
+
+#include "engine/render/look.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "tests/engine/ui/ui_test_util.h"
+#include "tests/render/render_fixture.h"
+#include "tests/support/harness.h"
+
+namespace rendertest {
+namespace {
+
+class UiRenderTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (IsSkipped()) return;
+    h.world().input().SetScreenSize(kWidth, kHeight);
+    canvas = uitest::MakeCanvas(h.world());
+    h.Step();
+  }
+  engine::Text* Caption(const std::string& text, float x, float y, float w, float hgt) {
+    engine::GameObject* go = uitest::MakeRect(h.world(), "Caption", canvas, x, y, w, hgt);
+    auto* t = go->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = 32;
+    return t;
+  }
+  static std::array<int, 3> Rgb(const Picture& p, int x, int y) {
+    const std::uint8_t* px = p.At(x, y);
+    return {px[0], px[1], px[2]};
+  }
+
+  lanterns::test::Harness h;
+  engine::GameObject* canvas = nullptr;
+  const engine::Color background = engine::RenderSettings{}.fogColor;
+};
+
+TEST_F(UiRenderTest, AButtonShowsItsColourAndDarkensWhilePressed) {
+  engine::GameObject* go = uitest::MakeImage(h.world(), "Play", canvas, 100, 100, 200, 80);
+  go->GetComponent<engine::Image>()->color = {0.2f, 0.6f, 1.f, 1};
+  auto* button = go->AddComponent<engine::Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  h.Step();
+  Picture normal = Draw(h.world());
+  EXPECT_NEAR(Rgb(normal, 200, 140)[0], 51, 2);
+  EXPECT_NEAR(Rgb(normal, 200, 140)[1], 153, 2);
+  EXPECT_NEAR(Rgb(normal, 200, 140)[2], 255, 2);
+
+  h.world().input().TouchDown(0, {200, 140});
+  h.Step();
+  ASSERT_TRUE(button->isPressed());
+  Picture pressed = Draw(h.world());
+  EXPECT_LT(Rgb(pressed, 200, 140)[2], Rgb(normal, 200, 140)[2] - 40);
+
+  h.world().input().TouchUp(0);
+  h.Step();
+  EXPECT_EQ(clicks, 1);
+  button->interactable = false;
+  Picture disabled = Draw(h.world());
+  EXPECT_NE(Rgb(disabled, 200, 140), Rgb(normal, 200, 140));
+  EXPECT_NE(Rgb(disabled, 200, 140), Rgb(pressed, 200, 140));
+}
+
+TEST_F(UiRenderTest, ACyrillicCaptionDrawsItsOwnGlyphs) {
+  if (!presenter->fontError().empty()) GTEST_SKIP() << presenter->fontError();
+  engine::Text* caption = Caption("Привет, мир", 50, 200, 400, 60);
+  Picture cyrillic = Draw(h.world());
+  int inside = cyrillic.CountDifferent(50, 200, 400, 60, background);
+  EXPECT_GT(inside, 300) << "glyphs inside the caption's rectangle";
+  EXPECT_EQ(cyrillic.CountDifferent(0, 0, kWidth, 190, background), 0) << "and nothing outside it";
+
+  // A font without these letters would draw its stand-in for each: the picture must differ.
+  caption->text = "??????, ???";
+  Picture standIns = Draw(h.world());
+  EXPECT_NE(cyrillic.rgba, standIns.rgba);
+}
+
+TEST_F(UiRenderTest, RichTextColoursItsRun) {
+  if (!presenter->fontError().empty()) GTEST_SKIP() << presenter->fontError();
+  Caption("<color=#ff0000>ЖЖЖ</color>", 50, 200, 200, 60);
+  Picture p = Draw(h.world());
+  int red = 0;
+  for (int y = 200; y < 260; ++y)
+    for (int x = 50; x < 250; ++x) {
+      const std::uint8_t* px = p.At(x, y);
+      if (px[0] > 150 && px[1] < 60 && px[2] < 60) ++red;
+    }
+  EXPECT_GT(red, 100);
+}
+
+TEST_F(UiRenderTest, AScrollViewClipsItsContent) {
+  engine::GameObject* view = uitest::MakeRect(h.world(), "View", canvas, 300, 50, 100, 100);
+  view->AddComponent<engine::ScrollRect>();
+  engine::GameObject* item = uitest::MakeImage(h.world(), "Row", view, -50, 50, 200, 200);
+  item->GetComponent<engine::Image>()->color = {1, 1, 0, 1};
+  h.Step();
+  Picture p = Draw(h.world());
+  EXPECT_GT(p.CountDifferent(300, 100, 100, 50, background), 100 * 50 - 5) << "the view's upper half shows the row";
+  EXPECT_EQ(p.CountDifferent(300, 50, 100, 50, background), 0) << "its lower half is below the row";
+  EXPECT_EQ(p.CountDifferent(250, 100, 50, 150, background), 0) << "left of the view";
+  EXPECT_EQ(p.CountDifferent(300, 150, 100, 100, background), 0) << "above the view";
+}
+
+TEST_F(UiRenderTest, AFilledImageShowsItsFillAmount) {
+  engine::GameObject* go = uitest::MakeImage(h.world(), "Bar", canvas, 100, 100, 200, 20);
+  auto* image = go->GetComponent<engine::Image>();
+  image->type = engine::ImageType::Filled;
+  image->set_fillAmount(0.25f);
+  Picture p = Draw(h.world());
+  EXPECT_GT(p.CountDifferent(100, 100, 50, 20, background), 50 * 20 - 25);
+  EXPECT_EQ(p.CountDifferent(155, 100, 145, 20, background), 0);
+}
+
+}  // namespace
+}  // namespace rendertest

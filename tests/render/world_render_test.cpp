@@ -1,0 +1,107 @@
+// The world from the main camera: lit surfaces, the dark without lights, what has no look.
+#include <gtest/gtest.h>
+
+#include "engine/core/transform.h"
+#include "engine/media/camera.h"
+#include "engine/media/light.h"
+#include "engine/media/post_process.h"
+#include "engine/physics/collider.h"
+#include "engine/render/look.h"
+#include "tests/render/render_fixture.h"
+#include "tests/support/harness.h"
+
+namespace rendertest {
+namespace {
+
+using engine::Vector3;
+
+class WorldRenderTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (IsSkipped()) return;
+    engine::World& w = h.world();
+    w.input().SetScreenSize(kWidth, kHeight);
+    engine::GameObject* cam = w.CreateObject("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform()->set_position({0, 0.5f, 0});
+    Box("Floor", {0, -1, 5}, {20, 0.2f, 20});
+    Box("Wall", {0, 2, 6}, {20, 10, 0.2f});
+    h.Step();
+  }
+  engine::GameObject* Box(const std::string& name, Vector3 at, Vector3 size, bool look = true) {
+    engine::GameObject* go = h.world().CreateObject(name);
+    go->transform()->set_position(at);
+    go->AddComponent<engine::BoxCollider>()->size = size;
+    if (look) go->AddComponent<engine::Look>()->color = {0.7f, 0.7f, 0.7f, 1};
+    return go;
+  }
+  engine::Light* PointLight(Vector3 at) {
+    engine::GameObject* go = h.world().CreateObject("Lamp");
+    go->transform()->set_position(at);
+    auto* l = go->AddComponent<engine::Light>();
+    l->range = 8;
+    l->intensity = 2;
+    return l;
+  }
+  /// The middle third of the screen.
+  static double Middle(const Picture& p) { return p.Brightness(p.width / 3, p.height / 3, p.width / 3, p.height / 3); }
+
+  lanterns::test::Harness h;
+};
+
+TEST_F(WorldRenderTest, APointLightBrightensWhatItLightsAndTheLevelIsDarkWithout) {
+  Picture dark = Draw(h.world());
+  EXPECT_LT(Middle(dark), 25) << "without lights only the ambient floor shows";
+  EXPECT_GT(dark.CountDifferent(0, 0, dark.width, dark.height, engine::RenderSettings{}.fogColor, 2), 0)
+      << "the ambient floor keeps the walls faintly visible";
+
+  PointLight({0, 0.5f, 3});
+  Picture lit = Draw(h.world());
+  EXPECT_GT(Middle(lit), Middle(dark) + 40);
+  // Falloff: the lit middle is brighter than the far corners of the same frame.
+  EXPECT_GT(Middle(lit), lit.Brightness(0, lit.height - 20, 20, 20) + 20);
+}
+
+TEST_F(WorldRenderTest, ASpotLightLightsOnlyItsCone) {
+  auto* spot = PointLight({0, 0.5f, 0.5f});
+  spot->type = engine::LightType::Spot;
+  spot->spotAngle = 20;
+  spot->range = 12;
+  Picture p = Draw(h.world());
+  double centre = p.Brightness(p.width / 2 - 10, p.height / 2 - 10, 20, 20);
+  double side = p.Brightness(20, p.height / 2 - 10, 20, 20);
+  EXPECT_GT(centre, side + 40);
+}
+
+TEST_F(WorldRenderTest, ObjectsWithoutALookShowOnlyInTheDebugView) {
+  h.world().Find("Wall")->SetActive(false);
+  h.world().Find("Floor")->SetActive(false);
+  Box("Ghost box", {0, 0.5f, 3}, {1, 1, 1}, false);
+  PointLight({0, 0.5f, 1.5f});
+  h.Step();
+  engine::Color bg = engine::RenderSettings{}.fogColor;
+  Picture plain = Draw(h.world());
+  EXPECT_EQ(plain.CountDifferent(0, 0, plain.width, plain.height, bg), 0);
+  presenter->set_debugView(true);
+  Picture debug = Draw(h.world());
+  EXPECT_GT(debug.CountDifferent(kWidth / 3, kHeight / 3, kWidth / 3, kHeight / 3, bg), 50) << "its wireframe";
+}
+
+TEST_F(WorldRenderTest, AWeightedVignetteDarkensTheEdges) {
+  PointLight({0, 0.5f, 3})->range = 30;
+  Picture before = Draw(h.world());
+  engine::GameObject* go = h.world().CreateObject("Dark room volume");
+  auto* v = go->AddComponent<engine::PostProcessVolume>();
+  v->profile.vignette.intensity = 1;
+  v->weight = 1;
+  Picture after = Draw(h.world());
+  EXPECT_LT(after.Brightness(0, 0, 30, 30), before.Brightness(0, 0, 30, 30) - 10);
+  v->weight = 0;
+  Picture off = Draw(h.world());
+  EXPECT_NEAR(off.Brightness(0, 0, 30, 30), before.Brightness(0, 0, 30, 30), 1);
+}
+
+}  // namespace
+}  // namespace rendertest
