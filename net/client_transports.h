@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "net/transport.h"
+#include "net/protocol/transport.h"
 
 namespace net {
 

@@ -3,12 +3,10 @@
 #include <mutex>
 
 #include "engine/core/reflection.h"
-#include "engine/engine_types.h"
 #include "net/network_view.h"
 
 namespace net {
 void RegisterNetTypes() {
-  engine::RegisterEngineTypes();
   static std::once_flag once;
   std::call_once(once, [] { engine::TypeRegistry::Global().Add<NetworkView>("NetworkView"); });
 }

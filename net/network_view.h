@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 #include "net/room_types.h"
 
 namespace net {

@@ -9,7 +9,6 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "net/client_transports.h"
-#include "net/local_server.h"
 #include "net/network_view.h"
 #include "net/protocol/codec.h"
 
@@ -53,7 +52,7 @@ template <class F> void RoomClient::Deliver(F&& f) {
   }
 }
 
-void RoomClient::UseLocalServer(std::shared_ptr<LocalServer> server) { local_server_ = std::move(server); }
+void RoomClient::UseEmbeddedServer(EmbeddedServer connect) { embedded_ = std::move(connect); }
 void RoomClient::UseTransport(std::unique_ptr<ClientTransport> transport) { nextTransport_ = std::move(transport); }
 
 bool RoomClient::IsConnectedAndReady() const {
@@ -80,11 +79,14 @@ bool RoomClient::ConnectUsingSettings() {
       state_ = ClientState::Connecting;
       return true;
     }
-  } else {
-    if (!local_server_)
-      local_server_ = std::make_shared<LocalServer>(world_.content() ? LocalServer::OptionsFor(*world_.content())
-                                                                      : server::ServerOptions{});
-    transport_ = local_server_->Connect();
+  } else if (embedded_) {
+    transport_ = embedded_(world_);
+  }
+  if (!transport_) {
+    world_.log().Error("room service: region \"" + settings_.fixedRegion + "\" has no address and there is no embedded server");
+    Post(proto::Kick{proto::KickReason::Protocol, "connect failed"});
+    state_ = ClientState::Connecting;
+    return true;
   }
   state_ = ClientState::Connecting;
   connectStarted_ = world_.time().realtimeSinceStartup;

@@ -9,6 +9,7 @@
 // Received messages are dispatched at frame step 4; streams are written and everything is
 // sent at step 6.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@
 #include "engine/math/vector.h"
 #include "net/room_callbacks.h"
 #include "net/room_types.h"
-#include "net/transport.h"
+#include "net/protocol/transport.h"
 
 namespace engine {
 struct AsyncOperation;
@@ -30,7 +31,6 @@ class GameObject;
 
 namespace net {
 
-class LocalServer;
 class NetworkView;
 
 enum class ClientState { Disconnected, Connecting, ConnectedToMaster, Joining, InLobby, InRoom, Leaving };
@@ -48,9 +48,11 @@ class RoomClient : public engine::WorldSystem {
 
   // Connection.
   RoomSettings& settings() { return settings_; }
-  /// Clients of one process that should meet share this in-process server; without it (and
-  /// without an address for the region) each client embeds its own.
-  void UseLocalServer(std::shared_ptr<LocalServer> server);
+  /// Links to an in-process server, made at each connection to a region with no address.
+  using EmbeddedServer = std::function<std::unique_ptr<ClientTransport>(engine::World&)>;
+  /// Installs the embedded server (the app's wiring does; clients that should meet share one).
+  /// Without it, connecting to a region with no address fails.
+  void UseEmbeddedServer(EmbeddedServer connect);
   /// Uses this transport for the next connection (tests).
   void UseTransport(std::unique_ptr<ClientTransport> transport);
   /// Connects to the settings' fixed region; false when already connected or connecting.
@@ -166,7 +168,7 @@ class RoomClient : public engine::WorldSystem {
 
   engine::World& world_;
   RoomSettings settings_;
-  std::shared_ptr<LocalServer> local_server_;
+  EmbeddedServer embedded_;
   std::unique_ptr<ClientTransport> transport_, nextTransport_;
   ClientState state_ = ClientState::Disconnected;
   bool offline_ = false;

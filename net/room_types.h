@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 #include "net/protocol/messages.h"
 
 namespace engine { class GameObject; }
@@ -66,7 +66,8 @@ inline constexpr int kInvalidOperation = proto::kInvalidOperation;
 
 enum class DisconnectCause { None, ClientDisconnect, ConnectFailed, ServerTimeout, DisconnectByServer, ProtocolMismatch };
 
-/// Where the client connects. A region with no address uses the embedded in-process server.
+/// Where the client connects. A region with no address uses the embedded server, when the
+/// client has one (RoomClient::UseEmbeddedServer).
 struct RoomSettings {
   std::string fixedRegion = "eu";
   /// Region code ("eu", "ru", "us", "asia") to "host:port".

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 
 namespace engine { class Log; }
 

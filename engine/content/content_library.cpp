@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/core/field_json.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 

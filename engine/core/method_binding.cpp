@@ -1,5 +1,7 @@
 #include "engine/core/method_binding.h"
 
+#include "engine/core/field_json.h"
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -57,8 +59,8 @@ bool FieldTraits<MethodBinding>::Read(const nlohmann::json& j, MethodBinding& v,
   return true;
 }
 
-nlohmann::json FieldTraits<MethodBinding>::Write(const MethodBinding& v) {
-  return {{"target", v.target ? nlohmann::json(v.target->name()) : nlohmann::json()}, {"method", v.method}};
+void FieldTraits<MethodBinding>::Write(const MethodBinding& v, nlohmann::json& out) {
+  out = {{"target", v.target ? nlohmann::json(v.target->name()) : nlohmann::json()}, {"method", v.method}};
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 
 namespace engine {
 
@@ -35,7 +35,7 @@ template <> struct FieldTraits<MethodBinding> {
   static constexpr FieldKind kind = FieldKind::List;
   static std::string detail() { return "binding"; }
   static bool Read(const nlohmann::json& j, MethodBinding& v, ReferenceResolver& r);
-  static nlohmann::json Write(const MethodBinding& v);
+  static void Write(const MethodBinding& v, nlohmann::json& out);
 };
 template <> struct FieldTraits<MethodEvent> {
   static constexpr FieldKind kind = FieldKind::List;
@@ -43,7 +43,7 @@ template <> struct FieldTraits<MethodEvent> {
   static bool Read(const nlohmann::json& j, MethodEvent& v, ReferenceResolver& r) {
     return FieldTraits<std::vector<MethodBinding>>::Read(j, v.calls, r);
   }
-  static nlohmann::json Write(const MethodEvent& v) { return FieldTraits<std::vector<MethodBinding>>::Write(v.calls); }
+  static void Write(const MethodEvent& v, nlohmann::json& out) { FieldTraits<std::vector<MethodBinding>>::Write(v.calls, out); }
 };
 
 }  // namespace engine

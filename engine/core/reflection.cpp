@@ -87,31 +87,4 @@ std::uint64_t TypeRegistry::RpcDigest() const {
   return h;
 }
 
-bool FieldTraits<Handle<GameObject>>::Read(const nlohmann::json& j, Handle<GameObject>& v, ReferenceResolver& r) {
-  if (j.is_null()) { v = nullptr; return true; }
-  if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) return false;
-  long id = j["ref"].get<long>();
-  GameObject* o = r.ObjectById(id);
-  if (!o) {
-    if (Component* c = r.ComponentById(id)) o = c->gameObject();
-  }
-  if (!o) r.Error("unknown reference " + std::to_string(id));
-  v = o;
-  return true;
-}
-
-nlohmann::json FieldTraits<Handle<GameObject>>::Write(const Handle<GameObject>& v) {
-  if (!v) return nullptr;
-  return v->name();
-}
-
-bool FieldTraits<TemplateRef>::Read(const nlohmann::json& j, TemplateRef& v, ReferenceResolver& r) {
-  if (j.is_null()) { v = {}; return true; }
-  if (!j.is_string()) return false;
-  v.name = j.get<std::string>();
-  v.tpl = r.TemplateByName(v.name);
-  if (!v.tpl) r.Error("unknown template \"" + v.name + "\"");
-  return true;
-}
-
 }  // namespace engine

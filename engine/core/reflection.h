@@ -11,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 
 namespace engine {
 
@@ -45,8 +45,10 @@ struct FieldInfo {
   FieldKind kind;
   std::string detail;  // element kind, enum names, referenced type
   unsigned flags = kDefault;
+  /// Sets the field from content; false when the value has the wrong shape.
   std::function<bool(Object&, const nlohmann::json&, ReferenceResolver&)> read;
-  std::function<nlohmann::json(const Object&)> write;
+  /// Writes the field's value into `out` (dumps).
+  std::function<void(const Object&, nlohmann::json& out)> write;
 };
 
 /// Argument kinds a method callable by name may take.

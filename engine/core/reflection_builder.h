@@ -4,11 +4,12 @@
 //     t.field<&Door::speed>("speed").method<&Door::Open>("Open").rpc<&Door::OpenDoorRPC>("OpenDoorRPC", RpcCaller::Anyone);
 //   }
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/asset.h"
 #include "engine/core/component.h"
@@ -16,6 +17,8 @@
 #include "engine/core/object.h"
 #include "engine/core/template_ref.h"
 
+// Field codecs only pass JSON values by reference here; the code that looks inside them lives
+// in field_codecs.cpp, so a component's file never compiles the JSON library.
 namespace engine {
 
 /// Enum names for content: LANTERNS_ENUM(Colour, "Red", "Green") in the enum's header.
@@ -28,103 +31,58 @@ template <class E> struct EnumNames {
     static constexpr std::array names{__VA_ARGS__};                                 \
   }
 
+/// How a field's C++ type reads from and writes to content JSON:
+///   static bool Read(const nlohmann::json& j, F& v, ReferenceResolver& r);  // false: wrong shape
+///   static void Write(const F& v, nlohmann::json& out);
 template <class T, class = void> struct FieldTraits;
 
 namespace detail {
-inline bool ReadFloats(const nlohmann::json& j, float* out, std::size_t n) {
-  if (j.is_array() && j.size() == n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
-    }
-    return true;
-  }
-  return false;
-}
 template <class T> struct IsVector : std::false_type {};
 template <class T> struct IsVector<std::vector<T>> : std::true_type {};
 template <class T> struct IsHandle : std::false_type {};
 template <class T> struct IsHandle<Handle<T>> : std::true_type { using type = T; };
+
+/// An enum by name (or by index); `index` is set only on success.
+bool ReadEnum(const nlohmann::json& j, int& index, const char* const* names, std::size_t count);
+void WriteEnum(int index, const char* const* names, std::size_t count, nlohmann::json& out);
+/// A JSON array: `resize` once with its length, then `item` for each element (false stops).
+bool ReadEach(const nlohmann::json& j, const std::function<void(std::size_t)>& resize,
+              const std::function<bool(std::size_t, const nlohmann::json&)>& item);
+/// Makes `out` an array of `count` elements written by `item`.
+void WriteEach(std::size_t count, const std::function<void(std::size_t, nlohmann::json&)>& item, nlohmann::json& out);
+/// {"ref": id} naming a component (`cast` checks its type) or an object (`find` picks one of
+/// its components); `c` keeps its value when the reference is broken (logged through `r`).
+bool ReadComponentRef(const nlohmann::json& j, ReferenceResolver& r, Component*& c, Component* (*cast)(Component*),
+                      Component* (*find)(GameObject&));
+/// The component's object's name, or null.
+void WriteComponentRef(const Component* c, nlohmann::json& out);
+/// An asset id; `cast` checks its type. `a` keeps its value when the id is unknown (logged).
+bool ReadAssetRef(const nlohmann::json& j, ReferenceResolver& r, const Asset*& a, const Asset* (*cast)(const Asset*));
+/// The asset's id, or null.
+void WriteAssetRef(const Asset* a, nlohmann::json& out);
 }  // namespace detail
 
-template <> struct FieldTraits<bool> {
-  static constexpr FieldKind kind = FieldKind::Bool;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, bool& v, ReferenceResolver&) {
-    if (j.is_boolean()) { v = j.get<bool>(); return true; }
-    if (j.is_number_integer()) { v = j.get<int>() != 0; return true; }
-    return false;
+#define LANTERNS_PLAIN_FIELD(T, K)                                        \
+  template <> struct FieldTraits<T> {                                     \
+    static constexpr FieldKind kind = FieldKind::K;                       \
+    static std::string detail() { return ""; }                            \
+    static bool Read(const nlohmann::json& j, T& v, ReferenceResolver&);  \
+    static void Write(const T& v, nlohmann::json& out);                   \
   }
-  static nlohmann::json Write(bool v) { return v; }
-};
-template <> struct FieldTraits<int> {
-  static constexpr FieldKind kind = FieldKind::Int;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, int& v, ReferenceResolver&) {
-    if (!j.is_number()) return false;
-    double d = j.get<double>();
-    // 3.0 is a whole number written as a float; 2.7 is a mistake, not 2.
-    if (d < -2147483648.0 || d > 2147483647.0 || d != static_cast<double>(static_cast<long long>(d))) return false;
-    v = static_cast<int>(d);
-    return true;
-  }
-  static nlohmann::json Write(int v) { return v; }
-};
-template <> struct FieldTraits<float> {
-  static constexpr FieldKind kind = FieldKind::Float;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, float& v, ReferenceResolver&) {
-    if (!j.is_number()) return false;
-    v = j.get<float>();
-    return true;
-  }
-  static nlohmann::json Write(float v) { return v; }
-};
-template <> struct FieldTraits<std::string> {
-  static constexpr FieldKind kind = FieldKind::String;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, std::string& v, ReferenceResolver&) {
-    if (!j.is_string()) return false;
-    v = j.get<std::string>();
-    return true;
-  }
-  static nlohmann::json Write(const std::string& v) { return v; }
-};
-template <> struct FieldTraits<Vector2> {
-  static constexpr FieldKind kind = FieldKind::Vector2;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, Vector2& v, ReferenceResolver&) { return detail::ReadFloats(j, &v.x, 2); }
-  static nlohmann::json Write(Vector2 v) { return {v.x, v.y}; }
-};
-template <> struct FieldTraits<Vector3> {
-  static constexpr FieldKind kind = FieldKind::Vector3;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, Vector3& v, ReferenceResolver&) { return detail::ReadFloats(j, &v.x, 3); }
-  static nlohmann::json Write(Vector3 v) { return {v.x, v.y, v.z}; }
-};
-/// Quaternions read as [x, y, z, w] or as Euler degrees [x, y, z].
-template <> struct FieldTraits<Quaternion> {
-  static constexpr FieldKind kind = FieldKind::Quaternion;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, Quaternion& v, ReferenceResolver&) {
-    float f[4];
-    if (detail::ReadFloats(j, f, 4)) { v = Quaternion{f[0], f[1], f[2], f[3]}.normalized(); return true; }
-    if (detail::ReadFloats(j, f, 3)) { v = Quaternion::Euler(f[0], f[1], f[2]); return true; }
-    return false;
-  }
-  static nlohmann::json Write(Quaternion v) { Vector3 e = v.eulerAngles(); return {e.x, e.y, e.z}; }
-};
+/// Booleans also read 0 and 1; whole floats read as ints (2.7 is a mistake, not 2).
+LANTERNS_PLAIN_FIELD(bool, Bool);
+LANTERNS_PLAIN_FIELD(int, Int);
+LANTERNS_PLAIN_FIELD(float, Float);
+LANTERNS_PLAIN_FIELD(std::string, String);
+/// Vectors read as [x, y] and [x, y, z].
+LANTERNS_PLAIN_FIELD(Vector2, Vector2);
+LANTERNS_PLAIN_FIELD(Vector3, Vector3);
+/// Quaternions read as [x, y, z, w] or as Euler degrees [x, y, z]; they write as Euler degrees.
+LANTERNS_PLAIN_FIELD(Quaternion, Quaternion);
 /// Colours read as [r, g, b] or [r, g, b, a].
-template <> struct FieldTraits<Color> {
-  static constexpr FieldKind kind = FieldKind::Color;
-  static std::string detail() { return ""; }
-  static bool Read(const nlohmann::json& j, Color& v, ReferenceResolver&) {
-    if (detail::ReadFloats(j, &v.r, 4)) return true;
-    v.a = 1.f;
-    return detail::ReadFloats(j, &v.r, 3);
-  }
-  static nlohmann::json Write(Color v) { return {v.r, v.g, v.b, v.a}; }
-};
+LANTERNS_PLAIN_FIELD(Color, Color);
+#undef LANTERNS_PLAIN_FIELD
+
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static_assert(EnumNames<E>::known, "register the enum's names with LANTERNS_ENUM");
   static constexpr FieldKind kind = FieldKind::Enum;
@@ -134,44 +92,34 @@ template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     return s;
   }
   static bool Read(const nlohmann::json& j, E& v, ReferenceResolver&) {
-    const auto& names = EnumNames<E>::names;
-    if (j.is_string()) {
-      for (std::size_t i = 0; i < names.size(); ++i)
-        if (j.get<std::string>() == names[i]) { v = static_cast<E>(i); return true; }
-      return false;
-    }
-    if (j.is_number_integer()) {
-      int i = j.get<int>();
-      if (i < 0 || i >= static_cast<int>(names.size())) return false;
-      v = static_cast<E>(i);
-      return true;
-    }
-    return false;
+    int i = 0;
+    if (!detail::ReadEnum(j, i, EnumNames<E>::names.data(), EnumNames<E>::names.size())) return false;
+    v = static_cast<E>(i);
+    return true;
   }
-  static nlohmann::json Write(E v) {
-    auto i = static_cast<std::size_t>(v);
-    const auto& names = EnumNames<E>::names;
-    return i < names.size() ? nlohmann::json(names[i]) : nlohmann::json(static_cast<int>(v));
+  static void Write(E v, nlohmann::json& out) {
+    detail::WriteEnum(static_cast<int>(v), EnumNames<E>::names.data(), EnumNames<E>::names.size(), out);
   }
 };
 template <class T> struct FieldTraits<std::vector<T>> {
   static constexpr FieldKind kind = FieldKind::List;
   static std::string detail() { return std::to_string(static_cast<int>(FieldTraits<T>::kind)); }
+  /// All or nothing: the field keeps its list when an element is wrong.
   static bool Read(const nlohmann::json& j, std::vector<T>& v, ReferenceResolver& r) {
-    if (!j.is_array()) return false;
-    std::vector<T> out(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      T item{};
-      if (!FieldTraits<T>::Read(j[i], item, r)) return false;
-      out[i] = std::move(item);
-    }
-    v = std::move(out);
-    return true;
+    std::vector<T> out;
+    bool ok = detail::ReadEach(
+        j, [&](std::size_t n) { out.resize(n); },
+        [&](std::size_t i, const nlohmann::json& e) {
+          T item{};
+          if (!FieldTraits<T>::Read(e, item, r)) return false;
+          out[i] = std::move(item);
+          return true;
+        });
+    if (ok) v = std::move(out);
+    return ok;
   }
-  static nlohmann::json Write(const std::vector<T>& v) {
-    nlohmann::json a = nlohmann::json::array();
-    for (const auto& x : v) a.push_back(FieldTraits<T>::Write(x));
-    return a;
+  static void Write(const std::vector<T>& v, nlohmann::json& out) {
+    detail::WriteEach(v.size(), [&](std::size_t i, nlohmann::json& e) { FieldTraits<T>::Write(v[i], e); }, out);
   }
 };
 /// Object references: {"ref": id} (null for none).
@@ -179,56 +127,44 @@ template <> struct FieldTraits<Handle<GameObject>> {
   static constexpr FieldKind kind = FieldKind::ObjectRef;
   static std::string detail() { return "GameObject"; }
   static bool Read(const nlohmann::json& j, Handle<GameObject>& v, ReferenceResolver& r);
-  static nlohmann::json Write(const Handle<GameObject>& v);
+  static void Write(const Handle<GameObject>& v, nlohmann::json& out);
 };
 /// Component references: {"ref": componentId} or {"ref": objectId} (its first T).
 template <class T> struct FieldTraits<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr FieldKind kind = FieldKind::ComponentRef;
   static std::string detail() { return typeid(T).name(); }
   static bool Read(const nlohmann::json& j, Handle<T>& v, ReferenceResolver& r) {
-    if (j.is_null()) { v = nullptr; return true; }
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) return false;
-    long id = j["ref"].get<long>();
-    if (Component* c = r.ComponentById(id)) {
-      T* t = dynamic_cast<T*>(c);
-      if (!t) { r.Error("component " + std::to_string(id) + " is not of the field's type"); return true; }
-      v = t;
-      return true;
-    }
-    if (GameObject* o = r.ObjectById(id)) {
-      T* t = o->GetComponent<T>();
-      if (!t) r.Error("object " + std::to_string(id) + " (\"" + o->name() + "\") has no component of the field's type");
-      v = t;
-      return true;
-    }
-    r.Error("unknown reference " + std::to_string(id));
+    Component* c = v.get();
+    if (!detail::ReadComponentRef(j, r, c, &Cast, &Find)) return false;
+    v = static_cast<T*>(c);
     return true;
   }
-  static nlohmann::json Write(const Handle<T>& v) {
-    if (!v) return nullptr;
-    return v->gameObject()->name();
-  }
+  static void Write(const Handle<T>& v, nlohmann::json& out) { detail::WriteComponentRef(v.get(), out); }
+
+ private:
+  static Component* Cast(Component* c) { return dynamic_cast<T*>(c); }
+  static Component* Find(GameObject& o) { return o.GetComponent<T>(); }
 };
 template <> struct FieldTraits<TemplateRef> {
   static constexpr FieldKind kind = FieldKind::TemplateRef;
   static std::string detail() { return "template"; }
   static bool Read(const nlohmann::json& j, TemplateRef& v, ReferenceResolver& r);
-  static nlohmann::json Write(const TemplateRef& v) { return v.tpl ? nlohmann::json(v.name) : nlohmann::json(); }
+  static void Write(const TemplateRef& v, nlohmann::json& out);
 };
 /// Asset references by id: "KeyRed".
 template <class T> struct FieldTraits<const T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
   static constexpr FieldKind kind = FieldKind::AssetRef;
   static std::string detail() { return typeid(T).name(); }
   static bool Read(const nlohmann::json& j, const T*& v, ReferenceResolver& r) {
-    if (j.is_null()) { v = nullptr; return true; }
-    if (!j.is_string()) return false;
-    const Asset* a = r.AssetById(j.get<std::string>());
-    if (!a) { r.Error("unknown asset \"" + j.get<std::string>() + "\""); return true; }
-    v = dynamic_cast<const T*>(a);
-    if (!v) r.Error("asset \"" + j.get<std::string>() + "\" is not of the field's type");
+    const Asset* a = v;
+    if (!detail::ReadAssetRef(j, r, a, &Cast)) return false;
+    v = static_cast<const T*>(a);
     return true;
   }
-  static nlohmann::json Write(const T* v) { return v ? nlohmann::json(v->id()) : nlohmann::json(); }
+  static void Write(const T* v, nlohmann::json& out) { detail::WriteAssetRef(v, out); }
+
+ private:
+  static const Asset* Cast(const Asset* a) { return dynamic_cast<const T*>(a); }
 };
 
 namespace detail {
@@ -303,7 +239,7 @@ template <class T> class TypeBuilder {
     f.read = [](Object& o, const nlohmann::json& j, ReferenceResolver& r) {
       return FieldTraits<F>::Read(j, dynamic_cast<C&>(o).*M, r);
     };
-    f.write = [](const Object& o) { return FieldTraits<F>::Write(dynamic_cast<const C&>(o).*M); };
+    f.write = [](const Object& o, nlohmann::json& out) { FieldTraits<F>::Write(dynamic_cast<const C&>(o).*M, out); };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -323,7 +259,7 @@ template <class T> class TypeBuilder {
       set(dynamic_cast<T&>(o), v);
       return true;
     };
-    f.write = [get](const Object& o) { return FieldTraits<F>::Write(get(dynamic_cast<const T&>(o))); };
+    f.write = [get](const Object& o, nlohmann::json& out) { FieldTraits<F>::Write(get(dynamic_cast<const T&>(o)), out); };
     info_.fields.push_back(std::move(f));
     return *this;
   }

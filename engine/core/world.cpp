@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/content_library.h"
-
 namespace engine {
 
 namespace {
@@ -327,21 +325,12 @@ void World::SendApplicationPause(bool paused) {
 
 // Scenes.
 
-void World::SetContent(std::shared_ptr<const ContentLibrary> content) {
-  content_ = std::move(content);
-  if (content_)
-    for (const auto& [layer, name] : content_->layerNames()) SetLayerName(layer, name);
-}
-
 bool World::ResolveScene(int index, const std::string& name, SceneInfo& out) {
-  const SceneEntry* e = content_ ? (name.empty() ? content_->FindScene(index) : content_->FindScene(name)) : nullptr;
-  if (!e) {
+  if (!scenes_ || !scenes_->FindScene(index, name, out)) {
     log_.Error(name.empty() ? "Scene with build index " + std::to_string(index) + " is not in the scene table"
                             : "Scene '" + name + "' is not in the scene table");
     return false;
   }
-  out.buildIndex = e->buildIndex;
-  out.name = e->name;
   return true;
 }
 
@@ -397,7 +386,7 @@ void World::FinishLoad() {
   SceneInfo current = activeScene_;
   activeScene_ = load->scene;
   std::string error;
-  if (!content_->InstantiateScene(*this, load->scene.buildIndex, load->scene.name, error)) log_.Error(error);
+  if (!scenes_ || !scenes_->InstantiateScene(*this, load->scene, error)) log_.Error(error);
   if (load->mode == LoadSceneMode::Additive) activeScene_ = current;
   load->op->progress = 1.f;
   load->op->isDone = true;

@@ -33,6 +33,16 @@ struct SceneInfo {
 
 enum class LoadSceneMode { Single, Additive };
 
+/// What a world needs of its content to load scenes (the content library supplies it).
+class SceneSource {
+ public:
+  virtual ~SceneSource() = default;
+  /// The scene by name, or by build index when `name` is empty; false when it is not there.
+  virtual bool FindScene(int buildIndex, const std::string& name, SceneInfo& out) const = 0;
+  /// Creates the scene's objects in `world`; false with a message when the scene is unknown.
+  virtual bool InstantiateScene(World& world, const SceneInfo& scene, std::string& error) const = 0;
+};
+
 struct WorldOptions {
   std::uint64_t seed = 1;
   /// Shown in log echoes and dumps ("client 1").
@@ -110,6 +120,7 @@ class World {
   }
 
   // Scenes.
+  /// Defined with the content library (engine/content), as are the Instantiate functions.
   void SetContent(std::shared_ptr<const ContentLibrary> content);
   const ContentLibrary* content() const { return content_.get(); }
   /// Loads a scene by build index at the end of this frame.
@@ -190,6 +201,7 @@ class World {
   void MergeNewSystems();
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
   std::shared_ptr<const ContentLibrary> content_;
+  std::unique_ptr<SceneSource> scenes_;  // reads content_; set with it
   SceneInfo activeScene_;
   std::unique_ptr<PendingLoad> pendingLoad_;
   std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;

@@ -1,5 +1,6 @@
 #include "engine/media/ik_rig.h"
 
+#include "engine/core/field_json.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -38,6 +39,19 @@ void RigBuilder::Register(TypeBuilder<RigBuilder>& t) {
   t.field<&RigBuilder::layers>("layers")
       .property<int>("buildCount", [](const RigBuilder& b) { return b.buildCount(); }, [](RigBuilder&, int) {}, kState)
       .method<&RigBuilder::Build>("Build");
+}
+
+bool FieldTraits<RigLayer>::Read(const nlohmann::json& j, RigLayer& v, ReferenceResolver& r) {
+  if (!j.is_object() || !j.contains("rig")) return false;
+  if (!FieldTraits<Handle<Rig>>::Read(j["rig"], v.rig, r)) return false;
+  if (j.contains("active") && !FieldTraits<bool>::Read(j["active"], v.active, r)) return false;
+  return true;
+}
+
+void FieldTraits<RigLayer>::Write(const RigLayer& v, nlohmann::json& out) {
+  nlohmann::json rig;
+  FieldTraits<Handle<Rig>>::Write(v.rig, rig);
+  out = {{"rig", std::move(rig)}, {"active", v.active}};
 }
 
 }  // namespace engine

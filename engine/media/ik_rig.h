@@ -60,15 +60,8 @@ class RigBuilder : public Component {
 template <> struct FieldTraits<RigLayer> {
   static constexpr FieldKind kind = FieldKind::List;
   static std::string detail() { return "rig layer"; }
-  static bool Read(const nlohmann::json& j, RigLayer& v, ReferenceResolver& r) {
-    if (!j.is_object() || !j.contains("rig")) return false;
-    if (!FieldTraits<Handle<Rig>>::Read(j["rig"], v.rig, r)) return false;
-    if (j.contains("active") && !FieldTraits<bool>::Read(j["active"], v.active, r)) return false;
-    return true;
-  }
-  static nlohmann::json Write(const RigLayer& v) {
-    return {{"rig", FieldTraits<Handle<Rig>>::Write(v.rig)}, {"active", v.active}};
-  }
+  static bool Read(const nlohmann::json& j, RigLayer& v, ReferenceResolver& r);
+  static void Write(const RigLayer& v, nlohmann::json& out);
 };
 
 }  // namespace engine

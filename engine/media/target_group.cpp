@@ -1,5 +1,7 @@
 #include "engine/media/target_group.h"
 
+#include "engine/core/field_json.h"
+
 namespace engine {
 
 int TargetGroup::FindMember(const Transform* t) const {
@@ -44,5 +46,19 @@ void TargetGroup::LateUpdate() {
 }
 
 void TargetGroup::Register(TypeBuilder<TargetGroup>& t) { t.field<&TargetGroup::members>("members"); }
+
+bool FieldTraits<TargetGroupMember>::Read(const nlohmann::json& j, TargetGroupMember& v, ReferenceResolver& r) {
+  if (!j.is_object() || !j.contains("target")) return false;
+  if (!FieldTraits<Handle<Transform>>::Read(j["target"], v.target, r)) return false;
+  if (j.contains("weight") && !FieldTraits<float>::Read(j["weight"], v.weight, r)) return false;
+  if (j.contains("radius") && !FieldTraits<float>::Read(j["radius"], v.radius, r)) return false;
+  return true;
+}
+
+void FieldTraits<TargetGroupMember>::Write(const TargetGroupMember& v, nlohmann::json& out) {
+  nlohmann::json target;
+  FieldTraits<Handle<Transform>>::Write(v.target, target);
+  out = {{"target", std::move(target)}, {"weight", v.weight}, {"radius", v.radius}};
+}
 
 }  // namespace engine

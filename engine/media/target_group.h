@@ -37,16 +37,8 @@ class TargetGroup : public Component {
 template <> struct FieldTraits<TargetGroupMember> {
   static constexpr FieldKind kind = FieldKind::List;
   static std::string detail() { return "target group member"; }
-  static bool Read(const nlohmann::json& j, TargetGroupMember& v, ReferenceResolver& r) {
-    if (!j.is_object() || !j.contains("target")) return false;
-    if (!FieldTraits<Handle<Transform>>::Read(j["target"], v.target, r)) return false;
-    if (j.contains("weight") && !FieldTraits<float>::Read(j["weight"], v.weight, r)) return false;
-    if (j.contains("radius") && !FieldTraits<float>::Read(j["radius"], v.radius, r)) return false;
-    return true;
-  }
-  static nlohmann::json Write(const TargetGroupMember& v) {
-    return {{"target", FieldTraits<Handle<Transform>>::Write(v.target)}, {"weight", v.weight}, {"radius", v.radius}};
-  }
+  static bool Read(const nlohmann::json& j, TargetGroupMember& v, ReferenceResolver& r);
+  static void Write(const TargetGroupMember& v, nlohmann::json& out);
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/method_binding.h"
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 
 namespace engine {
 
@@ -65,7 +65,7 @@ template <class... Args> struct FieldTraits<UiEvent<Args...>> {
   static bool Read(const nlohmann::json& j, UiEvent<Args...>& v, ReferenceResolver& r) {
     return FieldTraits<MethodEvent>::Read(j, v.persistent, r);
   }
-  static nlohmann::json Write(const UiEvent<Args...>& v) { return FieldTraits<MethodEvent>::Write(v.persistent); }
+  static void Write(const UiEvent<Args...>& v, nlohmann::json& out) { FieldTraits<MethodEvent>::Write(v.persistent, out); }
 };
 
 }  // namespace engine

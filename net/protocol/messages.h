@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 
 namespace net::proto {
 

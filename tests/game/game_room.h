@@ -8,14 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/lanterns/lib/embedded_server.h"
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "apps/lanterns/lib/gestures.h"
 #include "engine/input/input.h"
 #include "engine/ui/joystick.h"
 #include "game/game_types.h"
-#include "net/local_server.h"
 #include "net/room_client.h"
+#include "server/local_server.h"
 #include "tests/support/harness.h"
 
 namespace gametest {
@@ -36,12 +37,12 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 class GameRoom {
  public:
-  explicit GameRoom(int n = 1, std::uint64_t seed = 1, net::LinkConditions link = {}) : h(n, seed, Content()) {
-    local = std::make_shared<net::LocalServer>(net::LocalServer::OptionsFor(*Content()), seed);
+  explicit GameRoom(int n = 1, std::uint64_t seed = 1, server::LinkConditions link = {}) : h(n, seed, Content()) {
+    local = std::make_shared<server::LocalServer>(lanterns::EmbeddedServerOptions(*Content()), seed);
     local->defaultUp = link;
     local->defaultDown = link;
     for (int i = 0; i < n; ++i) {
-      rc(i).UseLocalServer(local);
+      lanterns::UseEmbeddedServer(rc(i), local);
       rc(i).automaticallySyncScene = true;
     }
   }
@@ -83,7 +84,7 @@ class GameRoom {
     }, seconds);
   }
 
-  std::shared_ptr<net::LocalServer> local;
+  std::shared_ptr<server::LocalServer> local;
   lanterns::test::Harness h;
 };
 

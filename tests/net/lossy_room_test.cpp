@@ -20,7 +20,7 @@ std::string RoomState(NetRoom& r, int i) {
 }
 
 std::string RunLossyRoom(std::uint64_t seed) {
-  net::LinkConditions bad{0.150, 0.050, 0.10};
+  server::LinkConditions bad{0.150, 0.050, 0.10};
   NetRoom r(4, Mode::InProcess, {}, bad, bad, seed);
   r.ConnectAll();
   r.Create(0, "L", {.maxPlayers = 4, .playerTtl = 15000});

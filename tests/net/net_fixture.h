@@ -10,11 +10,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
-#include "net/local_server.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "net/stream.h"
 #include "server/enet_host.h"
+#include "server/local_server.h"
 #include "tests/support/harness.h"
 
 namespace nettest {
@@ -77,8 +77,8 @@ std::shared_ptr<engine::ContentLibrary> MakeContent();
 
 class NetRoom {
  public:
-  NetRoom(int n, Mode mode, server::ServerOptions options = {}, net::LinkConditions up = {},
-          net::LinkConditions down = {}, std::uint64_t seed = 7);
+  NetRoom(int n, Mode mode, server::ServerOptions options = {}, server::LinkConditions up = {},
+          server::LinkConditions down = {}, std::uint64_t seed = 7);
   ~NetRoom();
   engine::World& w(int i) { return h.world(i); }
   net::RoomClient& rc(int i) { return net::RoomClient::Of(h.world(i)); }
@@ -95,7 +95,7 @@ class NetRoom {
   engine::GameObject* ObjectOf(int i, int id);
   Probe* ProbeOf(int i, int id);
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::shared_ptr<net::LocalServer> local;
+  std::shared_ptr<server::LocalServer> local;
   std::unique_ptr<server::EnetServerHost> enet;
   lanterns::test::Harness h;
   Mode mode;

@@ -66,11 +66,11 @@ std::shared_ptr<engine::ContentLibrary> MakeContent() {
   return lib;
 }
 
-NetRoom::NetRoom(int n, Mode m, server::ServerOptions options, net::LinkConditions up, net::LinkConditions down,
+NetRoom::NetRoom(int n, Mode m, server::ServerOptions options, server::LinkConditions up, server::LinkConditions down,
                  std::uint64_t seed)
     : h(n, seed, MakeContent()), mode(m) {
   if (mode == Mode::InProcess) {
-    local = std::make_shared<net::LocalServer>(std::move(options), seed);
+    local = std::make_shared<server::LocalServer>(std::move(options), seed);
     local->defaultUp = up;
     local->defaultDown = down;
   } else {
@@ -84,7 +84,7 @@ NetRoom::NetRoom(int n, Mode m, server::ServerOptions options, net::LinkConditio
     w(i).LoadScene(0);
     listeners_.push_back(w(i).CreateObject("listener")->AddComponent<Listener>());
     w(i).DontDestroyOnLoad(listeners_.back()->gameObject());
-    if (local) rc(i).UseLocalServer(local);
+    if (local) rc(i).UseEmbeddedServer([s = local](engine::World&) { return s->Connect(); });
     else rc(i).settings().regionAddresses["eu"] = address();
   }
   h.Step();

@@ -92,17 +92,15 @@ TEST(Offline, NotInARoomNothingIsSentOrCreated) {
   EXPECT_TRUE(h.world().log().Contains("outside a room"));
 }
 
-TEST(EmbeddedServer, WithNoSettingsAClientGetsARoomOfItsOwn) {
+TEST(EmbeddedServer, WithNoAddressAndNoEmbeddedServerConnectingFailsAndSaysWhy) {
   lanterns::test::Harness h(1, 3, MakeContent());
+  auto* listener = h.world().CreateObject("l")->AddComponent<Listener>();
   auto& rc = net::RoomClient::Of(h.world());
   ASSERT_TRUE(rc.ConnectUsingSettings());
-  ASSERT_TRUE(h.Until([&] { return rc.IsConnectedAndReady(); }, 2));
-  ASSERT_TRUE(rc.CreateRoom("solo", {.maxPlayers = 4}));
-  ASSERT_TRUE(h.Until([&] { return rc.InRoom(); }, 2));
-  EXPECT_NE(rc.Instantiate("NetTemplates/PlayerManager", {}, engine::Quaternion::identity()), nullptr);
-  h.Seconds(1.5f);
-  EXPECT_FALSE(h.world().log().Contains("unknown template")) << "the embedded server knows the content's templates";
-  EXPECT_FALSE(h.world().log().Contains("disconnected"));
+  ASSERT_TRUE(h.Until([&] { return rc.state() == net::ClientState::Disconnected; }, 2));
+  EXPECT_TRUE(h.world().log().Contains("has no address and there is no embedded server"));
+  EXPECT_FALSE(listener->Saw("connected"));
+  EXPECT_TRUE(listener->Saw("disconnected " + std::to_string(int(net::DisconnectCause::ConnectFailed))));
 }
 
 class RawStreams : public testing::Test {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/core/field_json.h"
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -42,7 +43,7 @@ Json ComponentJson(const engine::Component& c, const engine::TypeInfo& type) {
   for (const engine::FieldInfo* f : type.AllFields()) {
     if (!(f->flags & engine::kDump) || !f->write) continue;
     try {
-      out[f->name] = Json(f->write(c));
+      out[f->name] = engine::WriteField(*f, c);
     } catch (const std::exception& e) {
       // A field that cannot be shown must not take the dump down with it.
       out[f->name] = std::string("<unreadable: ") + e.what() + ">";

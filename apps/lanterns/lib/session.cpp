@@ -4,11 +4,12 @@
 #include <system_error>
 #include <thread>
 
+#include "apps/lanterns/lib/embedded_server.h"
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "engine/prefs/sqlite_preferences.h"
-#include "net/local_server.h"
 #include "net/room_client.h"
+#include "server/local_server.h"
 
 namespace lanterns {
 
@@ -36,7 +37,7 @@ std::string ClientPrefsPath(const std::string& profileDir, int k, std::string* e
 Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
                  std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), timeline_(out) {
-  if (options_.server.empty()) server_ = std::make_shared<net::LocalServer>(server::ServerOptions{}, options_.seed);
+  if (options_.server.empty()) server_ = std::make_shared<server::LocalServer>(server::ServerOptions{}, options_.seed);
   for (int k = 1; k <= options_.clients; ++k) {
     auto c = std::make_unique<Client>();
     c->number = k;
@@ -54,7 +55,7 @@ Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLi
     }
     auto& rc = net::RoomClient::Of(w);
     if (server_) {
-      rc.UseLocalServer(server_);
+      UseEmbeddedServer(rc, server_);
     } else {
       for (const char* region : {"eu", "ru", "us", "asia"}) rc.settings().regionAddresses[region] = options_.server;
     }

@@ -17,7 +17,7 @@ namespace engine {
 class ContentLibrary;
 class World;
 }  // namespace engine
-namespace net { class LocalServer; }
+namespace server { class LocalServer; }
 
 namespace lanterns {
 
@@ -78,7 +78,7 @@ class Session {
   SessionOptions options_;
   std::ostream& out_;
   std::ostream& err_;
-  std::shared_ptr<net::LocalServer> server_;
+  std::shared_ptr<server::LocalServer> server_;
   Timeline timeline_;  // before the clients: their worlds report scene loads to it
   std::vector<std::unique_ptr<Client>> clients_;
   long frames_ = 0;

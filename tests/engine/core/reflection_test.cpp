@@ -1,6 +1,7 @@
 // The reflection registry: registration checks, fields by name, methods and remote calls by name.
 #include <gtest/gtest.h>
 
+#include "engine/core/field_json.h"
 #include "engine/core/reflection.h"
 #include "tests/engine/content/content_types.h"
 #include "tests/support/harness.h"
@@ -131,7 +132,7 @@ TEST(Reflection, EnumFieldsReadByNameOrIndex) {
   EXPECT_FALSE(f->read(m, 3, refs));
   EXPECT_FALSE(f->read(m, -1, refs));
   EXPECT_EQ(m.colour, KeyColour::Green);
-  EXPECT_EQ(f->write(m), "Green");
+  EXPECT_EQ(engine::WriteField(*f, m), "Green");
 }
 
 TEST(Reflection, MethodsByNameTakeTheirOneArgument) {

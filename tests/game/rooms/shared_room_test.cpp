@@ -162,7 +162,7 @@ TEST_F(TwoPlayers, OnlyTheHostsSpawnersPlaceAndTheGuestSeesWhatTheyPlaced) {
 }
 
 TEST(TwoPlayersOverALaggyLink, EachLoadsTheLevelOnceAndTheCopyStillCatchesUp) {
-  GameRoom r(2, 5, net::LinkConditions{0.08, 0.03, 0});
+  GameRoom r(2, 5, server::LinkConditions{0.08, 0.03, 0});
   r.Gather("23456");
   r.rc(0).LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 2));

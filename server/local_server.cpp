@@ -1,12 +1,13 @@
-#include "net/local_server.h"
+#include "server/local_server.h"
 
 #include <algorithm>
 
-#include "engine/content/content_library.h"
+namespace server {
 
-namespace net {
+using net::Packet;
+namespace proto = net::proto;
 
-class LocalLink : public ClientTransport {
+class LocalLink : public net::ClientTransport {
  public:
   LocalLink(std::shared_ptr<LocalServer> hub, std::shared_ptr<LocalServer::LinkState_> link)
       : hub_(std::move(hub)), link_(std::move(link)) {}
@@ -36,7 +37,9 @@ class LocalLink : public ClientTransport {
     q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
     if (link_->kicked && q.empty()) link_->open = false;
   }
-  LinkState state() const override { return link_->open ? LinkState::Connected : LinkState::Disconnected; }
+  net::LinkState state() const override {
+    return link_->open ? net::LinkState::Connected : net::LinkState::Disconnected;
+  }
   std::string disconnectReason() const override { return link_->kicked ? "dropped by the server" : "closed"; }
   void Close() override {
     if (link_->open && !link_->kicked) hub_->Close(link_->id);
@@ -49,17 +52,10 @@ class LocalLink : public ClientTransport {
   std::vector<Packet> queued_;
 };
 
-LocalServer::LocalServer(server::ServerOptions options, std::uint64_t seed)
-    : server_(std::move(options)), rng_(seed) {}
+LocalServer::LocalServer(ServerOptions options, std::uint64_t seed) : server_(std::move(options)), rng_(seed) {}
 LocalServer::~LocalServer() = default;
 
-server::ServerOptions LocalServer::OptionsFor(const engine::ContentLibrary& content) {
-  server::ServerOptions o;
-  for (const engine::Template* t : content.AllTemplates()) o.templateNames.push_back(t->name());
-  return o;
-}
-
-std::unique_ptr<ClientTransport> LocalServer::Connect(LinkConditions up, LinkConditions down) {
+std::unique_ptr<net::ClientTransport> LocalServer::Connect(LinkConditions up, LinkConditions down) {
   auto link = std::make_shared<LinkState_>();
   link->id = nextId_++;
   link->up = up.latency || up.jitter || up.loss ? up : defaultUp;
@@ -98,7 +94,7 @@ void LocalServer::Pump(double now) {
   for (auto& l : links_)
     std::erase_if(l->toServer, [&](const InFlight& f) { return f.due <= now_; });
   server_.Tick(now_);
-  server_.Flush([&](server::ClientId id, proto::Channel ch, std::vector<std::uint8_t>&& bytes) {
+  server_.Flush([&](ClientId id, proto::Channel ch, std::vector<std::uint8_t>&& bytes) {
     for (auto& l : links_)
       if (l->id == id && l->open) {
         bool lost = false;
@@ -106,12 +102,12 @@ void LocalServer::Pump(double now) {
         if (!lost) l->toClient.push_back({at, order_++, Packet{ch, std::move(bytes)}});
       }
   });
-  for (server::ClientId id : server_.TakeDisconnects())
+  for (ClientId id : server_.TakeDisconnects())
     for (auto& l : links_)
       if (l->id == id) l->kicked = true;
   std::erase_if(links_, [](const std::shared_ptr<LinkState_>& l) { return !l->open && l->toClient.empty(); });
 }
 
-void LocalServer::Close(server::ClientId id) { server_.OnDisconnect(id, now_); }
+void LocalServer::Close(ClientId id) { server_.OnDisconnect(id, now_); }
 
-}  // namespace net
+}  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
-// A dynamically typed value: remote-call arguments, stream entries, method arguments.
+// A dynamically typed value of the plain types: remote-call arguments, stream entries, method
+// arguments. It crosses the wire, so it needs nothing beyond the math types.
 #include <cstdint>
 #include <string>
 #include <variant>

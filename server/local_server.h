@@ -1,19 +1,18 @@
 #pragma once
-// An in-process room server with its links: the embedded default, and the transport tests use.
-// Every link can delay, jitter and lose packets per direction, on the clients' clock and with
-// its own seeded random source, so a run is the same every time.
+// An in-process room server with its links: the client's embedded server, and the transport
+// tests use. Every link can delay, jitter and lose packets per direction, on the clients' clock
+// and with its own seeded random source, so a run is the same every time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "net/transport.h"
+#include "net/protocol/transport.h"
 #include "server/room_server.h"
 
-namespace engine { class ContentLibrary; }
-
-namespace net {
+namespace server {
 
 /// How one direction of a link misbehaves. Lost reliable packets arrive late (as if resent),
 /// never out of order; lost unreliable packets are gone.
@@ -25,17 +24,15 @@ struct LinkConditions {
 
 class LocalServer : public std::enable_shared_from_this<LocalServer> {
  public:
-  explicit LocalServer(server::ServerOptions options = {}, std::uint64_t seed = 1);
-  /// Server options that accept exactly the content's templates.
-  static server::ServerOptions OptionsFor(const engine::ContentLibrary& content);
+  explicit LocalServer(ServerOptions options = {}, std::uint64_t seed = 1);
   ~LocalServer();
 
   /// A new client link with the given conditions on the way up (to the server) and down.
-  std::unique_ptr<ClientTransport> Connect(LinkConditions up = {}, LinkConditions down = {});
+  std::unique_ptr<net::ClientTransport> Connect(LinkConditions up = {}, LinkConditions down = {});
   /// Delivers what is due by `now` to the server and queues its answers; links call it.
   void Pump(double now);
 
-  server::RoomServer& logic() { return server_; }
+  RoomServer& logic() { return server_; }
   /// Conditions for links made from now on.
   LinkConditions defaultUp, defaultDown;
 
@@ -44,24 +41,24 @@ class LocalServer : public std::enable_shared_from_this<LocalServer> {
   struct InFlight {
     double due;
     std::uint64_t order;
-    Packet packet;
+    net::Packet packet;
   };
   struct LinkState_ {
-    server::ClientId id = 0;
+    ClientId id = 0;
     LinkConditions up, down;
     std::vector<InFlight> toServer, toClient;
     double lastReliableUp = 0, lastReliableDown = 0;
     bool open = true, kicked = false;
   };
-  double Due(const LinkConditions& c, double now, proto::Channel ch, double& lastReliable, bool& lost);
-  void Close(server::ClientId id);
+  double Due(const LinkConditions& c, double now, net::proto::Channel ch, double& lastReliable, bool& lost);
+  void Close(ClientId id);
 
-  server::RoomServer server_;
+  RoomServer server_;
   std::mt19937_64 rng_;
   std::vector<std::shared_ptr<LinkState_>> links_;
-  server::ClientId nextId_ = 1;
+  ClientId nextId_ = 1;
   std::uint64_t order_ = 0;
   double now_ = 0;
 };
 
-}  // namespace net
+}  // namespace server

@@ -1,4 +1,4 @@
-#include "engine/core/value.h"
+#include "engine/math/value.h"
 
 namespace engine {
 const char* ValueKindName(ValueKind k) {
