@@ -58,5 +58,46 @@ TEST(AppCli, WithoutAScriptItRunsAFixedTimeAndExits) {
   EXPECT_NE(out.str().find("[ 10.0"), std::string::npos) << "the summary comes after ten seconds: " << out.str();
 }
 
+
+// The timeline of a quick-play run: its first line gives the seed, the rest shows the room
+// name and the spawner draws that follow from it.
+struct SeededRun {
+  std::string seedLine, rest;
+  int status = 0;
+};
+SeededRun RunQuickPlay(test::TempDir& dir, std::vector<std::string> extra) {
+  std::string script = dir.File("quick.txt");
+  std::ofstream(script) << "quick\nseconds 3\n";
+  std::vector<std::string> args{"--headless", "--profile", dir.path().string(), "--script", script};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::ostringstream out, err;
+  SeededRun run;
+  run.status = RunCommandLine(args, out, err);
+  const std::string text = out.str();
+  const auto eol = text.find('\n');
+  run.seedLine = text.substr(0, eol);
+  run.rest = eol == std::string::npos ? "" : text.substr(eol + 1);
+  return run;
+}
+
+TEST(AppCli, EachRunDrawsItsOwnSeedPrintsItAndTheSeedReplaysTheRun) {
+  test::TempDir dir;
+  const SeededRun a = RunQuickPlay(dir, {});
+  const SeededRun b = RunQuickPlay(dir, {});
+  ASSERT_EQ(a.status, 0);
+  ASSERT_EQ(a.seedLine.rfind("[  0.00 s] seed ", 0), 0u) << a.seedLine;
+  EXPECT_NE(a.seedLine.find("replays it"), std::string::npos) << a.seedLine;
+  EXPECT_NE(a.seedLine, b.seedLine) << "two runs drew the same seed";
+  EXPECT_NE(a.rest, b.rest) << "two seeds played the same run (same room name)";
+  // The seed as printed, given back, plays the same run.
+  std::istringstream words(a.seedLine.substr(std::string("[  0.00 s] seed ").size()));
+  std::string seed;
+  words >> seed;
+  const SeededRun replay = RunQuickPlay(dir, {"--seed", seed});
+  EXPECT_EQ(replay.seedLine, "[  0.00 s] seed " + seed);
+  EXPECT_EQ(replay.rest, a.rest);
+  EXPECT_NE(a.rest.find("room"), std::string::npos) << a.rest;
+}
+
 }  // namespace
 }  // namespace lanterns

@@ -1,10 +1,12 @@
 #include "apps/lanterns/lib/app.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -14,6 +16,7 @@
 #include "apps/lanterns/lib/script.h"
 #include "apps/lanterns/lib/script_commands.h"
 #include "apps/lanterns/lib/session.h"
+#include "apps/lanterns/lib/timeline.h"
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "game/game_types.h"
@@ -72,7 +75,11 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
         int port = std::atoi(s.substr(colon + 1).c_str());
         return port >= 1 && port <= 65535 ? std::string() : std::string("the port must be 1-65535");
       });
-  app.add_option("--seed", o.seed, "random seed of client 1 (client k gets S+k-1)")->type_name("S");
+  std::uint64_t seed = 0;
+  app.add_option("--seed", seed,
+                 "random seed of client 1 (client k gets S+k-1), to replay a run; without it every run draws "
+                 "its own and prints it")
+      ->type_name("S");
   app.add_option("--profile", o.profile,
                  "folder of the preference profiles, one sub-folder per client (default: the XDG data folder)")
       ->type_name("DIR");
@@ -104,7 +111,19 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
     return code == 0 ? 0 : kExitScriptError;
   }
   if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
+  if (app.count("--seed") > 0) o.seed = seed;
   return -1;
+}
+
+std::uint64_t DrawRunSeed() {
+  try {
+    // 32 bits: plenty of different runs, and short enough to type back in.
+    std::random_device source;
+    return source();
+  } catch (const std::exception&) {
+    // No entropy source: the clock still makes runs differ.
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0xFFFFFFFFu;
+  }
 }
 
 int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
@@ -144,7 +163,8 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
 
   SessionOptions so;
   so.clients = clients;
-  so.seed = o.seed;
+  so.seed = o.seed ? *o.seed : DrawRunSeed();
+  PrintSeed(out, so.seed, !o.seed.has_value());
   so.server = o.server;
   so.profileDir = o.profile;
   so.memoryPrefs = o.memoryPrefs;

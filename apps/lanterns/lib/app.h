@@ -2,6 +2,7 @@
 // The `lanterns` client as a function: command line, content, clients, script, exit status.
 // main() calls RunCommandLine; tests call it too, with their own streams.
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@ struct AppOptions {
   /// 0: as many as the script addresses with "@k" (at least 1).
   int clients = 0;
   std::string server;   // "HOST:PORT"; empty: embedded
-  std::uint64_t seed = 1;
+  /// Client 1's random seed (client k gets S+k-1); unset: one drawn for this run.
+  std::optional<std::uint64_t> seed;
   std::string profile;  // empty: the XDG data folder
   std::string script;   // empty: run kUnscriptedSeconds, then exit
   bool verbose = false;
@@ -41,6 +43,9 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, s
 /// The content folder: $LANTERNS_CONTENT, then ./content, then the source tree's content
 /// folder this program was built from. Empty when none holds a scene table.
 std::string FindContentDir();
+
+/// A seed for a run without --seed, from the system's random source (the clock where there is none).
+std::uint64_t DrawRunSeed();
 
 /// Runs the client with parsed options; returns the exit status (0 ok, 1 an expect failed,
 /// 2 a script or set-up error).

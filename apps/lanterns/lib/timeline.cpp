@@ -46,6 +46,12 @@ int ClientOfActor(const std::vector<engine::World*>& worlds, int actor) {
   return 0;
 }
 
+void PrintSeed(std::ostream& out, std::uint64_t seed, bool drawn) {
+  out << "[  0.00 s] seed " << seed;
+  if (drawn) out << " (drawn for this run; --seed " << seed << " replays it)";
+  out << "\n";
+}
+
 void Timeline::Line(const engine::World& w, int client, const std::string& text) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "[%6.2f s] ", w.time().realtimeSinceStartup);

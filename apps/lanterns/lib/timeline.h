@@ -2,6 +2,7 @@
 // A short human-readable account of a run, printed as it happens: rooms joined, scenes and the
 // level loaded, characters spawned, and at the end how far each client's character walked and
 // where each client sees the others' characters compared with where their owners have them.
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -74,6 +75,8 @@ class Timeline {
   std::vector<Tracked> clients_;
 };
 
+/// The run's first line: the seed, and when it was drawn for this run how to replay it.
+void PrintSeed(std::ostream& out, std::uint64_t seed, bool drawn);
 /// "(1.20, 0.00, -3.45)".
 std::string FormatPoint(engine::Vector3 p);
 /// The client (1-based) whose local player has actor number `actor`, or 0.
