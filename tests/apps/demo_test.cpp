@@ -62,8 +62,8 @@ TEST(DemoCommand, RunsFromTheCommandLineAndExitsZero) {
 TEST(DemoCommand, SameSeedSameRun) {
   test::TempDir a, b;
   std::ostringstream outA, outB, err;
-  RunCommandLine({"--headless", "--profile", a.path().string(), "--script", DemoPath()}, outA, err);
-  RunCommandLine({"--headless", "--profile", b.path().string(), "--script", DemoPath()}, outB, err);
+  RunCommandLine({"--headless", "--seed", "7", "--profile", a.path().string(), "--script", DemoPath()}, outA, err);
+  RunCommandLine({"--headless", "--seed", "7", "--profile", b.path().string(), "--script", DemoPath()}, outB, err);
   EXPECT_EQ(outA.str(), outB.str());
 }
 
