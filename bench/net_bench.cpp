@@ -44,10 +44,10 @@ void Enter(server::RoomServer& s, server::ClientId id, int room, bool first) {
     s.OnPacket(id, b.data(), b.size(), 0);
   };
   s.OnConnect(id, 0);
-  send(proto::Hello{proto::kProtocolVersion, "eu", "u" + std::to_string(id), "bot", "", {}, {}});
+  send(proto::Hello{proto::kProtocolVersion, "eu", "u" + std::to_string(id), "bot", "bench", {}, {}});
   std::string name = "r" + std::to_string(room);
   if (first) send(proto::CreateRoom{name, {4, true, true, 0}});
-  else send(proto::JoinRoom{name});
+  else send(proto::JoinRoom{name, ""});
 }
 
 // The server logic alone: 100 rooms of 4, one frame of everyone's traffic per iteration.
@@ -149,9 +149,9 @@ std::uint64_t RunBots(int port, bool roomProtocol, double seconds, std::atomic<b
     for (int i = 0; i < rooms * per; ++i) {
       std::string name = "r" + std::to_string(i / per);
       bots[i].link->Send(proto::Channel::Reliable,
-                         Packet({proto::Hello{proto::kProtocolVersion, "eu", "b" + std::to_string(i), "bot", "", {}, {}},
+                         Packet({proto::Hello{proto::kProtocolVersion, "eu", "b" + std::to_string(i), "bot", "bench", {}, {}},
                                  i % per == 0 ? proto::Message(proto::CreateRoom{name, {4, true, true, 0}})
-                                              : proto::Message(proto::JoinRoom{name})}));
+                                              : proto::Message(proto::JoinRoom{name, ""})}));
       if (i % per == 0) pump(2);
     }
     pump(500);

@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   s.OnConnect(1, 0);
   s.OnConnect(2, 0);
-  send(1, proto::Hello{proto::kProtocolVersion, "eu", "a", "a", "", {}, {}});
-  send(2, proto::Hello{proto::kProtocolVersion, "eu", "b", "b", "", {}, {}});
+  send(1, proto::Hello{proto::kProtocolVersion, "eu", "a", "a", "fuzz", {}, {}});
+  send(2, proto::Hello{proto::kProtocolVersion, "eu", "b", "b", "fuzz", {}, {}});
   send(1, proto::CreateRoom{"r", {4, true, true, 1000}});
-  send(2, proto::JoinRoom{"r"});
+  send(2, proto::JoinRoom{"r", ""});
   send(1, proto::Instantiate{0, "PlayerManager", {}, {0, 0, 0, 1}, 0, 1001, 1, {}});
   // The input may hold several packets separated by a 0xA7 0xA7 pair, so sequences of
   // messages (create, then call, then leave) are reachable.

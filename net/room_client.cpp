@@ -37,6 +37,12 @@ RoomClient& RoomClient::Of(engine::World& world) {
   return world.AddSystem<RoomClient>(world);
 }
 
+std::string RoomClient::BuildName() {
+  char build[24];
+  std::snprintf(build, sizeof build, "%016llx", static_cast<unsigned long long>(engine::TypeRegistry::Global().RpcDigest()));
+  return build;
+}
+
 RoomClient::RoomClient(engine::World& world) : world_(world), userId_(RandomUserId()) {}
 RoomClient::~RoomClient() = default;
 
@@ -90,9 +96,7 @@ bool RoomClient::ConnectUsingSettings() {
   }
   state_ = ClientState::Connecting;
   connectStarted_ = world_.time().realtimeSinceStartup;
-  char build[24];
-  std::snprintf(build, sizeof build, "%016llx", static_cast<unsigned long long>(engine::TypeRegistry::Global().RpcDigest()));
-  proto::Hello hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName, build, {}, {}};
+  proto::Hello hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName, BuildName(), {}, {}};
   // A name counts as restricted only when every type that declares it restricts it the same way.
   std::map<std::string, std::set<engine::RpcCaller>> callers;
   for (const engine::TypeInfo* t : engine::TypeRegistry::Global().All())
@@ -168,7 +172,7 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& o) {
   pendingCreate_ = true;
   proto::RoomOptions w{o.maxPlayers, o.isVisible, o.isOpen, o.playerTtl};
   if (offline_) {
-    Post(proto::JoinedRoom{name.empty() ? "offline" : name, w, 1, 1, -1, false, {{1, local_.nickName, true}}});
+    Post(proto::JoinedRoom{name.empty() ? "offline" : name, w, 1, 1, -1, false, {{1, local_.nickName, true}}, {}});
     return true;
   }
   Send(proto::CreateRoom{name, w});
@@ -181,8 +185,13 @@ bool RoomClient::JoinRoom(const std::string& name) {
     return false;
   }
   state_ = ClientState::Joining;
-  if (offline_) Post(proto::JoinedRoom{name, {}, 1, 1, -1, false, {{1, local_.nickName, true}}});
-  else Send(proto::JoinRoom{name});
+  if (offline_) Post(proto::JoinedRoom{name, {}, 1, 1, -1, false, {{1, local_.nickName, true}}, {}});
+  else {
+    std::string secret;
+    for (auto& [room, s] : roomSecrets_)
+      if (room == name) secret = s;
+    Send(proto::JoinRoom{name, secret});
+  }
   return true;
 }
 
@@ -192,7 +201,7 @@ bool RoomClient::JoinRandomRoom() {
     return false;
   }
   state_ = ClientState::Joining;
-  if (offline_) Post(proto::JoinedRoom{"offline", {}, 1, 1, -1, false, {{1, local_.nickName, true}}});
+  if (offline_) Post(proto::JoinedRoom{"offline", {}, 1, 1, -1, false, {{1, local_.nickName, true}}, {}});
   else Send(proto::JoinRandom{});
   return true;
 }
@@ -390,6 +399,9 @@ void RoomClient::Handle(proto::Message& msg) {
         Deliver([&](RoomCallbacks& c) { c.OnJoinRoomFailed(m.code, m.message); });
       else if (m.op == proto::OpOf<proto::JoinRandom>())
         Deliver([&](RoomCallbacks& c) { c.OnJoinRandomFailed(m.code, m.message); });
+      else
+        world_.log().Warning("room service: the server refused a request (code " + std::to_string(m.code) +
+                             "): " + m.message);
     } else if constexpr (std::is_same_v<T, proto::JoinedRoom>) {
       HandleJoined(m);
     } else if constexpr (std::is_same_v<T, proto::PlayerEntered>) {
@@ -459,6 +471,11 @@ void RoomClient::Handle(proto::Message& msg) {
 void RoomClient::HandleJoined(const proto::JoinedRoom& m) {
   bool created = state_ == ClientState::Joining && pendingCreate_;
   pendingCreate_ = false;
+  if (!m.secret.empty()) {
+    std::erase_if(roomSecrets_, [&](auto& e) { return e.first == m.name; });
+    roomSecrets_.emplace_back(m.name, m.secret);
+    if (roomSecrets_.size() > 8) roomSecrets_.pop_front();
+  }
   players_.clear();
   for (auto& p : m.players)
     players_[p.actor] = Player{p.actor, p.nickName, p.actor == m.actor, !p.active};

@@ -43,6 +43,8 @@ class RoomClient : public engine::WorldSystem {
  public:
   /// The world's room client, made on first use.
   static RoomClient& Of(engine::World& world);
+  /// The build name a hello carries: a digest of the game's remote-call table.
+  static std::string BuildName();
   explicit RoomClient(engine::World& world);
   ~RoomClient() override;
 
@@ -175,6 +177,9 @@ class RoomClient : public engine::WorldSystem {
   bool pendingCreate_ = false;
   std::deque<ChatLine> chatInbox_;
   std::string userId_;
+  // The secret the server gave us in each room we joined (a few, newest last): only it takes
+  // our inactive actor back when we rejoin.
+  std::deque<std::pair<std::string, std::string>> roomSecrets_;
   Room room_;
   Player local_;
   std::map<int, Player> players_;

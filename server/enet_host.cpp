@@ -2,15 +2,25 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
 namespace server {
 
+namespace {
+// A pass reads at most this many batches of datagrams (ENet takes 256 a batch) before the
+// logic's timers and the tick get their turn.
+constexpr int kReceiveBatches = 64;
+constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
+}  // namespace
+
 struct EnetServerHost::Impl {
   ENetHost* host = nullptr;
   std::map<ClientId, ENetPeer*> peers;
   ClientId nextId = 1;
+  double tickPeriod = 0, nextTick = 0;
+  std::function<void(const std::string&)> log;
 };
 
 std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAddress, std::uint16_t port,
@@ -24,18 +34,24 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
     return nullptr;
   }
   addr.port = port;
-  ENetHost* host = enet_host_create(&addr, 4095, 2, 0, 0);
+  // ENet walks every peer slot on each pass: size the host to what is allowed, not its maximum.
+  std::size_t slots = std::clamp<std::size_t>(options.maxConnections, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  ENetHost* host = enet_host_create(&addr, slots, 2, 0, 0);
   if (!host) {
     error = "cannot bind UDP port " + std::to_string(port);
     return nullptr;
   }
   // Bigger packets would be reassembled only to be refused by the decoder.
   host->maximumPacketSize = options.limits.maxPacketBytes;
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
   ENetAddress bound;
   enet_socket_get_address(host->socket, &bound);
   std::unique_ptr<EnetServerHost> h(new EnetServerHost());
   h->impl_ = std::make_unique<Impl>();
   h->impl_->host = host;
+  h->impl_->tickPeriod = options.tickHz > 0 ? 1.0 / options.tickHz : 0;
+  h->impl_->log = options.log;
   h->port_ = bound.port;
   h->logic_ = std::make_unique<RoomServer>(std::move(options));
   return h;
@@ -45,44 +61,70 @@ EnetServerHost::~EnetServerHost() {
   if (impl_ && impl_->host) enet_host_destroy(impl_->host);
 }
 
+double EnetServerHost::UntilTick(double now) const { return std::max(0.0, impl_->nextTick - now); }
+
 void EnetServerHost::Service(int timeoutMs, double now) {
   ENetEvent ev;
   int waited = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
-  while (waited > 0) {
-    switch (ev.type) {
-      case ENET_EVENT_TYPE_CONNECT: {
-        ClientId id = impl_->nextId++;
-        ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-        impl_->peers[id] = ev.peer;
-        logic_->OnConnect(id, now);
-        break;
-      }
-      case ENET_EVENT_TYPE_RECEIVE: {
-        auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-        if (id) logic_->OnPacket(id, ev.packet->data, ev.packet->dataLength, now);
-        enet_packet_destroy(ev.packet);
-        break;
-      }
-      case ENET_EVENT_TYPE_DISCONNECT: {
-        auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-        if (id) {
-          impl_->peers.erase(id);
-          logic_->OnDisconnect(id, now);
+  for (int batch = 0; waited > 0 && batch < kReceiveBatches; ++batch) {
+    while (waited > 0) {
+      switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+          char ip[64] = {0};
+          enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
+          ClientId id = impl_->nextId++;
+          if (!logic_->OnConnect(id, now, ip)) {
+            ev.peer->data = nullptr;
+            enet_peer_disconnect_now(ev.peer, 0);
+            break;
+          }
+          ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+          impl_->peers[id] = ev.peer;
+          break;
         }
-        ev.peer->data = nullptr;
-        break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+          auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
+          if (id) logic_->OnPacket(id, ev.packet->data, ev.packet->dataLength, now);
+          enet_packet_destroy(ev.packet);
+          break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+          auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
+          if (id) {
+            impl_->peers.erase(id);
+            logic_->OnDisconnect(id, now);
+          }
+          ev.peer->data = nullptr;
+          break;
+        }
+        default:
+          break;
       }
-      default:
-        break;
+      waited = enet_host_check_events(impl_->host, &ev);
     }
-    waited = enet_host_check_events(impl_->host, &ev);
+    // More may wait in the socket: read it until it is dry (bounded per pass).
+    waited = enet_host_service(impl_->host, &ev, 0);
   }
   logic_->Tick(now);
+  if (impl_->tickPeriod > 0 && now < impl_->nextTick) return;
+  // The next tick keeps the rhythm, but a late pass does not cause a burst of ticks.
+  impl_->nextTick = std::max(impl_->nextTick + impl_->tickPeriod, now);
+  Send();
+}
+
+void EnetServerHost::Send() {
   logic_->Flush([&](ClientId id, net::proto::Channel ch, std::vector<std::uint8_t>&& bytes) {
     auto it = impl_->peers.find(id);
     if (it == impl_->peers.end()) return;
     enet_uint32 flags = ch == net::proto::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-    enet_peer_send(it->second, static_cast<enet_uint8>(ch), enet_packet_create(bytes.data(), bytes.size(), flags));
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(ch), packet) == 0) return;
+    // A refused packet is still ours to free.
+    if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
+    if (sendFailures_++ == 0 || (sendFailures_ & (sendFailures_ - 1)) == 0)
+      if (impl_->log)
+        impl_->log("send of " + std::to_string(bytes.size()) + " bytes to client " + std::to_string(id) +
+                   " refused by the transport (" + std::to_string(sendFailures_) + " so far)");
   });
   for (ClientId id : logic_->TakeDisconnects()) {
     auto it = impl_->peers.find(id);

@@ -11,26 +11,33 @@ namespace server {
 
 class EnetServerHost {
  public:
-  /// Binds `bindAddress`:`port` (port 0 picks a free one); null with `error` on failure.
+  /// Binds `bindAddress`:`port` (port 0 picks a free one) with room for
+  /// `options.maxConnections` peers; null with `error` on failure.
   static std::unique_ptr<EnetServerHost> Create(const std::string& bindAddress, std::uint16_t port,
                                                 ServerOptions options, std::string& error);
   ~EnetServerHost();
 
   /// The bound port.
   std::uint16_t port() const { return port_; }
-  /// Waits up to `timeoutMs` for traffic, hands every packet to the logic, runs its tick
-  /// (`now` in seconds) and sends what it produced, one flush per peer.
+  /// Waits up to `timeoutMs` for traffic, hands every packet to the logic and runs its due
+  /// timers; when a tick is due (`now` in seconds) sends what it produced, one flush per peer.
   void Service(int timeoutMs, double now);
+  /// Seconds from `now` to the next tick's sends (0 when due).
+  double UntilTick(double now) const;
   /// Tells every peer the server stops, sends it and closes the connections.
   void Shutdown();
   RoomServer& logic() { return *logic_; }
+  /// Packets ENet refused to send (too big, peer gone); each is freed and logged.
+  std::uint64_t sendFailures() const { return sendFailures_; }
 
  private:
   EnetServerHost() = default;
+  void Send();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<RoomServer> logic_;
   std::uint16_t port_ = 0;
+  std::uint64_t sendFailures_ = 0;
 };
 
 }  // namespace server

@@ -1,13 +1,30 @@
 // Lobby, rooms and players: creating, joining, leaving, host hand-over, level sync.
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
 
+#include "server/names.h"
 #include "server/room_server_impl.h"
 
 namespace server {
 
 namespace {
-constexpr std::size_t kMaxRoomName = 128;
+// Rooms listed per lobby message: each message stays far below a packet's cap.
+constexpr std::size_t kListBytesPerMessage = 16 * 1024;
+
+std::string NewSecret() {
+  unsigned char raw[16];
+  if (RAND_bytes(raw, sizeof raw) != 1) return {};
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (unsigned char b : raw) s += {hex[b >> 4], hex[b & 15]};
+  return s;
 }
+bool SameSecret(const std::string& a, const std::string& b) {
+  return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+}  // namespace
 
 int Room::ActiveCount() const {
   int n = 0;
@@ -24,22 +41,13 @@ Player* Room::ByActor(std::int32_t a) {
   return it == players.end() ? nullptr : &it->second;
 }
 
-CacheEntry* Room::RecordOf(std::int32_t viewId) {
-  for (auto& e : cache)
-    if (e.kind == CacheEntry::Instantiation && viewId >= e.firstView && viewId < e.firstView + e.viewCount) return &e;
-  return nullptr;
-}
-
 Room* RoomServer::Impl::RoomOf(Client& c) {
-  if (c.room.empty()) {
-    ++stats.refused;
-    return nullptr;
-  }
-  return FindRoom(c.region, c.room);
+  if (!c.room) ++stats.refused;
+  return c.room;
 }
 
 Room* RoomServer::Impl::FindRoom(const std::string& region, const std::string& name) {
-  auto it = rooms.find(Key(region, name));
+  auto it = rooms.find(RoomKey{region, name});
   return it == rooms.end() ? nullptr : &it->second;
 }
 
@@ -57,134 +65,184 @@ void RoomServer::Impl::LobbyUpdate(const Room& r, bool removed) {
   if (!r.options.visible && !removed) return;
   proto::RoomInfo info = r.Info();
   info.removed = removed || !r.options.visible;
-  std::vector<std::uint8_t> bytes = Bytes(proto::RoomList{false, {info}});
+  const auto& bytes = Encoded(proto::RoomList{false, {info}});
   for (auto& [id, c] : clients)
     if (c.inLobby && c.region == r.region) Append(c, proto::Channel::Reliable, bytes);
 }
 
 void RoomServer::Impl::OnJoinLobby(Client& c) {
-  if (!c.room.empty()) {
+  if (c.room) {
     ++stats.refused;
     return;
   }
   c.inLobby = true;
-  proto::RoomList list{true, {}};
-  for (auto& [k, r] : rooms)
-    if (r.region == c.region && r.options.visible && list.rooms.size() < opt.limits.maxArrayItems)
-      list.rooms.push_back(r.Info());
-  Send(c, list);
+  // The full list is the one big answer a client can ask for: once a second at most; an
+  // earlier ask is answered when the second is over.
+  if (now - c.lobbyListAt < 1) {
+    if (!c.lobbyListDue) timers.push(Timer{c.lobbyListAt + 1, Timer::LobbyList, c.id, 0, 0});
+    c.lobbyListDue = true;
+    return;
+  }
+  SendLobbyList(c);
+}
+
+void RoomServer::Impl::SendLobbyList(Client& c) {
+  c.lobbyListAt = now;
+  c.lobbyListDue = false;
+  // In pages: the first replaces the client's list, the others add to it.
+  proto::RoomList page{true, {}};
+  std::size_t bytes = 0, listed = 0;
+  for (auto it = rooms.lower_bound(RoomKey{c.region, ""}); it != rooms.end() && it->first.first == c.region; ++it) {
+    const Room& r = it->second;
+    if (!r.options.visible) continue;
+    if (listed++ >= opt.maxListedRooms) break;
+    page.rooms.push_back(r.Info());
+    bytes += r.name.size() + 16;
+    if (bytes >= kListBytesPerMessage) {
+      Send(c, page);
+      page = proto::RoomList{false, {}};
+      bytes = 0;
+    }
+  }
+  if (page.full || !page.rooms.empty()) Send(c, page);
 }
 
 void RoomServer::Impl::OnCreate(Client& c, const proto::CreateRoom& m) {
   auto fail = [&](std::int32_t code, const std::string& text) {
-    Send(c, proto::OpFailed{proto::OpOf<proto::CreateRoom>(), code, text});
+    Refuse(c, proto::OpOf<proto::CreateRoom>(), code, text);
   };
-  if (!c.room.empty()) return fail(proto::kInvalidOperation, "already in a room");
-  if (m.name.size() > kMaxRoomName) return fail(proto::kInvalidArgument, "room name too long");
+  if (c.room) return fail(proto::kInvalidOperation, "already in a room");
+  if (std::string why = NameProblem(m.name, opt.maxNameBytes); !why.empty())
+    return fail(proto::kInvalidArgument, "room name " + why);
+  if (rooms.size() >= opt.maxRooms) return fail(proto::kLimitReached, "the server holds as many rooms as it may");
+  if (roomsByClient[c.id] >= opt.maxRoomsPerConnection)
+    return fail(proto::kLimitReached, "this connection already made " + std::to_string(opt.maxRoomsPerConnection) +
+                                          " rooms that are still open");
+  if (!c.address.empty() && roomsByAddress[c.address] >= opt.maxRoomsPerAddress)
+    return fail(proto::kLimitReached, "this address already made " + std::to_string(opt.maxRoomsPerAddress) +
+                                          " rooms that are still open");
   std::string name = m.name;
   if (name.empty()) name = "room-" + std::to_string(++roomSeq);
   if (FindRoom(c.region, name)) return fail(proto::kNameTaken, "A room with the name \"" + name + "\" already exists");
-  Room& r = rooms[Key(c.region, name)];
+  RoomKey key{c.region, name};
+  Room& r = rooms.try_emplace(key, opt.maxCachedPerRoom, opt.maxCachedBytesPerRoom).first->second;
+  r.key = key;
+  r.id = nextRoomId++;
+  roomsById[r.id] = &r;
   r.name = name;
   r.region = c.region;
   r.build = c.build;
-  r.ownerCalls = c.ownerCalls;
-  r.hostCalls = c.hostCalls;
+  r.rules = c.rules;
+  r.creator = c.id;
+  r.creatorAddress = c.address;
+  ++roomsByClient[c.id];
+  if (!c.address.empty()) ++roomsByAddress[c.address];
   r.options = m.options;
-  r.options.maxPlayers = std::clamp(r.options.maxPlayers, 0, 255);
+  std::int32_t most = std::max(1, opt.maxPlayersPerRoom);
+  r.options.maxPlayers = r.options.maxPlayers <= 0 ? most : std::min(r.options.maxPlayers, most);
+  r.options.playerTtlMs = r.options.playerTtlMs < 0 ? opt.maxPlayerTtlMs : std::min(r.options.playerTtlMs, opt.maxPlayerTtlMs);
   r.order = ++roomOrder;
   ++stats.roomsCreated;
   Log("room created: \"" + name + "\" region " + (c.region.empty() ? "-" : c.region) + " max " +
       std::to_string(r.options.maxPlayers));
-  Enter(c, r, false);
+  Enter(c, r, nullptr);
 }
 
 void RoomServer::Impl::OnJoin(Client& c, const proto::JoinRoom& m) {
   auto fail = [&](std::int32_t code, const std::string& text) {
-    Send(c, proto::OpFailed{proto::OpOf<proto::JoinRoom>(), code, text});
+    Refuse(c, proto::OpOf<proto::JoinRoom>(), code, text);
   };
-  if (!c.room.empty()) return fail(proto::kInvalidOperation, "already in a room");
+  if (c.room) return fail(proto::kInvalidOperation, "already in a room");
+  if (std::string why = NameProblem(m.name, opt.maxNameBytes); !why.empty())
+    return fail(proto::kInvalidArgument, "room name " + why);
   Room* r = FindRoom(c.region, m.name);
   if (!r) return fail(proto::kGameNotFound, "Room \"" + m.name + "\" does not exist");
+  // Only the secret the server gave that player takes an inactive actor back; a user id
+  // anyone can claim.
   for (auto& [a, p] : r->players)
-    if (!p.active && p.userId == c.userId) return Enter(c, *r, true);
-  if (!r->build.empty() && !c.build.empty() && r->build != c.build)
-    return fail(proto::kBuildMismatch, "Room \"" + m.name + "\" runs another build of the game");
+    if (!p.active && SameSecret(p.secret, m.secret)) return Enter(c, *r, &p);
+  if (r->build != c.build) return fail(proto::kBuildMismatch, "Room \"" + m.name + "\" runs another build of the game");
   if (!r->options.open) return fail(proto::kGameClosed, "Room \"" + m.name + "\" is closed");
-  if (r->options.maxPlayers > 0 && static_cast<int>(r->players.size()) >= r->options.maxPlayers)
+  if (static_cast<int>(r->players.size()) >= r->options.maxPlayers)
     return fail(proto::kGameFull, "Room \"" + m.name + "\" is full");
-  Enter(c, *r, false);
+  Enter(c, *r, nullptr);
 }
 
 void RoomServer::Impl::OnJoinRandom(Client& c) {
-  if (!c.room.empty()) {
-    Send(c, proto::OpFailed{proto::OpOf<proto::JoinRandom>(), proto::kInvalidOperation, "already in a room"});
-    return;
-  }
+  if (c.room)
+    return Refuse(c, proto::OpOf<proto::JoinRandom>(), proto::kInvalidOperation, "already in a room");
   Room* best = nullptr;
-  for (auto& [k, r] : rooms) {
-    if (r.region != c.region || !r.options.visible || !r.options.open) continue;
-    if (!r.build.empty() && !c.build.empty() && r.build != c.build) continue;
-    if (r.options.maxPlayers > 0 && static_cast<int>(r.players.size()) >= r.options.maxPlayers) continue;
+  for (auto it = rooms.lower_bound(RoomKey{c.region, ""}); it != rooms.end() && it->first.first == c.region; ++it) {
+    Room& r = it->second;
+    if (!r.options.visible || !r.options.open) continue;
+    if (r.build != c.build) continue;
+    if (static_cast<int>(r.players.size()) >= r.options.maxPlayers) continue;
     if (!best || r.order < best->order) best = &r;
   }
-  if (!best) {
-    Send(c, proto::OpFailed{proto::OpOf<proto::JoinRandom>(), proto::kNoMatch, "No match found"});
-    return;
-  }
-  Enter(c, *best, false);
+  if (!best) return Refuse(c, proto::OpOf<proto::JoinRandom>(), proto::kNoMatch, "No match found");
+  Enter(c, *best, nullptr);
 }
 
-void RoomServer::Impl::Enter(Client& c, Room& r, bool rejoin) {
-  Player* p = nullptr;
-  if (rejoin) {
-    for (auto& [a, q] : r.players)
-      if (!q.active && q.userId == c.userId) p = &q;
-  } else {
-    std::int32_t actor = r.nextActor++;
+std::int32_t RoomServer::Impl::NextActor(Room& r) {
+  std::int32_t most = std::max(1, opt.maxActorNumber);
+  if (r.nextActor <= most) return r.nextActor++;
+  // Past the top: the lowest number no player holds (a room never holds that many players).
+  std::int32_t a = 1;
+  for (auto& [taken, p] : r.players) {
+    if (taken != a) break;
+    ++a;
+  }
+  return a <= most ? a : 0;
+}
+
+void RoomServer::Impl::Enter(Client& c, Room& r, Player* p) {
+  bool rejoin = p != nullptr;
+  if (!rejoin) {
+    std::int32_t actor = NextActor(r);
+    if (actor == 0) return Refuse(c, proto::OpOf<proto::JoinRoom>(), proto::kGameFull, "no actor number left");
     p = &r.players[actor];
     p->actor = actor;
     p->userId = c.userId;
+    p->secret = NewSecret();
   }
   p->active = true;
   p->client = c.id;
   p->nickName = c.nickName;
-  c.room = r.name;
+  c.room = &r;
   c.actor = p->actor;
   c.inLobby = false;
   if (r.host == 0 || !r.ByActor(r.host) || !r.ByActor(r.host)->active) r.host = p->actor;
 
-  proto::JoinedRoom j{r.name, r.options, p->actor, r.host, r.level, rejoin, {}};
+  proto::JoinedRoom j{r.name, r.options, p->actor, r.host, r.level, rejoin, {}, p->secret};
   for (auto& [a, q] : r.players) j.players.push_back(proto::PlayerInfo{a, q.nickName, q.active});
   Send(c, j);
-  for (const CacheEntry& e : r.cache) Append(c, proto::Channel::Reliable, e.bytes);
+  r.cache.ForEach([&](const std::vector<std::uint8_t>& bytes) { Append(c, proto::Channel::Reliable, bytes); });
   SendTo(r, proto::PlayerEntered{proto::PlayerInfo{p->actor, p->nickName, true}}, p->actor);
   if (r.host == p->actor && rejoin) SendTo(r, proto::HostChanged{r.host}, p->actor);
   LobbyUpdate(r, false);
 }
 
 void RoomServer::Impl::OnLeave(Client& c, bool inactive) {
-  Room* r = FindRoom(c.region, c.room);
-  std::string key = Key(c.region, c.room);
+  Room* r = c.room;
   std::int32_t actor = c.actor;
-  c.room.clear();
+  c.room = nullptr;
   c.actor = 0;
   if (c.greeted && !c.dropped) Send(c, proto::LeftRoom{});
   if (!r) return;
   Player* p = r->ByActor(actor);
   if (!p) return;
-  bool keep = inactive && r->options.playerTtlMs != 0;
-  if (keep) {
+  if (inactive && r->options.playerTtlMs > 0) {
     p->active = false;
     p->client = 0;
-    p->expires = r->options.playerTtlMs < 0 ? -1 : now + r->options.playerTtlMs / 1000.0;
+    p->expires = now + r->options.playerTtlMs / 1000.0;
+    timers.push(Timer{p->expires, Timer::Expiry, 0, r->id, actor});
     SendTo(*r, proto::PlayerLeft{actor, true}, actor);
     if (r->host == actor) PickHost(*r);
     LobbyUpdate(*r, false);
   } else {
     RemovePlayer(*r, actor, true);
   }
-  CloseIfEmpty(key);
+  CloseIfEmpty(*r);
 }
 
 void RoomServer::Impl::RemovePlayer(Room& r, std::int32_t actor, bool forGood) {
@@ -194,17 +252,10 @@ void RoomServer::Impl::RemovePlayer(Room& r, std::int32_t actor, bool forGood) {
   r.players.erase(actor);
   if (forGood) {
     // The player's objects go with them, with the calls buffered on them.
-    std::vector<std::pair<std::int32_t, std::int32_t>> gone;
-    for (auto& e : r.cache)
-      if (e.kind == CacheEntry::Instantiation && e.owner == actor) gone.emplace_back(e.firstView, e.viewCount);
-    std::erase_if(r.cache, [&](const CacheEntry& e) {
-      for (auto& [first, n] : gone)
-        if ((e.kind == CacheEntry::Instantiation && e.firstView == first) ||
-            (e.kind == CacheEntry::BufferedCall && e.firstView >= first && e.firstView < first + n))
-          return true;
-      return false;
-    });
-    for (auto& [first, n] : gone) SendTo(r, proto::Destroy{0, first}, 0);
+    for (std::int32_t first : r.cache.ObjectsOf(actor)) {
+      r.cache.RemoveObject(first);
+      SendTo(r, proto::Destroy{0, first}, 0);
+    }
   }
   SendTo(r, proto::PlayerLeft{actor, false}, 0);
   if (r.host == actor) PickHost(r);
@@ -223,21 +274,26 @@ void RoomServer::Impl::PickHost(Room& r) {
   SendTo(r, proto::HostChanged{next}, 0);
 }
 
-void RoomServer::Impl::CloseIfEmpty(const std::string& key) {
-  auto it = rooms.find(key);
-  if (it == rooms.end() || !it->second.players.empty()) return;
-  LobbyUpdate(it->second, true);
-  Log("room closed: \"" + it->second.name + "\"");
+void RoomServer::Impl::CloseIfEmpty(Room& r) {
+  if (!r.players.empty()) return;
+  LobbyUpdate(r, true);
+  Log("room closed: \"" + r.name + "\"");
   ++stats.roomsClosed;
-  rooms.erase(it);
+  if (auto it = roomsByClient.find(r.creator); it != roomsByClient.end() && --it->second == 0) roomsByClient.erase(it);
+  if (!r.creatorAddress.empty())
+    if (auto it = roomsByAddress.find(r.creatorAddress); it != roomsByAddress.end() && --it->second == 0)
+      roomsByAddress.erase(it);
+  roomsById.erase(r.id);
+  RoomKey key = r.key;  // r goes with the erase
+  rooms.erase(key);
 }
 
 void RoomServer::Impl::OnSetNick(Client& c, const proto::SetNickName& m) {
-  c.nickName = m.nickName;
-  if (Room* r = c.room.empty() ? nullptr : FindRoom(c.region, c.room))
+  c.nickName = CleanNickName(m.nickName, opt.maxNickBytes);
+  if (Room* r = c.room)
     if (Player* p = r->ByActor(c.actor)) {
-      p->nickName = m.nickName;
-      SendTo(*r, proto::PlayerNick{c.actor, m.nickName}, c.actor);
+      p->nickName = c.nickName;
+      SendTo(*r, proto::PlayerNick{c.actor, c.nickName}, c.actor);
     }
 }
 
@@ -248,7 +304,8 @@ void RoomServer::Impl::OnSetHost(Client& c, const proto::SetHost& m) {
   if (c.actor != r->host || !p || !p->active) {
     ++stats.refused;
     Log("client " + std::to_string(c.id) + ": host change refused");
-    return;
+    return Refuse(c, proto::OpOf<proto::SetHost>(), proto::kNotAllowed,
+                  c.actor != r->host ? "only the room's host may hand the host over" : "no such active player");
   }
   if (r->host == m.actor) return;
   r->host = m.actor;
@@ -261,14 +318,11 @@ void RoomServer::Impl::OnLoadLevel(Client& c, const proto::LoadLevel& m) {
   if (c.actor != r->host || m.buildIndex < 0) {
     ++stats.refused;
     Log("client " + std::to_string(c.id) + ": level load refused (not the host)");
-    return;
+    return Refuse(c, proto::OpOf<proto::LoadLevel>(), proto::kNotAllowed, "only the room's host loads levels");
   }
   r->level = m.buildIndex;
   // The old level's scene views are gone, and with them their buffered calls and removals.
-  std::erase_if(r->cache, [](const CacheEntry& e) {
-    return e.kind == CacheEntry::SceneDestroy ||
-           (e.kind == CacheEntry::BufferedCall && e.firstView < proto::kViewsPerActor);
-  });
+  r->cache.DropSceneState(proto::kViewsPerActor);
   SendTo(*r, m, c.actor);
 }
 

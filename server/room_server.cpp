@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "server/names.h"
 #include "server/room_server_impl.h"
 
 namespace server {
@@ -10,18 +11,33 @@ namespace {
 constexpr std::size_t kReliablePacketBytes = 60 * 1024;
 // Streams go unreliable: a packet should fit one datagram so one lost fragment loses little.
 constexpr std::size_t kUnreliablePacketBytes = 1100;
+// A packet buffer bigger than this (a joiner's replay) is not kept for the next tick.
+constexpr std::size_t kKeptPacketCapacity = 16 * 1024;
 }  // namespace
 
 RoomServer::RoomServer(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 RoomServer::~RoomServer() = default;
 
-void RoomServer::OnConnect(ClientId id, double now) {
-  impl_->now = now;
-  Client& c = impl_->clients[id];
+bool RoomServer::OnConnect(ClientId id, double now, const std::string& address) {
+  Impl& s = *impl_;
+  s.now = now;
+  if (!address.empty() && s.opt.maxConnectionsPerAddress > 0 &&
+      s.connectionsByAddress[address] >= s.opt.maxConnectionsPerAddress) {
+    ++s.stats.limited;
+    s.Log("connection from " + address + " refused: " + std::to_string(s.opt.maxConnectionsPerAddress) +
+          " connections from that address already");
+    return false;
+  }
+  Client& c = s.clients[id];
   c = Client{};
   c.id = id;
-  c.tokens = impl_->opt.rateBurst;
-  c.tokensAt = c.offencesAt = now;
+  c.address = address;
+  if (!address.empty()) ++s.connectionsByAddress[address];
+  c.tokens = s.opt.rateBurst;
+  c.chatTokens = s.opt.chatBurst;
+  c.tokensAt = c.offencesAt = c.chatTokensAt = now;
+  s.timers.push(Timer{now + s.opt.helloTimeout, Timer::Hello, id, 0, 0});
+  return true;
 }
 
 void RoomServer::OnPacket(ClientId id, const std::uint8_t* data, std::size_t size, double now) {
@@ -53,31 +69,59 @@ void RoomServer::OnDisconnect(ClientId id, double now) {
   s.now = now;
   auto it = s.clients.find(id);
   if (it == s.clients.end()) return;
-  if (!it->second.room.empty()) s.OnLeave(it->second, true);
+  if (it->second.room) s.OnLeave(it->second, true);
+  for (const std::string& ch : it->second.channels) s.Unsubscribe(id, ch);
+  if (!it->second.address.empty())
+    if (auto a = s.connectionsByAddress.find(it->second.address); a != s.connectionsByAddress.end() && --a->second == 0)
+      s.connectionsByAddress.erase(a);
   s.clients.erase(it);
 }
 
 void RoomServer::Tick(double now) {
   Impl& s = *impl_;
   s.now = now;
-  std::vector<std::pair<std::string, std::int32_t>> expired;
-  for (auto& [key, r] : s.rooms)
-    for (auto& [actor, p] : r.players)
-      if (!p.active && p.expires >= 0 && p.expires <= now) expired.emplace_back(key, actor);
-  for (auto& [key, actor] : expired) {
-    auto it = s.rooms.find(key);
-    if (it == s.rooms.end()) continue;
-    s.RemovePlayer(it->second, actor, true);
-    s.CloseIfEmpty(key);
+  while (!s.timers.empty() && s.timers.top().at <= now) {
+    Timer t = s.timers.top();
+    s.timers.pop();
+    s.RunTimer(t);
   }
+}
+
+void RoomServer::Impl::RunTimer(const Timer& t) {
+  if (t.kind == Timer::Hello) {
+    auto it = clients.find(t.client);
+    if (it != clients.end() && !it->second.greeted && !it->second.dropped) {
+      ++stats.limited;
+      Kick(it->second, proto::KickReason::Limit, "no hello within " + std::to_string(opt.helloTimeout) + " s");
+    }
+    return;
+  }
+  if (t.kind == Timer::LobbyList) {
+    auto it = clients.find(t.client);
+    if (it != clients.end() && it->second.lobbyListDue && it->second.inLobby && !it->second.dropped)
+      SendLobbyList(it->second);
+    return;
+  }
+  auto r = roomsById.find(t.room);
+  if (r == roomsById.end()) return;
+  Player* p = r->second->ByActor(t.actor);
+  // A player who came back, or left again later, has a newer timer.
+  if (!p || p->active || p->expires != t.at) return;
+  RemovePlayer(*r->second, t.actor, true);
+  CloseIfEmpty(*r->second);
 }
 
 void RoomServer::Flush(const PacketSink& sink) {
   for (auto& [id, c] : impl_->clients)
     for (int ch = 0; ch < 2; ++ch) {
-      for (auto& p : c.out[ch])
-        if (p.size() > 1) sink(id, static_cast<proto::Channel>(ch), std::move(p));
-      c.out[ch].clear();
+      auto& packets = c.out[ch];
+      for (std::size_t i = 0; i < c.outUsed[ch]; ++i) {
+        if (packets[i].size() > 1) sink(id, static_cast<proto::Channel>(ch), std::move(packets[i]));
+        packets[i].clear();
+        if (packets[i].capacity() > kKeptPacketCapacity) std::vector<std::uint8_t>().swap(packets[i]);
+      }
+      if (packets.size() > 1) packets.resize(1);
+      c.outUsed[ch] = 0;
     }
 }
 
@@ -99,25 +143,27 @@ std::vector<std::string> RoomServer::RoomNames() const {
 
 // Output.
 
-std::vector<std::uint8_t> RoomServer::Impl::Bytes(const proto::Message& m) {
-  std::vector<std::uint8_t> b;
-  proto::Encode(m, b);
-  return b;
+const std::vector<std::uint8_t>& RoomServer::Impl::Encoded(const proto::Message& m) {
+  scratch.clear();
+  proto::Encode(m, scratch);
+  return scratch;
 }
 
-void RoomServer::Impl::Append(Client& c, proto::Channel ch, const std::vector<std::uint8_t>& encoded) {
+void RoomServer::Impl::Append(Client& c, proto::Channel ch, const std::uint8_t* bytes, std::size_t size) {
   if (c.dropped) return;
-  auto& packets = c.out[static_cast<int>(ch)];
+  int k = static_cast<int>(ch);
+  auto& packets = c.out[k];
   std::size_t cap = ch == proto::Channel::Reliable ? kReliablePacketBytes : kUnreliablePacketBytes;
-  if (packets.empty() || packets.back().size() + encoded.size() > cap) {
-    packets.emplace_back();
-    proto::BeginPacket(packets.back());
+  std::size_t& used = c.outUsed[k];
+  if (used == 0 || packets[used - 1].size() + size > cap) {
+    if (used == packets.size()) packets.emplace_back();
+    proto::BeginPacket(packets[used++]);
   }
-  packets.back().insert(packets.back().end(), encoded.begin(), encoded.end());
+  packets[used - 1].insert(packets[used - 1].end(), bytes, bytes + size);
   ++stats.relayed;
 }
 
-void RoomServer::Impl::Send(Client& c, const proto::Message& m) { Append(c, proto::ChannelOf(m), Bytes(m)); }
+void RoomServer::Impl::Send(Client& c, const proto::Message& m) { Append(c, proto::ChannelOf(m), Encoded(m)); }
 
 void RoomServer::Impl::SendBytesTo(Room& r, proto::Channel ch, const std::vector<std::uint8_t>& bytes,
                                    std::int32_t exceptActor) {
@@ -129,7 +175,12 @@ void RoomServer::Impl::SendBytesTo(Room& r, proto::Channel ch, const std::vector
 }
 
 void RoomServer::Impl::SendTo(Room& r, const proto::Message& m, std::int32_t exceptActor) {
-  SendBytesTo(r, proto::ChannelOf(m), Bytes(m), exceptActor);
+  SendBytesTo(r, proto::ChannelOf(m), Encoded(m), exceptActor);
+}
+
+void RoomServer::Impl::Refuse(Client& c, std::int32_t op, std::int32_t code, const std::string& text) {
+  if (code == proto::kLimitReached || code == proto::kRateLimited) ++stats.limited;
+  Send(c, proto::OpFailed{op, code, text});
 }
 
 // Discipline.
@@ -142,11 +193,12 @@ bool RoomServer::Impl::TakeToken(Client& c) {
   return true;
 }
 
-void RoomServer::Impl::Offence(Client& c, proto::KickReason why, const std::string& what) {
+void RoomServer::Impl::Offence(Client& c, proto::KickReason why, const std::string& what, double weight) {
   if (opt.offenceHalfLife > 0) c.offences *= std::exp2(-(now - c.offencesAt) / opt.offenceHalfLife);
   c.offencesAt = now;
-  c.offences += 1;
-  Log("client " + std::to_string(c.id) + ": " + what);
+  c.offences += weight;
+  // Light offences come in floods: logging each would flood the log instead.
+  if (weight >= 1) Log("client " + std::to_string(c.id) + ": " + what);
   if (c.offences >= opt.maxOffences) Kick(c, why, "too many bad messages (last: " + what + ")");
 }
 
@@ -175,7 +227,7 @@ void RoomServer::Impl::Handle(Client& c, proto::Message& m) {
     else if constexpr (std::is_same_v<T, proto::JoinRoom>) OnJoin(c, x);
     else if constexpr (std::is_same_v<T, proto::JoinRandom>) OnJoinRandom(c);
     else if constexpr (std::is_same_v<T, proto::LeaveRoom>) {
-      if (!c.room.empty()) OnLeave(c, x.inactive);
+      if (c.room) OnLeave(c, x.inactive);
     } else if constexpr (std::is_same_v<T, proto::SetNickName>) OnSetNick(c, x);
     else if constexpr (std::is_same_v<T, proto::SetHost>) OnSetHost(c, x);
     else if constexpr (std::is_same_v<T, proto::LoadLevel>) OnLoadLevel(c, x);
@@ -193,6 +245,24 @@ void RoomServer::Impl::Handle(Client& c, proto::Message& m) {
   }, m);
 }
 
+std::shared_ptr<const CallRules> RoomServer::Impl::RulesFor(const proto::Hello& m) {
+  // One copy per distinct list: a thousand rooms of one build hold one set of names.
+  std::string key;
+  for (auto& n : m.ownerCalls) key += n + '\n';
+  key += '\0';
+  for (auto& n : m.hostCalls) key += n + '\n';
+  auto& slot = rulesByList[key];
+  if (auto shared = slot.lock()) return shared;
+  auto rules = std::make_shared<CallRules>();
+  rules->owner.insert(m.ownerCalls.begin(), m.ownerCalls.end());
+  rules->host.insert(m.hostCalls.begin(), m.hostCalls.end());
+  slot = rules;
+  // Lists no one holds any more go (amortised: a sweep whenever the map doubles).
+  if (rulesByList.size() > 64 && (rulesByList.size() & (rulesByList.size() - 1)) == 0)
+    std::erase_if(rulesByList, [](auto& kv) { return kv.second.expired(); });
+  return rules;
+}
+
 void RoomServer::Impl::OnHello(Client& c, const proto::Hello& m) {
   if (c.greeted) {
     ++stats.refused;
@@ -204,159 +274,31 @@ void RoomServer::Impl::OnHello(Client& c, const proto::Hello& m) {
                                              std::to_string(proto::kProtocolVersion));
     return;
   }
+  if (std::string why = NameProblem(m.region, opt.maxNameBytes); !why.empty())
+    return Kick(c, proto::KickReason::Protocol, "region name " + why);
   bool regionOk = opt.regions.empty();
   for (auto& r : opt.regions) regionOk |= r == m.region;
-  if (!regionOk) {
-    Kick(c, proto::KickReason::Protocol, "region \"" + m.region + "\" is not served here");
-    return;
+  if (!regionOk) return Kick(c, proto::KickReason::Protocol, "region \"" + m.region + "\" is not served here");
+  // Rooms only mix equal builds; a hello without one would slip past that check.
+  if (m.build.empty()) return Kick(c, proto::KickReason::Protocol, "hello without a build");
+  if (std::string why = NameProblem(m.build, opt.maxNameBytes); !why.empty())
+    return Kick(c, proto::KickReason::Protocol, "build name " + why);
+  std::size_t names = m.ownerCalls.size() + m.hostCalls.size(), bytes = 0;
+  for (auto* list : {&m.ownerCalls, &m.hostCalls})
+    for (auto& n : *list) bytes += n.size();
+  if (names > opt.maxCallNames || bytes > opt.maxCallNameBytes) {
+    ++stats.limited;
+    return Kick(c, proto::KickReason::Limit,
+                "hello names " + std::to_string(names) + " calls in " + std::to_string(bytes) + " bytes (at most " +
+                    std::to_string(opt.maxCallNames) + " in " + std::to_string(opt.maxCallNameBytes) + ")");
   }
   c.greeted = true;
   c.region = m.region;
-  c.userId = m.userId.empty() ? "client-" + std::to_string(c.id) : m.userId;
-  c.nickName = m.nickName;
+  c.userId = m.userId.empty() ? "client-" + std::to_string(c.id) : m.userId.substr(0, opt.maxNameBytes);
+  c.nickName = CleanNickName(m.nickName, opt.maxNickBytes);
   c.build = m.build;
-  c.ownerCalls.insert(m.ownerCalls.begin(), m.ownerCalls.end());
-  c.hostCalls.insert(m.hostCalls.begin(), m.hostCalls.end());
+  c.rules = RulesFor(m);
   Send(c, proto::Welcome{now});
-}
-
-void RoomServer::Impl::OnInstantiate(Client& c, proto::Instantiate& m) {
-  Room* r = RoomOf(c);
-  if (!r) return;
-  std::int32_t lo = c.actor * proto::kViewsPerActor, hi = lo + proto::kViewsPerActor - 1;
-  if (m.viewCount < 1 || m.firstViewId <= lo || m.firstViewId > hi || m.viewCount > hi - m.firstViewId + 1) {
-    ++stats.refused;
-    Offence(c, proto::KickReason::Protocol, "instantiation outside the sender's view ids");
-    return;
-  }
-  for (auto& e : r->cache)
-    if (e.kind == CacheEntry::Instantiation && e.firstView <= m.firstViewId + m.viewCount - 1 &&
-        m.firstViewId <= e.firstView + e.viewCount - 1) {
-      ++stats.refused;
-      Offence(c, proto::KickReason::Protocol, "instantiation over view ids in use");
-      return;
-    }
-  if (!KnownTemplate(m.templateName)) {
-    ++stats.refused;
-    Offence(c, proto::KickReason::Protocol, "unknown template \"" + m.templateName + "\"");
-    return;
-  }
-  m.sender = c.actor;
-  CacheEntry e{CacheEntry::Instantiation, c.actor, m.firstViewId, m.viewCount, Bytes(m)};
-  SendBytesTo(*r, proto::Channel::Reliable, e.bytes, c.actor);
-  r->cache.push_back(std::move(e));
-}
-
-void RoomServer::Impl::OnDestroy(Client& c, proto::Destroy& m) {
-  Room* r = RoomOf(c);
-  if (!r) return;
-  m.sender = c.actor;
-  if (m.viewId > 0 && m.viewId < proto::kViewsPerActor) {
-    // A scene view: only the room's host may remove it, and joiners must not see it either.
-    if (c.actor != r->host) {
-      ++stats.refused;
-      Offence(c, proto::KickReason::Protocol, "destroy of a scene view by a client that is not the host");
-      return;
-    }
-    CacheEntry e{CacheEntry::SceneDestroy, 0, m.viewId, 1, Bytes(m)};
-    SendBytesTo(*r, proto::Channel::Reliable, e.bytes, c.actor);
-    r->cache.push_back(std::move(e));
-    return;
-  }
-  CacheEntry* rec = r->RecordOf(m.viewId);
-  if (!rec) return;  // already gone: two destroys crossed
-  if (rec->owner != c.actor && c.actor != r->host) {
-    ++stats.refused;
-    Offence(c, proto::KickReason::Protocol, "destroy of another player's view");
-    return;
-  }
-  std::int32_t first = rec->firstView, last = rec->firstView + rec->viewCount - 1;
-  m.viewId = first;
-  std::erase_if(r->cache, [&](const CacheEntry& e) {
-    return (e.kind == CacheEntry::Instantiation && e.firstView == first) ||
-           (e.kind == CacheEntry::BufferedCall && e.firstView >= first && e.firstView <= last);
-  });
-  SendTo(*r, m, c.actor);
-}
-
-void RoomServer::Impl::OnRpc(Client& c, proto::Rpc& m) {
-  Room* r = RoomOf(c);
-  if (!r) return;
-  if (m.method.empty() || m.viewId <= 0) {
-    ++stats.refused;
-    Offence(c, proto::KickReason::Protocol, "call without a view or method");
-    return;
-  }
-  CacheEntry* rec = m.viewId >= proto::kViewsPerActor ? r->RecordOf(m.viewId) : nullptr;
-  if (m.viewId >= proto::kViewsPerActor && !rec) return;  // the view is gone
-  std::int32_t owner = rec ? rec->owner : r->host;
-  if ((r->hostCalls.count(m.method) && c.actor != r->host) || (r->ownerCalls.count(m.method) && c.actor != owner)) {
-    ++stats.refused;
-    Offence(c, proto::KickReason::Protocol, "call \"" + m.method + "\" the sender may not make");
-    return;
-  }
-  m.sender = c.actor;
-  std::vector<std::uint8_t> bytes = Bytes(m);
-  switch (m.target) {
-    case proto::RpcTarget::Host:
-      if (c.actor != r->host)
-        if (Player* h = r->ByActor(r->host); h && h->active)
-          if (auto it = clients.find(h->client); it != clients.end()) Append(it->second, proto::Channel::Reliable, bytes);
-      return;
-    case proto::RpcTarget::AllBuffered:
-    case proto::RpcTarget::OthersBuffered:
-      r->cache.push_back(CacheEntry{CacheEntry::BufferedCall, c.actor, m.viewId, 1, bytes});
-      [[fallthrough]];
-    default:
-      SendBytesTo(*r, proto::Channel::Reliable, bytes, c.actor);
-  }
-}
-
-void RoomServer::Impl::OnStream(Client& c, proto::Stream& m) {
-  Room* r = RoomOf(c);
-  if (!r) return;
-  std::int32_t owner;
-  if (m.viewId > 0 && m.viewId < proto::kViewsPerActor) {
-    owner = r->host;
-  } else if (CacheEntry* rec = r->RecordOf(m.viewId)) {
-    owner = rec->owner;
-  } else {
-    return;  // destroyed a moment ago
-  }
-  if (owner != c.actor) {
-    ++stats.refused;
-    Offence(c, proto::KickReason::Protocol, "state stream for a view the sender does not own");
-    return;
-  }
-  m.sender = c.actor;
-  SendTo(*r, m, c.actor);
-}
-
-void RoomServer::Impl::OnChat(Client& c, proto::Message& m) {
-  if (auto* s = std::get_if<proto::ChatSubscribe>(&m)) {
-    if (s->channel.empty() || c.channels.size() >= 32) {
-      ++stats.refused;
-      return;
-    }
-    c.channels.insert(s->channel);
-    auto& h = chatHistory[s->channel];
-    std::size_t n = std::min<std::size_t>(h.size(), static_cast<std::size_t>(std::max(0, s->history)));
-    for (std::size_t i = h.size() - n; i < h.size(); ++i) Send(c, h[i]);
-  } else if (auto* u = std::get_if<proto::ChatUnsubscribe>(&m)) {
-    c.channels.erase(u->channel);
-  } else if (auto* p = std::get_if<proto::ChatPublish>(&m)) {
-    if (p->channel.empty() || (!chatHistory.count(p->channel) && chatHistory.size() >= 1024)) {
-      ++stats.refused;
-      return;
-    }
-    proto::ChatMessage msg{p->channel, c.nickName, p->text};
-    auto& h = chatHistory[p->channel];
-    h.push_back(msg);
-    while (h.size() > opt.chatHistory) h.pop_front();
-    std::vector<std::uint8_t> bytes = Bytes(msg);
-    for (auto& [id, other] : clients)
-      if (other.channels.count(p->channel)) Append(other, proto::Channel::Reliable, bytes);
-  }
 }
 
 }  // namespace server

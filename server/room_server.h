@@ -1,6 +1,7 @@
 #pragma once
 // The room server's logic: packets in, packets out, no sockets. The same logic runs behind
 // the in-process transport and the ENet host. Time is passed in (seconds), never read.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,7 +30,56 @@ struct ServerOptions {
   /// every `offenceHalfLife` seconds so a rare slip is forgiven.
   double maxOffences = 12;
   double offenceHalfLife = 10;
-  std::size_t chatHistory = 100;
+  /// What a call on a view that does not exist counts as: views go away while calls on them
+  /// are in flight, so a few are honest; thousands a second are not.
+  double unknownViewOffence = 0.1;
+
+  // Connections.
+  /// How often the UDP host sends: each peer gets at most one flush (one datagram when it
+  /// fits) per tick. Waiting for the tick costs up to 1/tickHz of latency. 0: every pass.
+  double tickHz = 120;
+  /// Peers the transport accepts at once (the ENet host's size; at most 4095).
+  std::size_t maxConnections = 1024;
+  /// Connections from one address at once (0: no limit; in-process links have no address).
+  std::size_t maxConnectionsPerAddress = 32;
+  /// Seconds a new connection has to say hello before it is dropped.
+  double helloTimeout = 5;
+  /// Names in a hello's owner-only plus host-only call lists, and their bytes together.
+  std::size_t maxCallNames = 512;
+  std::size_t maxCallNameBytes = 16 * 1024;
+
+  // Rooms.
+  /// Open rooms in all, created by one connection, and created from one address.
+  std::size_t maxRooms = 5000;
+  std::size_t maxRoomsPerConnection = 4;
+  std::size_t maxRoomsPerAddress = 64;
+  /// The most players a room may hold; a room asking for 0 or more gets this.
+  std::int32_t maxPlayersPerRoom = 4;
+  /// The longest time-to-live of a player who left (ms); -1 or more asked for gets this.
+  std::int32_t maxPlayerTtlMs = 60000;
+  /// Highest actor number; past it numbers of players gone for good are reused. Every
+  /// actor's view range must fit a 32-bit id.
+  std::int32_t maxActorNumber = INT32_MAX / net::proto::kViewsPerActor - 1;
+  /// Rooms one lobby answer lists at most.
+  std::size_t maxListedRooms = 500;
+  /// Room, region and chat channel names: bytes at most (and never control characters).
+  std::size_t maxNameBytes = 64;
+  /// Nicknames longer than this are cut (at a character boundary).
+  std::size_t maxNickBytes = 64;
+  /// A room's replay cache (instantiations, buffered calls, scene removals): entries and bytes.
+  std::size_t maxCachedPerRoom = 2000;
+  std::size_t maxCachedBytesPerRoom = 1024 * 1024;
+  /// A message the server relays may be at most this big once encoded.
+  std::size_t maxRelayedBytes = 32 * 1024;
+
+  // Global chat.
+  std::size_t chatHistory = 100;  // messages kept per channel
+  std::size_t maxChatChannels = 64;
+  std::size_t maxChatSubscriptions = 8;  // per connection
+  std::size_t maxChatTextBytes = 500;
+  double chatRatePerSecond = 2;  // publishes per connection, on average and in a burst
+  double chatBurst = 8;
+
   /// Where the server's log lines go (room created/closed, refusals, kicks).
   std::function<void(const std::string&)> log;
 };
@@ -44,6 +94,7 @@ struct ServerStats {
   std::uint64_t kicked = 0;
   std::uint64_t roomsCreated = 0;
   std::uint64_t roomsClosed = 0;
+  std::uint64_t limited = 0;  // requests refused at a limit (rooms, cache, chat, connections)
 };
 
 class RoomServer {
@@ -53,13 +104,15 @@ class RoomServer {
   RoomServer(const RoomServer&) = delete;
   RoomServer& operator=(const RoomServer&) = delete;
 
-  /// A transport accepted a new peer.
-  void OnConnect(ClientId id, double now);
+  /// A transport accepted a new peer from `address` (empty for in-process links). False: over
+  /// the per-address limit, and the transport should drop the peer at once.
+  bool OnConnect(ClientId id, double now, const std::string& address = {});
   /// One packet from a peer.
   void OnPacket(ClientId id, const std::uint8_t* data, std::size_t size, double now);
   /// The peer is gone; it stays in its room as an inactive player for the room's time-to-live.
   void OnDisconnect(ClientId id, double now);
-  /// Expires players whose time-to-live is over.
+  /// Runs what is due by `now`: players whose time-to-live is over, connections that never
+  /// said hello. Costs nothing when nothing is due.
   void Tick(double now);
 
   using PacketSink = std::function<void(ClientId, net::proto::Channel, std::vector<std::uint8_t>&&)>;

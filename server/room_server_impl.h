@@ -1,7 +1,9 @@
 #pragma once
-// The server's private implementation, split over room_server.cpp (connections, validation,
-// relay) and room_ops.cpp (lobby, rooms, players).
-#include <unordered_map>
+// The server's private implementation, split over room_server.cpp (connections, discipline,
+// output, timers), relay.cpp (objects, calls, streams), room_ops.cpp (lobby, rooms, players)
+// and chat.cpp (global chat).
+#include <functional>
+#include <queue>
 
 #include "server/server_state.h"
 
@@ -11,10 +13,17 @@ struct RoomServer::Impl {
   ServerOptions opt;
   ServerStats stats;
   std::map<ClientId, Client> clients;
-  std::map<std::string, Room> rooms;  // key: region + '\n' + name
-  std::uint64_t roomOrder = 0;
+  std::map<RoomKey, Room> rooms;
+  std::unordered_map<std::uint64_t, Room*> roomsById;
+  std::unordered_map<std::string, std::size_t> connectionsByAddress, roomsByAddress;
+  std::unordered_map<ClientId, std::size_t> roomsByClient;
+  std::map<std::string, std::weak_ptr<const CallRules>> rulesByList;  // shared call lists
+  std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers;
+  std::uint64_t roomOrder = 0, nextRoomId = 1;
   std::vector<ClientId> disconnects;
   std::map<std::string, std::deque<proto::ChatMessage>> chatHistory;
+  std::map<std::string, std::set<ClientId>> chatSubscribers;
+  std::vector<std::uint8_t> scratch;  // one message being encoded
   double now = 0;
   std::uint64_t roomSeq = 0;
 
@@ -24,14 +33,17 @@ struct RoomServer::Impl {
   }
 
   // Output.
-  void Append(Client& c, proto::Channel ch, const std::vector<std::uint8_t>& encoded);
+  void Append(Client& c, proto::Channel ch, const std::uint8_t* bytes, std::size_t size);
+  void Append(Client& c, proto::Channel ch, const std::vector<std::uint8_t>& b) { Append(c, ch, b.data(), b.size()); }
   void Send(Client& c, const proto::Message& m);
   void SendTo(Room& r, const proto::Message& m, std::int32_t exceptActor);
   void SendBytesTo(Room& r, proto::Channel ch, const std::vector<std::uint8_t>& bytes, std::int32_t exceptActor);
-  static std::vector<std::uint8_t> Bytes(const proto::Message& m);
+  /// Encodes `m` into `scratch` and returns it.
+  const std::vector<std::uint8_t>& Encoded(const proto::Message& m);
+  void Refuse(Client& c, std::int32_t op, std::int32_t code, const std::string& text);
 
   // Discipline.
-  void Offence(Client& c, proto::KickReason why, const std::string& what);
+  void Offence(Client& c, proto::KickReason why, const std::string& what, double weight = 1);
   void Kick(Client& c, proto::KickReason why, const std::string& text);
   bool TakeToken(Client& c);
 
@@ -39,6 +51,7 @@ struct RoomServer::Impl {
   void Handle(Client& c, proto::Message& m);
   void OnHello(Client& c, const proto::Hello& m);
   void OnJoinLobby(Client& c);
+  void SendLobbyList(Client& c);
   void OnCreate(Client& c, const proto::CreateRoom& m);
   void OnJoin(Client& c, const proto::JoinRoom& m);
   void OnJoinRandom(Client& c);
@@ -51,17 +64,20 @@ struct RoomServer::Impl {
   void OnRpc(Client& c, proto::Rpc& m);
   void OnStream(Client& c, proto::Stream& m);
   void OnChat(Client& c, proto::Message& m);
+  void Unsubscribe(ClientId id, const std::string& channel);
 
   // Rooms.
   Room* RoomOf(Client& c);
   Room* FindRoom(const std::string& region, const std::string& name);
-  void Enter(Client& c, Room& r, bool rejoin);
+  void Enter(Client& c, Room& r, Player* rejoining);
   void RemovePlayer(Room& r, std::int32_t actor, bool forGood);
   void PickHost(Room& r);
   void LobbyUpdate(const Room& r, bool removed);
-  void CloseIfEmpty(const std::string& key);
+  void CloseIfEmpty(Room& r);
   bool KnownTemplate(const std::string& name) const;
-  std::string Key(const std::string& region, const std::string& name) const { return region + '\n' + name; }
+  std::int32_t NextActor(Room& r);
+  std::shared_ptr<const CallRules> RulesFor(const proto::Hello& m);
+  void RunTimer(const Timer& t);
 };
 
 }  // namespace server

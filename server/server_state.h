@@ -2,65 +2,91 @@
 // The server's internal state, shared by its source files (not part of the library's interface).
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "server/room_cache.h"
 #include "server/room_server.h"
 
 namespace server {
 
 namespace proto = net::proto;
 
+/// The calls only a view's owner / the room host may make, as a build's hello named them.
+/// One copy is shared by every connection and room of the same lists.
+struct CallRules {
+  std::unordered_set<std::string> owner, host;
+};
+
+struct Room;
+
 struct Client {
   ClientId id = 0;
+  std::string address;  // empty for in-process links
   bool greeted = false;
   bool dropped = false;
   std::string region, userId, nickName, build;
-  std::set<std::string> ownerCalls, hostCalls;
+  std::shared_ptr<const CallRules> rules;
   bool inLobby = false;
-  std::string room;  // empty when not in a room
+  double lobbyListAt = -1e9;  // when the last full lobby list went out
+  bool lobbyListDue = false;  // one was asked for since and waits for its timer
+  Room* room = nullptr;       // the room it plays in, or null
   std::int32_t actor = 0;
   double offences = 0, offencesAt = 0;
   double tokens = 0, tokensAt = 0;
+  double chatTokens = 0, chatTokensAt = 0;
   std::set<std::string> channels;
   // Outgoing packets per channel; the last one of each is the one being filled.
   std::vector<std::vector<std::uint8_t>> out[2];
+  std::size_t outUsed[2] = {0, 0};  // packets of out[] in use (the rest keep their memory)
 };
 
 struct Player {
   std::int32_t actor = 0;
-  std::string nickName, userId;
+  std::string nickName, userId, secret;
   ClientId client = 0;
   bool active = true;
-  double expires = 0;  // when inactive; < 0: never
+  double expires = 0;  // when inactive
 };
 
-/// An entry of a room's replay cache: an instantiation, or a buffered call, or a destroyed
-/// scene view, kept encoded (with its sender set) for joiners.
-struct CacheEntry {
-  enum Kind { Instantiation, BufferedCall, SceneDestroy } kind;
-  std::int32_t owner = 0;          // instantiations: the creator
-  std::int32_t firstView = 0, viewCount = 0;  // instantiations: their ids; calls: the view in firstView
-  std::vector<std::uint8_t> bytes;
-};
+/// Rooms are keyed by region and name, each its own field: no name can reach another key.
+using RoomKey = std::pair<std::string, std::string>;
 
 struct Room {
+  Room(std::size_t maxCached, std::size_t maxCachedBytes) : cache(maxCached, maxCachedBytes) {}
+  RoomKey key;
+  std::uint64_t id = 0;
   std::string name, region, build;
-  std::set<std::string> ownerCalls, hostCalls;  // from the creator's hello; joiners share its build
+  std::shared_ptr<const CallRules> rules;  // from the creator's hello; joiners share its build
+  ClientId creator = 0;
+  std::string creatorAddress;
   proto::RoomOptions options;
   std::map<std::int32_t, Player> players;  // by actor number
   std::int32_t nextActor = 1;
   std::int32_t host = 0;
   std::int32_t level = -1;
-  std::vector<CacheEntry> cache;
+  RoomCache cache;
   std::uint64_t order = 0;  // creation order, for random joins
 
   int ActiveCount() const;
   proto::RoomInfo Info() const;
   Player* ByActor(std::int32_t a);
-  /// The instantiation holding `viewId`, or null.
-  CacheEntry* RecordOf(std::int32_t viewId);
+};
+
+/// Something due at a time: a connection's hello deadline, an inactive player's expiry, a
+/// lobby list asked for too soon after the last.
+struct Timer {
+  double at = 0;
+  enum Kind : std::uint8_t { Hello, Expiry, LobbyList } kind = Hello;
+  ClientId client = 0;
+  std::uint64_t room = 0;
+  std::int32_t actor = 0;
+  bool operator>(const Timer& o) const { return at > o.at; }
 };
 
 }  // namespace server

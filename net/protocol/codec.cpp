@@ -17,7 +17,7 @@ auto Tie(Hello& m) {
 }
 auto Tie(JoinLobby&) { return std::tie(); }
 auto Tie(CreateRoom& m) { return std::tie(m.name, m.options); }
-auto Tie(JoinRoom& m) { return std::tie(m.name); }
+auto Tie(JoinRoom& m) { return std::tie(m.name, m.secret); }
 auto Tie(JoinRandom&) { return std::tie(); }
 auto Tie(LeaveRoom& m) { return std::tie(m.inactive); }
 auto Tie(SetNickName& m) { return std::tie(m.nickName); }
@@ -28,7 +28,9 @@ auto Tie(Welcome& m) { return std::tie(m.serverTime); }
 auto Tie(Kick& m) { return std::tie(m.reason, m.text); }
 auto Tie(RoomList& m) { return std::tie(m.full, m.rooms); }
 auto Tie(OpFailed& m) { return std::tie(m.op, m.code, m.message); }
-auto Tie(JoinedRoom& m) { return std::tie(m.name, m.options, m.actor, m.host, m.level, m.rejoined, m.players); }
+auto Tie(JoinedRoom& m) {
+  return std::tie(m.name, m.options, m.actor, m.host, m.level, m.rejoined, m.players, m.secret);
+}
 auto Tie(PlayerEntered& m) { return std::tie(m.player); }
 auto Tie(PlayerLeft& m) { return std::tie(m.actor, m.inactive); }
 auto Tie(PlayerNick& m) { return std::tie(m.actor, m.nickName); }
@@ -160,7 +162,7 @@ template <class T> bool Reader::Get(const msgpack::object& o, T& v) {
       if (x < 0 || x > 255) return false;
       v = static_cast<T>(x);
       if constexpr (std::is_same_v<T, RpcTarget>) return x <= static_cast<int>(RpcTarget::Host);
-      if constexpr (std::is_same_v<T, KickReason>) return x <= static_cast<int>(KickReason::ServerStopping);
+      if constexpr (std::is_same_v<T, KickReason>) return x <= static_cast<int>(KickReason::Limit);
     }
     return true;
   } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {

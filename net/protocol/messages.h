@@ -12,7 +12,7 @@
 namespace net::proto {
 
 /// Bumped whenever a message's layout changes; the server refuses other versions at hello.
-inline constexpr std::int32_t kProtocolVersion = 3;
+inline constexpr std::int32_t kProtocolVersion = 4;
 
 /// Views of scene content use ids below this; each actor owns [actor * kViewsPerActor, +kViewsPerActor).
 inline constexpr std::int32_t kViewsPerActor = 1000;
@@ -34,16 +34,19 @@ enum ErrorCode : std::int32_t {
   kBuildMismatch = 32762,
   kInvalidOperation = -2,
   kInvalidArgument = -6,
+  kLimitReached = 32750,  // a server limit (rooms, cache, subscriptions) is reached
+  kRateLimited = 32751,   // asked too often; try again later
+  kNotAllowed = 32752,    // the sender may not do this (not the host, say)
 };
 
 /// Why the server ended a connection.
-enum class KickReason : std::uint8_t { Protocol, Malformed, Flooding, ServerStopping };
+enum class KickReason : std::uint8_t { Protocol, Malformed, Flooding, ServerStopping, Limit };
 
 struct RoomOptions {
-  std::int32_t maxPlayers = 0;  // 0: no limit
+  std::int32_t maxPlayers = 0;  // 0: the server's maximum
   bool visible = true;
   bool open = true;
-  std::int32_t playerTtlMs = 0;  // how long a player who left stays inactive; -1: forever
+  std::int32_t playerTtlMs = 0;  // how long a player who left stays inactive; -1: the server's maximum
 };
 
 struct RoomInfo {
@@ -72,7 +75,9 @@ struct Hello {
 };
 struct JoinLobby {};
 struct CreateRoom { std::string name; RoomOptions options; };
-struct JoinRoom { std::string name; };
+/// `secret` is the one the server issued when this player first joined the room (empty for a
+/// first join); only it lets a player take back their inactive actor.
+struct JoinRoom { std::string name; std::string secret; };
 struct JoinRandom {};
 struct LeaveRoom { bool inactive = true; };
 struct SetNickName { std::string nickName; };
@@ -93,6 +98,7 @@ struct JoinedRoom {
   std::int32_t level = -1;
   bool rejoined = false;
   std::vector<PlayerInfo> players;
+  std::string secret;  // for this player alone: proves a later rejoin
 };
 struct PlayerEntered { PlayerInfo player; };
 struct PlayerLeft { std::int32_t actor = 0; bool inactive = false; };

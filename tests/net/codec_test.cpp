@@ -20,7 +20,7 @@ std::vector<proto::Message> Samples() {
                             Value(engine::Color{1, 0, 0, 1}), Value()};
   return {proto::Hello{1, "eu", "u", "Player 0042", "b", {"OwnerRPC"}, {"HostRPC", "Drop"}},
           proto::CreateRoom{"12345", {4, true, false, 15000}},
-          proto::JoinedRoom{"12345", {4, true, true, 15000}, 2, 1, 3, true, {{1, "a", true}, {2, "b", false}}},
+          proto::JoinedRoom{"12345", {4, true, true, 15000}, 2, 1, 3, true, {{1, "a", true}, {2, "b", false}}, "s3cr3t"},
           proto::RoomList{true, {{"r", true, 1, 4, true, false}}},
           proto::OpFailed{3, proto::kGameFull, "full"},
           proto::Instantiate{2, "NetTemplates/PlayerManager", {1, 2, 3}, {0, 0.7f, 0, 0.7f}, 0, 2001, 3, all},
@@ -74,7 +74,7 @@ TEST(Codec, LimitsAndBadValuesAreRefused) {
     const char* what;
     proto::Message m;
   } cases[] = {
-      {"string over the cap", proto::JoinRoom{std::string(17, 'x')}},
+      {"string over the cap", proto::JoinRoom{std::string(17, 'x'), ""}},
       {"too many call arguments", proto::Rpc{0, 1, "M", proto::RpcTarget::All, std::vector<Value>(5, Value(1.f))}},
       {"NaN position", proto::Instantiate{0, "T", {nan, 0, 0}, {0, 0, 0, 1}, 0, 1001, 1, {}}},
       {"infinite argument", proto::Rpc{0, 1, "M", proto::RpcTarget::All, {Value(std::numeric_limits<float>::infinity())}}},

@@ -159,9 +159,9 @@ std::vector<net::proto::Message>& RawClient::Poll() {
 }
 
 int RawClient::Enter(const std::string& room) {
-  Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "raw", "raw", "", {}, {}});
+  Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "raw", "raw", net::RoomClient::BuildName(), {}, {}});
   room_.Until([&] { return Poll(), Last<net::proto::Welcome>() != nullptr; });
-  Send(net::proto::JoinRoom{room});
+  Send(net::proto::JoinRoom{room, ""});
   room_.Until([&] { return Poll(), Last<net::proto::JoinedRoom>() != nullptr; });
   auto* j = Last<net::proto::JoinedRoom>();
   return j ? j->actor : 0;

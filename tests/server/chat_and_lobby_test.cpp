@@ -15,7 +15,7 @@ TEST(GlobalChat, SubscribersGetMessagesAndJoinersTheirShareOfHistory) {
   auto got = r.rc(0).TakeChatMessages();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[2].text, "three");
-  EXPECT_EQ(got[2].sender, "p1");
+  EXPECT_EQ(got[2].sender.rfind("p1#", 0), 0u) << got[2].sender;
   r.rc(2).ChatSubscribe("global", 2);
   r.rc(0).ChatUnsubscribe("global");
   r.h.Frames(2);
@@ -62,7 +62,7 @@ TEST(Lobby, NicknamesReachTheRoomAndRoomsCloseWhenEmpty) {
   r.rc(0).LeaveRoom(false);
   r.rc(1).LeaveRoom(false);
   ASSERT_TRUE(r.Until([&] { return r.logic().roomCount() == 0; }));
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "room created: \"N\" region eu max 0"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "room created: \"N\" region eu max 4"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "room closed: \"N\""), lines.end());
 }
 
@@ -79,7 +79,7 @@ TEST(Lobby, RoomsOnlyMixPlayersOfTheSameBuild) {
   b.Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "b", "b", "build-2", {}, {}});
   a.Send(net::proto::CreateRoom{"A", {4, true, true, 0}});
   ASSERT_TRUE(r.Until([&] { return a.Poll(), a.Last<net::proto::JoinedRoom>() != nullptr; }, 1));
-  b.Send(net::proto::JoinRoom{"A"});
+  b.Send(net::proto::JoinRoom{"A", ""});
   b.Send(net::proto::JoinRandom{});
   ASSERT_TRUE(r.Until([&] {
     b.Poll();

@@ -130,7 +130,7 @@ TEST(SecurityReceiver, CallsTheSenderMayNotMakeAreDroppedByReceiversToo) {
   // A room whose creator told the server nothing of the game's rules: the receivers still check.
   NetRoom room(1, Mode::InProcess);
   RawClient creator(room), other(room);
-  creator.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", "", {}, {}});
+  creator.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", net::RoomClient::BuildName(), {}, {}});
   creator.Send(proto::CreateRoom{"X", {4, true, true, 0}});
   ASSERT_TRUE(room.Until([&] { return creator.Poll(), creator.Last<proto::JoinedRoom>() != nullptr; }, 1));
   room.Connect(0);
@@ -148,7 +148,7 @@ TEST(SecurityReceiver, CallsTheSenderMayNotMakeAreDroppedByReceiversToo) {
 TEST(SecurityHello, WrongProtocolVersionIsToldWhy) {
   NetRoom room(1, Mode::InProcess);
   RawClient raw(room);
-  raw.Send(proto::Hello{proto::kProtocolVersion + 1, "eu", "x", "x", "", {}, {}});
+  raw.Send(proto::Hello{proto::kProtocolVersion + 1, "eu", "x", "x", "b", {}, {}});
   ASSERT_TRUE(room.Until([&] { return raw.Poll(), raw.Last<proto::Kick>() != nullptr; }, 2));
   EXPECT_NE(raw.Last<proto::Kick>()->text.find("protocol version"), std::string::npos);
   RawClient early(room);
