@@ -1,0 +1,207 @@
+// A person's mouse and keyboard reach the game as the same touches a phone gives it.
+#include "apps/lanterns/desktop/desktop_input.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/transform.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/selectable.h"
+#include "game/common/local_player.h"
+#include "tests/engine/ui/ui_test_util.h"
+#include "tests/game/game_room.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using lanterns::DesktopInput;
+
+SDL_Event MouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event MouseMotion(int x, int y, int dx, int dy, Uint32 state = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  e.motion.state = state;
+  return e;
+}
+
+SDL_Event KeyEvent(bool down, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+SDL_Event TextEvent(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  return e;
+}
+
+class DesktopUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvas = uitest::MakeCanvas(h.world());
+    button = uitest::MakeImage(h.world(), "Play", canvas, 100, 100, 200, 80)->AddComponent<engine::Button>();
+    button->onClick.AddListener([this] { ++clicks; });
+  }
+  /// A click at window point (x, y) (y down from the top, as the window counts).
+  void Click(int x, int y) {
+    in.Handle(MouseButton(true, x, y));
+    h.Step();
+    in.Handle(MouseButton(false, x, y));
+    h.Step();
+  }
+  lanterns::test::Harness h;
+  DesktopInput in{h.world()};
+  engine::GameObject* canvas = nullptr;
+  engine::Button* button = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(DesktopUi, ALeftClickOnAButtonsRectangleRunsItsAction) {
+  in.SetWindowSize(640, 360, 640, 360);
+  h.Step();
+  Click(200, 360 - 140);  // the button's centre, counted from the window's top
+  EXPECT_EQ(clicks, 1);
+  Click(200, 140);  // the same x, mirrored: above the button
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopUi, ClicksLandOnTheSamePixelsOnADenseScreen) {
+  // The window counts 320 x 180 points over 640 x 360 pixels.
+  in.SetWindowSize(320, 180, 640, 360);
+  h.Step();
+  EXPECT_EQ(h.world().input().screenWidth(), 640);
+  Click(100, 180 - 70);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopUi, TypedTextGoesToTheFocusedFieldAndBackspaceTakesAWholeLetter) {
+  engine::GameObject* go = uitest::MakeImage(h.world(), "Name", canvas, 100, 250, 200, 40);
+  auto* field = go->AddComponent<engine::InputField>();
+  in.SetWindowSize(640, 360, 640, 360);
+  h.Step();
+  in.Handle(TextEvent("x"));
+  EXPECT_EQ(field->text(), "") << "no field has the keyboard yet";
+  Click(200, 360 - 270);
+  ASSERT_TRUE(field->isFocused());
+  in.Handle(TextEvent("Жук"));
+  in.Handle(KeyEvent(true, SDLK_w));  // a letter typed into a field does not walk
+  in.BeforeFrame();
+  EXPECT_EQ(field->text(), "Жук");
+  in.Handle(KeyEvent(true, SDLK_BACKSPACE));
+  EXPECT_EQ(field->text(), "Жу");
+}
+
+TEST(DesktopKeys, KeysTheGameReadsPassThrough) {
+  struct Case { SDL_Keycode sdl; engine::KeyCode key; };
+  for (Case c : {Case{SDLK_ESCAPE, engine::KeyCode::Escape}, Case{SDLK_RETURN, engine::KeyCode::Return},
+                 Case{SDLK_e, engine::KeyCode::E}, Case{SDLK_7, engine::KeyCode::Alpha7},
+                 Case{SDLK_UP, engine::KeyCode::UpArrow}, Case{SDLK_F12, engine::KeyCode::None}})
+    EXPECT_EQ(lanterns::KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
+}
+
+/// The school level in an offline room, with the window's input feeding client 1.
+class DesktopInLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    r.Solo();
+    ASSERT_TRUE(r.InLevelWith(0, 1));
+    r.Seconds(0.5f);  // settle on the floor
+    in.SetWindowSize(1280, 720, 1280, 720);
+    me = game::FindLocalPlayer(r.w());
+    ASSERT_NE(me, nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      in.BeforeFrame();
+      r.h.Step(gametest::kFrame);
+    }
+  }
+  engine::Vector3 At() const { return me->transform()->position(); }
+
+  gametest::GameRoom r;
+  DesktopInput in{r.w()};
+  engine::GameObject* me = nullptr;
+};
+
+TEST_F(DesktopInLevel, WHeldForOneSecondMovesTheCharacterAsTheJoystickDoes) {
+  engine::Vector3 start = At();
+  in.Handle(KeyEvent(true, SDLK_w));
+  Frames(60);
+  in.Handle(KeyEvent(false, SDLK_w));
+  Frames(1);
+  float byKey = (At() - start).magnitude();
+
+  gametest::GameRoom other;
+  other.Solo();
+  ASSERT_TRUE(other.InLevelWith(0, 1));
+  other.Seconds(0.5f);
+  engine::GameObject* twin = game::FindLocalPlayer(other.w());
+  engine::Vector3 twinStart = twin->transform()->position();
+  gametest::StickDriver stick{other.w()};
+  stick.Press();
+  other.h.Step(gametest::kFrame);
+  for (int i = 0; i < 60; ++i) {
+    stick.Hold(0, 1);
+    other.h.Step(gametest::kFrame);
+  }
+  stick.Release();
+  float byStick = (twin->transform()->position() - twinStart).magnitude();
+
+  EXPECT_GT(byKey, 1.f);
+  EXPECT_NEAR(byKey, byStick, byStick * 0.05f);
+}
+
+TEST_F(DesktopInLevel, SpaceShiftAndCPressTheLevelsButtons) {
+  auto* jump = r.w().Find("JumpButton")->GetComponent<engine::Button>();
+  in.Handle(KeyEvent(true, SDLK_SPACE));
+  Frames(1);
+  EXPECT_TRUE(jump->isPressed());
+  in.Handle(KeyEvent(false, SDLK_SPACE));
+  Frames(1);
+  EXPECT_FALSE(jump->isPressed());
+
+  auto* crawl = r.w().Find("CrawlButton")->GetComponent<engine::Toggle>();
+  bool before = crawl->isOn();
+  in.Handle(KeyEvent(true, SDLK_c));
+  Frames(1);
+  in.Handle(KeyEvent(false, SDLK_c));
+  Frames(1);
+  EXPECT_NE(crawl->isOn(), before);
+}
+
+TEST_F(DesktopInLevel, MovingTheMouseWithTheRightButtonHeldTurnsTheView) {
+  float yaw = me->transform()->eulerAngles().y;
+  in.Handle(MouseButton(true, 900, 300, SDL_BUTTON_RIGHT));
+  for (int i = 0; i < 20; ++i) {
+    in.Handle(MouseMotion(900 + i * 10, 300, 10, 0, SDL_BUTTON_RMASK));
+    Frames(1);
+  }
+  in.Handle(MouseButton(false, 1100, 300, SDL_BUTTON_RIGHT));
+  Frames(2);
+  float turned = std::fabs(std::remainder(me->transform()->eulerAngles().y - yaw, 360.f));
+  EXPECT_GT(turned, 2.f);
+
+  // Without the button, the same motion only moves the pointer.
+  yaw = me->transform()->eulerAngles().y;
+  for (int i = 0; i < 20; ++i) {
+    in.Handle(MouseMotion(900 + i * 10, 300, 10, 0));
+    Frames(1);
+  }
+  EXPECT_NEAR(std::remainder(me->transform()->eulerAngles().y - yaw, 360.f), 0, 0.01f);
+}
+
+}  // namespace
