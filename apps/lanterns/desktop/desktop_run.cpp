@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "apps/lanterns/desktop/audio_device.h"
 #include "apps/lanterns/desktop/desktop_input.h"
 #include "apps/lanterns/desktop/presenter.h"
 #include "apps/lanterns/lib/session.h"
+#include "engine/audio/sound_bridge.h"
 #include "engine/core/world.h"
 
 namespace lanterns {
@@ -19,10 +21,22 @@ constexpr double kMaxFrameSeconds = 0.1;
 using Clock = std::chrono::steady_clock;
 }  // namespace
 
-DesktopRun::DesktopRun(Session& session, engine::gl::WindowOptions window, std::ostream& err)
-    : session_(session), options_(std::move(window)), err_(err) {}
+DesktopRun::DesktopRun(Session& session, engine::gl::WindowOptions window, std::string contentDir, std::ostream& err)
+    : session_(session), options_(std::move(window)), err_(err), contentDir_(std::move(contentDir)) {}
 
-DesktopRun::~DesktopRun() = default;
+DesktopRun::~DesktopRun() {
+  if (sound_) sound_->StopAll();
+}
+
+void DesktopRun::OpenSound() {
+  std::string why;
+  audio_ = AudioDevice::Open(why);
+  if (!audio_) {
+    err_ << "lanterns: no sound (" << why << ")\n";
+    return;
+  }
+  sound_ = std::make_unique<engine::SoundBridge>(session_.world(1), audio_->mixer().queue(), contentDir_);
+}
 
 bool DesktopRun::OpenWindow() {
   std::string why;
@@ -41,6 +55,7 @@ bool DesktopRun::OpenWindow() {
   presenter_->window().DrawableSize(dw, dh);
   input_->SetWindowSize(w, h, dw, dh);
   SDL_StartTextInput();
+  OpenSound();
   return true;
 }
 
@@ -63,6 +78,7 @@ bool DesktopRun::PollEvents() {
 }
 
 void DesktopRun::Draw(double frameSeconds, double simSeconds) {
+  if (sound_) sound_->Update();
   presenter_->Draw(session_.world(1), frameSeconds, simSeconds);
 }
 

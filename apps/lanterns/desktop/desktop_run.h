@@ -8,20 +8,24 @@
 
 #include "engine/render/gl/gl_window.h"
 
+namespace engine { class SoundBridge; }
+
 namespace lanterns {
 
 class Session;
 class Interpreter;
 class Presenter;
 class DesktopInput;
+class AudioDevice;
 
 class DesktopRun {
  public:
   /// Nothing opens yet; `window` is used when OpenWindow is called.
-  DesktopRun(Session& session, engine::gl::WindowOptions window, std::ostream& err);
+  DesktopRun(Session& session, engine::gl::WindowOptions window, std::string contentDir, std::ostream& err);
   ~DesktopRun();
 
-  /// Opens the window showing client 1; false (with the reason on `err`) when it cannot.
+  /// Opens the window showing client 1 and the sound card playing its sound; false (with the
+  /// reason on `err`) when the window cannot open. Without a sound card play goes on silent.
   bool OpenWindow();
   bool windowOpen() const { return windowOpen_; }
   /// Draws and reads input after every session step (for a script run in the window).
@@ -35,12 +39,16 @@ class DesktopRun {
   /// Reads the window's events; false when its close button was pressed.
   bool PollEvents();
   void Draw(double frameSeconds, double simSeconds);
+  void OpenSound();
 
   Session& session_;
   engine::gl::WindowOptions options_;
   std::ostream& err_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<DesktopInput> input_;
+  std::string contentDir_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<engine::SoundBridge> sound_;  // after audio_: it feeds the device's mixer
   bool windowOpen_ = false;
   bool closed_ = false;
 };

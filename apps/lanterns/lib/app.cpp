@@ -175,7 +175,7 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   window.width = o.windowWidth;
   window.height = o.windowHeight;
   window.fullscreen = o.fullscreen;
-  DesktopRun desktop(session, window, err);
+  DesktopRun desktop(session, window, contentDir, err);
   // A person at a screen gets the window; without one (or with --headless) the run is scripted.
   if (!o.headless && HasDisplay() && desktop.OpenWindow()) {
     session.world(1).input().SetScreenSize(o.windowWidth, o.windowHeight);
