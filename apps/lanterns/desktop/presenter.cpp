@@ -60,6 +60,8 @@ void Presenter::Draw(engine::World& world, double frameSeconds, double simSecond
   if (visible_) window_->Swap();
 }
 
+void Presenter::Finish() { renderer_.Finish(); }
+
 bool Presenter::Screenshot(engine::World& world, const std::string& path, std::string& error) {
   Render(world);
   return renderer_.SavePng(path, error);

@@ -30,6 +30,9 @@ class Presenter {
   /// Draws `world` into the renderer's framebuffer only (read it back through renderer()).
   void Render(engine::World& world);
 
+  /// Waits until the GL driver has finished everything drawn so far.
+  void Finish();
+
   /// Whether the debug view is on (F3 toggles it).
   bool debugView() const { return debug_; }
   void set_debugView(bool on) { debug_ = on; }

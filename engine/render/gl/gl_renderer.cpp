@@ -334,6 +334,8 @@ void GlRenderer::Present(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::Finish() const { glFinish(); }
+
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {
   const Impl& m = *impl_;
   width = m.fbW;

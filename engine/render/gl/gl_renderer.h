@@ -40,6 +40,8 @@ class GlRenderer {
               bool caretOn = true);
   /// Copies the last frame onto the window's framebuffer (scaled to `width` x `height`).
   void Present(int width, int height);
+  /// Blocks until the driver has carried out every call so far.
+  void Finish() const;
   /// The last frame as RGBA rows, top row first.
   std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
   /// Writes the last frame as a PNG file; false with `error` set.
