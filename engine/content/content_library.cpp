@@ -301,12 +301,13 @@ struct ContentLibrary::Build : ReferenceResolver {
     pending.clear();
   }
 
+  // Everything the build made is switched on before the first Awake, so Awake finds the
+  // whole scene (or template copy) by name, tag and child.
   static void Activate(std::vector<Activation>& activations) {
+    std::vector<GameObject*> on;
     for (auto& a : activations)
-      if (GameObject* go = a.object.get(); go && a.active) {
-        go->activeSelf_ = true;
-        go->RefreshActive();
-      }
+      if (GameObject* go = a.object.get(); go && a.active) on.push_back(go);
+    GameObject::ActivateTogether(on);
   }
 };
 

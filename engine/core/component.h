@@ -90,6 +90,8 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
   bool started_ = false;
   bool destroyPending_ = false;
+  bool destroyRequested_ = false;  // Destroy was called on this component itself
+  bool destroyed_ = false;         // OnDestroy ran
   std::size_t worldIndex_ = 0;
 };
 

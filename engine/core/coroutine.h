@@ -16,6 +16,8 @@ struct AsyncOperation {
   bool isDone = false;
   /// A scene load holds at 0.9 while this is false.
   bool allowSceneActivation = true;
+  /// A later single-mode load replaced this one before it happened (isDone is then true too).
+  bool superseded = false;
 };
 
 /// Names a started sequence so it can be stopped or awaited. id 0 = none.

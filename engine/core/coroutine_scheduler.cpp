@@ -19,9 +19,11 @@ CoroutineRef CoroutineScheduler::Start(Component* owner, Coroutine co) {
   auto entry = std::make_unique<Entry>();
   entry->id = nextId_++;
   entry->owner = owner;
+  entry->ownerRaw = owner;
   entry->frame = h;
   Entry& e = *entry;
   byId_[e.id] = &e;
+  byOwner_[owner].push_back(&e);
   entries_.push_back(std::move(entry));
   Resume(e);
   if (e.finished) return {};
@@ -37,14 +39,14 @@ void CoroutineScheduler::Stop(CoroutineRef ref) {
 }
 
 void CoroutineScheduler::StopAll(const Component* owner) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = *entries_[i];
-    if (e.finished) continue;
-    Component* o = e.owner.get();
-    if (o == owner || (!o && owner == nullptr)) {
-      e.stopped = true;
-      if (!e.running) Finish(e);
-    }
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return;
+  // Finish takes entries off the owner's list: work on a copy.
+  std::vector<Entry*> mine = it->second;
+  for (Entry* e : mine) {
+    if (e->finished) continue;
+    e->stopped = true;
+    if (!e->running) Finish(*e);
   }
 }
 
@@ -73,6 +75,10 @@ void CoroutineScheduler::Finish(Entry& e) {
   if (e.finished) return;
   e.finished = true;
   byId_.erase(e.id);
+  if (auto it = byOwner_.find(e.ownerRaw); it != byOwner_.end()) {
+    std::erase(it->second, &e);
+    if (it->second.empty()) byOwner_.erase(it);
+  }
   if (e.frame) {
     e.frame.destroy();
     e.frame = {};
@@ -97,6 +103,19 @@ bool CoroutineScheduler::Due(const Entry& e, bool endOfFrame) const {
   }
 }
 
+bool CoroutineScheduler::CheckDue(Entry& e, bool endOfFrame) {
+  // Marked running while the predicate runs, so a stop from inside it is deferred to here
+  // instead of freeing the frame that holds the predicate.
+  e.running = true;
+  bool due = Due(e, endOfFrame);
+  e.running = false;
+  if (e.stopped) {
+    Finish(e);
+    return false;
+  }
+  return due;
+}
+
 void CoroutineScheduler::ResumeUpdate() {
   std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -106,7 +125,7 @@ void CoroutineScheduler::ResumeUpdate() {
       Finish(e);
       continue;
     }
-    if (Due(e, false)) Resume(e);
+    if (CheckDue(e, false)) Resume(e);
   }
   Compact();
 }
@@ -120,7 +139,7 @@ void CoroutineScheduler::ResumeEndOfFrame() {
       Finish(e);
       continue;
     }
-    if (Due(e, true)) Resume(e);
+    if (CheckDue(e, true)) Resume(e);
   }
   Compact();
 }

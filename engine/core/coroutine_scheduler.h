@@ -35,6 +35,7 @@ class CoroutineScheduler {
   struct Entry {
     int id;
     Handle<Component> owner;
+    const Component* ownerRaw = nullptr;
     Coroutine::Handle frame;
     bool running = false;
     bool stopped = false;
@@ -43,11 +44,15 @@ class CoroutineScheduler {
   void Resume(Entry& e);
   void Finish(Entry& e);
   bool Due(const Entry& e, bool endOfFrame) const;
+  /// Checks whether a wait is over; the wait's predicate may stop the very sequence it belongs to.
+  bool CheckDue(Entry& e, bool endOfFrame);
   void Compact();
 
   World& world_;
-  std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<std::unique_ptr<Entry>> entries_;  // in start order
   std::unordered_map<int, Entry*> byId_;
+  // Running sequences by owner, so ending one component's sequences does not scan everyone's.
+  std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
   int nextId_ = 1;
   int depth_ = 0;
 };

@@ -41,7 +41,27 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
 
 bool GameObject::persistent() const { return transform_->root()->gameObject()->persistent_; }
 
-void GameObject::OnParentChanged() { RefreshActive(); }
+void GameObject::OnParentChanged() {
+  RefreshDestroyPending();
+  RefreshActive();
+}
+
+void GameObject::RefreshDestroyPending() {
+  // Moved under an object about to be destroyed, it goes with it; moved out from under one, it stays.
+  auto pendingOf = [](const GameObject& g) {
+    Transform* p = g.transform_->parent();
+    return g.destroyRequested_ || g.destroyCalled_ || (p && p->gameObject()->destroyPending_);
+  };
+  if (pendingOf(*this) == destroyPending_) return;
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->destroyPending_ = pendingOf(*g);
+    for (auto& c : g->components_) c->destroyPending_ = c->destroyRequested_ || c->destroyed_ || g->destroyPending_;
+    for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
+  }
+}
 
 void GameObject::RunEnableCallbacks(Component& c) {
   if (c.destroyPending_) return;
@@ -57,28 +77,64 @@ void GameObject::RunEnableCallbacks(Component& c) {
 }
 
 void GameObject::RefreshActive() {
-  Transform* p = transform_->parent();
-  bool parentActive = p ? p->gameObject()->activeInHierarchy_ : true;
-  bool now = activeSelf_ && parentActive;
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
-  if (now) {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-      RunEnableCallbacks(*components_[i]);
-      if (!activeInHierarchy_) return;  // a callback deactivated us again
+  // The whole subtree gets its new state before any callback runs, so an Awake or OnEnable
+  // sees its children (and they see their parent) already active. No recursion: hierarchies
+  // may be deep.
+  std::vector<GameObject*> changed;
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    Transform* p = g->transform_->parent();
+    bool now = g->activeSelf_ && (p ? p->gameObject()->activeInHierarchy_ : true);
+    if (now == g->activeInHierarchy_) continue;  // its subtree is unchanged too
+    g->activeInHierarchy_ = now;
+    changed.push_back(g);
+    const auto& kids = g->transform_->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+  }
+  RunActivationCallbacks(changed);
+}
+
+void GameObject::ActivateTogether(const std::vector<GameObject*>& objects) {
+  std::vector<GameObject*> changed;
+  for (GameObject* go : objects) go->activeSelf_ = true;
+  std::vector<GameObject*> stack;
+  for (GameObject* root : objects) {
+    stack.push_back(root);
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      Transform* p = g->transform_->parent();
+      bool now = g->activeSelf_ && (p ? p->gameObject()->activeInHierarchy_ : true);
+      if (now == g->activeInHierarchy_) continue;
+      g->activeInHierarchy_ = now;
+      changed.push_back(g);
+      const auto& kids = g->transform_->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
-  } else {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-      Component& c = *components_[i];
-      world_->coroutines().StopAll(&c);
-      if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.OnDisable();
+  }
+  RunActivationCallbacks(changed);
+}
+
+void GameObject::RunActivationCallbacks(const std::vector<GameObject*>& changed) {
+  // Callbacks may flip any of these objects again; each one acts on the state it finds, so an
+  // object re-activated from its own OnDisable ends active with every component enabled.
+  for (GameObject* g : changed) {
+    auto& comps = g->components_;
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      Component& c = *comps[i];
+      if (g->activeInHierarchy_) {
+        g->RunEnableCallbacks(c);
+      } else {
+        g->world_->coroutines().StopAll(&c);
+        if (c.enableCalled_) {
+          c.enableCalled_ = false;
+          c.OnDisable();
+        }
       }
     }
   }
-  std::vector<Transform*> kids = transform_->children();
-  for (Transform* k : kids) k->gameObject()->RefreshActive();
 }
 
 }  // namespace engine

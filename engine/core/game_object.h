@@ -34,6 +34,9 @@ class GameObject : public Object {
   /// Activating runs Awake (first time) and OnEnable before it returns; deactivating runs
   /// OnDisable and ends the object's timed sequences.
   void SetActive(bool active);
+  /// Sets every object active, then runs the callbacks: Awake in any of them sees all of them
+  /// active (a scene's root objects, a template's parts).
+  static void ActivateTogether(const std::vector<GameObject*>& objects);
 
   Transform* transform() const { return transform_; }
   /// Build index of the scene this object belongs to.
@@ -50,28 +53,31 @@ class GameObject : public Object {
   /// Adds a component made elsewhere (content loading, registry factories).
   Component* Attach(std::unique_ptr<Component> c);
 
+  // An object whose destroy is pending still answers with its components until the end of
+  // the frame; a component destroyed on its own is no longer handed out.
   template <class T> T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
     return out;
   }
+  /// Depth first, this object first; inactive objects (and what is under them) are skipped
+  /// unless `includeInactive`.
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
-    for (Transform* c : transform_->children())
-      if (auto* t = c->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
+    T* found = nullptr;
+    VisitSubtree(includeInactive, [&](const GameObject& g) { return (found = g.GetComponent<T>()) != nullptr; });
+    return found;
   }
   template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy_) return;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* c : transform_->children()) c->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+    VisitSubtree(includeInactive, [&](const GameObject& g) {
+      for (auto* t : g.GetComponents<T>()) out.push_back(t);
+      return false;
+    });
   }
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -91,8 +97,23 @@ class GameObject : public Object {
   friend class Component;
   friend class ContentLibrary;
   void OnParentChanged();
+  void RefreshDestroyPending();
   /// Recomputes activeInHierarchy for this subtree and runs Awake/OnEnable/OnDisable as needed.
   void RefreshActive();
+  static void RunActivationCallbacks(const std::vector<GameObject*>& changed);
+  /// Pre-order walk without recursion; stops when `f` returns true.
+  template <class F> void VisitSubtree(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    std::vector<const GameObject*> stack{this};
+    while (!stack.empty()) {
+      const GameObject* g = stack.back();
+      stack.pop_back();
+      if (f(*g)) return;
+      const auto& kids = g->transform_->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (includeInactive || (*it)->gameObject()->activeInHierarchy_) stack.push_back((*it)->gameObject());
+    }
+  }
   void RunEnableCallbacks(Component& c);
 
   World* world_;
@@ -102,6 +123,8 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyPending_ = false;
+  bool destroyRequested_ = false;  // Destroy was called on this object itself
+  bool destroyCalled_ = false;     // its components have had OnDisable and OnDestroy
   int scene_ = 0;
   bool persistent_ = false;
   std::size_t worldIndex_ = 0;

@@ -17,6 +17,35 @@ const MethodInfo* FindOn(const GameObject& go, const std::string& type, const st
   }
   return nullptr;
 }
+// Whether the bound argument can be passed to a method taking `want` (the same conversions the
+// call makes: an integer serves a float, a whole float an integer).
+bool ArgFits(MethodArg want, const MethodBinding& b) {
+  const Value& v = b.arg;
+  bool none = std::holds_alternative<std::monostate>(v) && !b.objectArg;
+  switch (want) {
+    case MethodArg::None: return none;
+    case MethodArg::Int:
+      if (auto* f = std::get_if<float>(&v)) return *f == static_cast<float>(static_cast<std::int64_t>(*f));
+      return none || std::holds_alternative<std::int32_t>(v);
+    case MethodArg::Float: return none || std::holds_alternative<float>(v) || std::holds_alternative<std::int32_t>(v);
+    case MethodArg::String: return none || std::holds_alternative<std::string>(v);
+    case MethodArg::Bool: return none || std::holds_alternative<bool>(v);
+    case MethodArg::Object: return std::holds_alternative<std::monostate>(v);
+  }
+  return false;
+}
+
+const char* ArgName(MethodArg a) {
+  switch (a) {
+    case MethodArg::None: return "no argument";
+    case MethodArg::Int: return "an integer";
+    case MethodArg::Float: return "a number";
+    case MethodArg::String: return "a string";
+    case MethodArg::Bool: return "true or false";
+    case MethodArg::Object: return "an object";
+  }
+  return "?";
+}
 }  // namespace
 
 bool MethodBinding::Invoke() const {
@@ -55,6 +84,7 @@ bool FieldTraits<MethodBinding>::Read(const nlohmann::json& j, MethodBinding& v,
     Component* c = nullptr;
     const MethodInfo* m = FindOn(*go, v.component, v.method, &c);
     if (!m) r.Error("bound method \"" + v.method + "\" not found on \"" + go->name() + "\"");
+    else if (!ArgFits(m->arg, v)) r.Error("bound method \"" + v.method + "\" takes " + ArgName(m->arg) + ", not " + j["arg"].dump());
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // Base of scene objects and components, and weak handles that read null once the target is gone.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -36,7 +37,10 @@ class Handle {
   Handle() = default;
   Handle(std::nullptr_t) {}
   Handle(T* p) : life_(p ? static_cast<const Object*>(p)->life() : nullptr), ptr_(p) {}
+  /// Only towards a base type: a handle to a base never silently becomes one to a subtype
+  /// (use HandleCast, which checks).
   template <class U>
+    requires std::is_convertible_v<U*, T*>
   Handle(const Handle<U>& o) : Handle(static_cast<T*>(o.get())) {}
 
   // The typed pointer is kept beside the life token: reading a handle is on every game
@@ -56,5 +60,8 @@ class Handle {
   std::shared_ptr<LifeToken> life_;
   T* ptr_ = nullptr;
 };
+
+/// A handle to the same object as T, or a null handle when it is not a T.
+template <class T, class U> Handle<T> HandleCast(const Handle<U>& h) { return Handle<T>(dynamic_cast<T*>(h.get())); }
 
 }  // namespace engine

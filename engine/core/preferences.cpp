@@ -1,5 +1,7 @@
 #include "engine/core/preferences.h"
 
+#include <chrono>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -46,6 +48,11 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
 }
 
 void Preferences::Set(const std::string& key, PrefValue v) {
+  if (auto* str = std::get_if<std::string>(&v); (str && str->size() > kMaxPreferenceStringBytes) || key.size() > kMaxPreferenceStringBytes) {
+    log_.Error("preference \"" + key.substr(0, 64) + "\" is not set: " + std::to_string(str ? str->size() : key.size()) +
+               " bytes is over the store's limit of " + std::to_string(kMaxPreferenceStringBytes));
+    return;
+  }
   values_[key] = v;
   pending_[key] = std::move(v);
 }
@@ -65,6 +72,7 @@ bool Preferences::Save() {
     pending_.clear();
     return true;
   }
+  if (!backend_->loaded() && !CatchUp()) return false;
   std::vector<PrefChange> changes;
   changes.reserve(pending_.size());
   for (auto& [k, v] : pending_) changes.push_back({k, v});
@@ -74,9 +82,31 @@ bool Preferences::Save() {
   return true;
 }
 
-void Preferences::Tick(double realtime) {
-  if (pending_.empty() || realtime - lastFlush_ < 1.0) return;
-  lastFlush_ = realtime;
+bool Preferences::CatchUp() {
+  // The file could not be read when the store started: read it now. What it holds wins over
+  // changes made without knowing it (250 stored coins are not replaced by the 10 of a run that
+  // started from nothing); changes to keys it does not hold are written as usual.
+  std::map<std::string, PrefValue> stored = backend_->LoadAll(log_);
+  if (!backend_->loaded()) return false;
+  std::size_t dropped = 0;
+  for (auto& [k, v] : stored) {
+    dropped += pending_.erase(k);
+    values_[k] = std::move(v);
+  }
+  if (dropped)
+    log_.Warning("preferences: the stored file could be read at last; " + std::to_string(dropped) +
+                 " changes made before that were dropped and the stored values kept");
+  return true;
+}
+
+void Preferences::Tick() {
+  if (pending_.empty()) return;
+  // Wall time, not frame time: frames may come far faster (an unpaced run) or slower than
+  // their time steps say, and a crash must lose at most a real second.
+  double now = clock_ ? clock_()
+                      : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (now - lastFlush_ < 1.0) return;
+  lastFlush_ = now;
   Save();
 }
 

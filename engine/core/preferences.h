@@ -1,6 +1,7 @@
 #pragma once
 // The preference store: typed values per key, in memory first, written behind to a backend.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ class PreferenceBackend {
   virtual std::map<std::string, PrefValue> LoadAll(Log& log) = 0;
   /// Writes all changes as one transaction; false (and a log line) when it could not.
   virtual bool Write(const std::vector<PrefChange>& changes, Log& log) = 0;
+  /// False while stored values exist that the last LoadAll could not read (no permission, busy):
+  /// nothing may be written over them until a later LoadAll reads them.
+  virtual bool loaded() const { return true; }
 };
 
 class Preferences {
@@ -50,13 +54,18 @@ class Preferences {
 
   /// Writes pending changes now (the store's "Save").
   bool Save();
-  /// Called each frame with real time: flushes when dirty and a second has passed.
-  void Tick(double realtime);
+  /// Called each frame: flushes when dirty and a second of wall time has passed since the last
+  /// write, however fast or slow frames go.
+  void Tick();
+  /// The wall clock in seconds (a steady clock unless a test sets its own).
+  void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
   bool dirty() const { return !pending_.empty(); }
   const std::map<std::string, PrefValue>& values() const { return values_; }
 
  private:
   void Set(const std::string& key, PrefValue v);
+  /// Reads a file that could not be read at start-up; false while it still cannot be.
+  bool CatchUp();
   const PrefValue* Lookup(const std::string& key, std::size_t wantIndex, const char* wantName) const;
 
   Log& log_;
@@ -64,6 +73,10 @@ class Preferences {
   std::map<std::string, PrefValue> values_;
   std::map<std::string, std::optional<PrefValue>> pending_;
   double lastFlush_ = -1e9;
+  std::function<double()> clock_;
 };
+
+/// The longest string the store keeps; a longer one is refused (logged) and the old value stays.
+inline constexpr std::size_t kMaxPreferenceStringBytes = 1 << 20;
 
 }  // namespace engine

@@ -7,8 +7,47 @@
 
 namespace engine {
 
+void Transform::MarkWorldDirty() {
+  if (worldDirty_) return;  // its subtree is dirty already
+  std::vector<Transform*> stack{this};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    if (t->worldDirty_) continue;
+    t->worldDirty_ = true;
+    for (Transform* c : t->children_)
+      if (c && !c->worldDirty_) stack.push_back(c);
+  }
+}
+
+void Transform::ComputeWorldFromParent() const {
+  if (!parent_) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    const Transform& p = *parent_;
+    worldPosition_ = p.worldPosition_ + p.worldRotation_ * Vector3::Scale(p.worldScale_, localPosition_);
+    worldRotation_ = (p.worldRotation_ * localRotation_).normalized();
+    worldScale_ = Vector3::Scale(p.worldScale_, localScale_);
+  }
+  worldDirty_ = false;
+}
+
+void Transform::RefreshWorld() const {
+  if (!worldDirty_) return;
+  if (!parent_ || !parent_->worldDirty_) {
+    ComputeWorldFromParent();
+    return;
+  }
+  std::vector<const Transform*> chain;
+  for (const Transform* t = this; t && t->worldDirty_; t = t->parent_) chain.push_back(t);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ComputeWorldFromParent();
+}
+
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  RefreshWorld();
+  return worldPosition_;
 }
 
 void Transform::set_position(Vector3 p) {
@@ -17,7 +56,8 @@ void Transform::set_position(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+  RefreshWorld();
+  return worldRotation_;
 }
 
 void Transform::set_rotation(Quaternion q) {
@@ -26,16 +66,19 @@ void Transform::set_rotation(Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  RefreshWorld();
+  return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  return position() + rotation() * Vector3::Scale(lossyScale(), local);
+  RefreshWorld();
+  return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 s = lossyScale();
-  Vector3 v = Quaternion::Inverse(rotation()) * (world - position());
+  RefreshWorld();
+  Vector3 s = worldScale_;
+  Vector3 v = Quaternion::Inverse(worldRotation_) * (world - worldPosition_);
   auto div = [](float a, float b) { return b != 0.f ? a / b : 0.f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
@@ -74,8 +117,27 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
 void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& c = parent_->children_;
-  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  if (siblingIndex_ < c.size() && c[siblingIndex_] == this) {
+    c[siblingIndex_] = nullptr;
+    ++parent_->holes_;
+  } else {
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());  // never expected: the slot is kept exact
+  }
   parent_ = nullptr;
+  MarkWorldDirty();
+}
+
+void Transform::AppendChild(Transform* child) {
+  child->parent_ = this;
+  child->siblingIndex_ = children_.size();
+  children_.push_back(child);
+  child->MarkWorldDirty();
+}
+
+void Transform::CloseHoles() const {
+  std::erase(children_, nullptr);
+  holes_ = 0;
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->siblingIndex_ = i;
 }
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
@@ -89,8 +151,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   DetachFromParent();
-  parent_ = p;
-  if (p) p->children_.push_back(this);
+  if (p) p->AppendChild(this);
   if (worldPositionStays) {
     set_position(wp);
     set_rotation(wr);
@@ -104,7 +165,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
-  return children_[static_cast<std::size_t>(index)];
+  return children()[static_cast<std::size_t>(index)];
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -113,7 +174,7 @@ Transform* Transform::Find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* c : cur->children_)
+    for (Transform* c : cur->children())
       if (c->name() == part) {
         next = c;
         break;
@@ -134,16 +195,18 @@ Transform* Transform::root() const {
 
 int Transform::GetSiblingIndex() const {
   if (!parent_) return 0;
-  auto& c = parent_->children_;
-  return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
+  parent_->children();  // closes holes, so the slot is the index
+  return static_cast<int>(siblingIndex_);
 }
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
+  parent_->children();
   auto& c = parent_->children_;
-  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  c.erase(c.begin() + static_cast<std::ptrdiff_t>(siblingIndex_));
   index = std::clamp(index, 0, static_cast<int>(c.size()));
   c.insert(c.begin() + index, this);
+  for (std::size_t i = 0; i < c.size(); ++i) c[i]->siblingIndex_ = i;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {

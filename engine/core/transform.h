@@ -55,10 +55,14 @@ class Transform : public Component {
   /// Re-parents (null = root). Keeps the world pose unless `worldPositionStays` is false.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   void set_parent(Transform* p) { SetParent(p, true); }
-  int childCount() const { return static_cast<int>(children_.size()); }
+  int childCount() const { return static_cast<int>(children_.size() - holes_); }
   /// Child by index, or null when out of range.
   Transform* GetChild(int index) const;
-  const std::vector<Transform*>& children() const { return children_; }
+  /// The children in order. Copy it before running anything that may re-parent or destroy.
+  const std::vector<Transform*>& children() const {
+    if (holes_) CloseHoles();
+    return children_;
+  }
   /// A direct child by name, or a path of names separated by '/'; inactive children too.
   Transform* Find(std::string_view nameOrPath) const;
   Transform* root() const;
@@ -72,15 +76,34 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
-  void Touch() { ++version_; }
+  void Touch() {
+    ++version_;
+    MarkWorldDirty();
+  }
+  /// The world pose of this subtree must be derived again (a local pose or a parent changed).
+  void MarkWorldDirty();
+  /// Brings the cached world pose up to date, walking up only as far as the first clean parent.
+  void RefreshWorld() const;
+  void ComputeWorldFromParent() const;
   void DetachFromParent();
+  void AppendChild(Transform* child);
+  void CloseHoles() const;
 
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  // A detached child leaves a hole that is closed on the next read of the list, so taking
+  // many children away costs one pass, not one per child.
+  mutable std::vector<Transform*> children_;
+  mutable std::size_t holes_ = 0;
+  mutable std::size_t siblingIndex_ = 0;  // slot in the parent's list
   unsigned long version_ = 0;
+  // World pose, derived on demand; dirty implies every descendant is dirty too.
+  mutable Vector3 worldPosition_{};
+  mutable Quaternion worldRotation_{};
+  mutable Vector3 worldScale_{1, 1, 1};
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace engine {
 
@@ -17,7 +18,7 @@ World::World(WorldOptions options)
 
 World::~World() {
   // Objects go first, with their callbacks, while the systems they talk to still exist.
-  for (GameObject* root : RootObjects()) DestroyNow(root);
+  DestroyRoots([](GameObject*) { return true; }, "the world's teardown");
   objects_.clear();
   components_.clear();
   systems_.clear();
@@ -99,7 +100,7 @@ void World::Step(float dt) {
   RunDestroys(false);
   AdvanceLoad();
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
-  prefs_.Tick(time_.realtimeSinceStartup);
+  prefs_.Tick();
   Compact();
 }
 
@@ -125,10 +126,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   raw->scene_ = activeScene_.buildIndex;
   raw->worldIndex_ = objects_.size();
   objects_.push_back(std::move(go));
-  if (parent) {
-    raw->transform_->parent_ = parent;
-    parent->children_.push_back(raw->transform_);
-  }
+  if (parent) parent->AppendChild(raw->transform_);
   raw->RefreshActive();
   return raw;
 }
@@ -145,7 +143,8 @@ void World::Destroy(Object* target, float delay) {
     return;
   }
   if (auto* go = dynamic_cast<GameObject*>(target)) {
-    if (go->destroyPending_) return;
+    if (go->destroyRequested_) return;
+    go->destroyRequested_ = true;
     std::vector<GameObject*> stack{go};
     while (!stack.empty()) {
       GameObject* g = stack.back();
@@ -160,7 +159,8 @@ void World::Destroy(Object* target, float delay) {
       log_.Error("Destroying the transform of \"" + c->name() + "\" is not allowed; destroy the object instead");
       return;
     }
-    if (c->destroyPending_) return;
+    if (c->destroyRequested_) return;
+    c->destroyRequested_ = true;
     c->destroyPending_ = true;
     destroyQueue_.push_back(target);
   } else {
@@ -191,45 +191,113 @@ void World::RunDestroys(bool) {
   destroyQueue_.clear();
 }
 
-void World::DestroyNow(GameObject* go) {
-  // Collect the subtree, then disable, then destroy, then free.
-  std::vector<GameObject*> all;
-  std::vector<GameObject*> stack{go};
+namespace {
+// A destroy whose callbacks keep making objects under the dying one stops after this many rounds.
+constexpr int kMaxDestroyRounds = 64;
+
+// Every object under the roots (the roots too), parents before children, each once.
+std::vector<GameObject*> CollectSubtrees(const std::vector<GameObject*>& roots, std::unordered_set<GameObject*>& seen) {
+  std::vector<GameObject*> out;
+  std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    all.push_back(g);
-    g->destroyPending_ = true;
-    for (Transform* k : g->transform_->children()) stack.push_back(k->gameObject());
+    if (!seen.insert(g).second) continue;
+    out.push_back(g);
+    const auto& kids = g->transform()->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
   }
-  for (GameObject* g : all)
-    for (std::size_t i = 0; i < g->components_.size(); ++i) {
-      Component& c = *g->components_[i];
-      c.destroyPending_ = true;
-      coroutines_.StopAll(&c);
-      invokes_.Cancel(&c, nullptr);
-      if (c.enableCalled_) {
-        c.enableCalled_ = false;
-        c.OnDisable();
+  return out;
+}
+}  // namespace
+
+void World::DestroyNow(GameObject* go) {
+  // OnDisable and OnDestroy may create objects under a dying one or move objects under it, so
+  // the subtree is collected again after each round of callbacks until nothing new appears;
+  // everything under the object then goes with it and nothing keeps a pointer to it.
+  std::vector<GameObject*> called;
+  for (int round = 0;; ++round) {
+    std::vector<GameObject*> roots{go};
+    roots.insert(roots.end(), called.begin(), called.end());
+    std::unordered_set<GameObject*> seen;
+    std::vector<GameObject*> fresh;
+    for (GameObject* g : CollectSubtrees(roots, seen))
+      if (!g->destroyCalled_) fresh.push_back(g);
+    if (fresh.empty()) break;
+    if (round == kMaxDestroyRounds) {
+      log_.Error("destroying \"" + go->name() + "\": its callbacks keep creating objects; the rest go without callbacks");
+      break;
+    }
+    for (GameObject* g : fresh) {
+      g->destroyCalled_ = true;
+      g->destroyPending_ = true;
+      called.push_back(g);
+    }
+    for (GameObject* g : fresh)
+      for (std::size_t i = 0; i < g->components_.size(); ++i) {
+        Component& c = *g->components_[i];
+        c.destroyPending_ = true;
+        coroutines_.StopAll(&c);
+        invokes_.Cancel(&c, nullptr);
+        if (c.enableCalled_) {
+          c.enableCalled_ = false;
+          c.OnDisable();
+        }
       }
-    }
-  for (GameObject* g : all)
-    for (std::size_t i = 0; i < g->components_.size(); ++i) {
-      Component& c = *g->components_[i];
-      if (c.awoken_ && !dynamic_cast<Transform*>(&c)) c.OnDestroy();
-    }
-  go->transform_->DetachFromParent();
-  // Free children before parents; the subtree was collected parents first.
+    for (GameObject* g : fresh)
+      for (std::size_t i = 0; i < g->components_.size(); ++i) {
+        Component& c = *g->components_[i];
+        if (c.awoken_ && !c.destroyed_ && !dynamic_cast<Transform*>(&c)) {
+          c.destroyed_ = true;
+          c.OnDestroy();
+        }
+      }
+  }
+  // Free the object, what is under it now, and anything told it was destroyed that moved away.
+  std::vector<GameObject*> roots{go};
+  roots.insert(roots.end(), called.begin(), called.end());
+  std::unordered_set<GameObject*> doomed;
+  std::vector<GameObject*> all = CollectSubtrees(roots, doomed);
+  for (GameObject* g : all) {
+    Transform* p = g->transform_->parent_;
+    if (p && !doomed.count(p->gameObject())) g->transform_->DetachFromParent();
+  }
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     GameObject* g = *it;
-    for (auto& c : g->components_)
+    for (auto& c : g->components_) {
+      coroutines_.StopAll(c.get());  // objects that joined after the last round
+      invokes_.Cancel(c.get(), nullptr);
       if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get()) components_[c->worldIndex_] = nullptr;
+    }
     g->transform_->children_.clear();
+    g->transform_->holes_ = 0;
     g->transform_->parent_ = nullptr;
     std::size_t idx = g->worldIndex_;
     if (idx < objects_.size() && objects_[idx].get() == g) objects_[idx].reset();
   }
   compactNeeded_ = true;
+}
+
+template <class Pred> void World::DestroyRoots(Pred doomed, const char* what) {
+  // OnDestroy may make new root objects; they belong to what is being torn down as well.
+  for (int round = 0;; ++round) {
+    std::vector<GameObject*> roots;
+    for (GameObject* root : RootObjects())
+      if (doomed(root)) roots.push_back(root);
+    if (roots.empty()) return;
+    if (round == kMaxDestroyRounds) {
+      log_.Error(std::string("objects keep being created during ") + what + "; they are freed without callbacks");
+      for (GameObject* root : roots) {
+        std::unordered_set<GameObject*> seen;
+        for (GameObject* g : CollectSubtrees({root}, seen)) g->destroyCalled_ = true;
+        DestroyNow(root);
+      }
+      return;
+    }
+    std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
+    for (auto& h : handles)
+      if (GameObject* g = h.get()) DestroyNow(g);
+  }
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -240,7 +308,10 @@ void World::DestroyComponentNow(Component* c) {
     c->enableCalled_ = false;
     c->OnDisable();
   }
-  if (c->awoken_) c->OnDestroy();
+  if (c->awoken_ && !c->destroyed_) {
+    c->destroyed_ = true;
+    c->OnDestroy();
+  }
   if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) components_[c->worldIndex_] = nullptr;
   auto& v = g->components_;
   v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
@@ -335,9 +406,18 @@ bool World::ResolveScene(int index, const std::string& name, SceneInfo& out) {
 }
 
 std::shared_ptr<AsyncOperation> World::QueueLoad(SceneInfo info, LoadSceneMode mode, bool async) {
-  if (pendingLoad_ && pendingLoad_->op) pendingLoad_->op->isDone = true;
+  // A single-mode load would unload whatever an earlier one brings: those are superseded and say
+  // so. Additive loads only add, so each one happens, in order.
+  if (mode == LoadSceneMode::Single) {
+    for (PendingLoad& p : loads_) {
+      log_.Info("scene load of \"" + p.scene.name + "\" superseded by a load of \"" + info.name + "\"");
+      p.op->superseded = true;
+      p.op->isDone = true;
+    }
+    loads_.clear();
+  }
   auto op = std::make_shared<AsyncOperation>();
-  pendingLoad_ = std::make_unique<PendingLoad>(PendingLoad{std::move(info), mode, op, async});
+  loads_.push_back(PendingLoad{std::move(info), mode, op, async});
   return op;
 }
 
@@ -361,39 +441,42 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name, L
 }
 
 void World::AdvanceLoad() {
-  if (!pendingLoad_) return;
-  auto& op = *pendingLoad_->op;
-  if (pendingLoad_->async) {
-    // Loading takes a few frames: 0.3 a frame up to 0.9, where activation may be held.
-    if (op.progress < 0.9f) {
-      op.progress = std::min(0.9f, op.progress + 0.3f);
-      return;
+  // Loads asked for while these run (by the new scene's Awake) wait for the next frame.
+  for (std::size_t n = loads_.size(); n > 0 && !loads_.empty(); --n) {
+    PendingLoad& front = loads_.front();
+    auto& op = *front.op;
+    if (front.async) {
+      // Loading takes a few frames: 0.3 a frame up to 0.9, where activation may be held.
+      if (op.progress < 0.9f) {
+        op.progress = std::min(0.9f, op.progress + 0.3f);
+        return;
+      }
+      if (!op.allowSceneActivation) return;
     }
-    if (!op.allowSceneActivation) return;
+    PendingLoad load = std::move(front);
+    loads_.pop_front();
+    FinishLoad(std::move(load));
   }
-  FinishLoad();
 }
 
-void World::FinishLoad() {
-  std::unique_ptr<PendingLoad> load = std::move(pendingLoad_);
-  if (load->mode == LoadSceneMode::Single) {
-    for (GameObject* root : RootObjects())
-      if (!root->persistent_) DestroyNow(root);
+void World::FinishLoad(PendingLoad load) {
+  if (load.mode == LoadSceneMode::Single) {
+    DestroyRoots([](GameObject* root) { return !root->persistent_; }, "a scene swap");
     RunDestroys(true);
     Compact();
   }
   // Objects made by the scene belong to it even in additive mode.
   SceneInfo current = activeScene_;
-  activeScene_ = load->scene;
+  activeScene_ = load.scene;
   std::string error;
-  if (!scenes_ || !scenes_->InstantiateScene(*this, load->scene, error)) log_.Error(error);
-  if (load->mode == LoadSceneMode::Additive) activeScene_ = current;
-  load->op->progress = 1.f;
-  load->op->isDone = true;
+  if (!scenes_ || !scenes_->InstantiateScene(*this, load.scene, error)) log_.Error(error);
+  if (load.mode == LoadSceneMode::Additive) activeScene_ = current;
+  load.op->progress = 1.f;
+  load.op->isDone = true;
   MergeNewSystems();  // systems the new scene's components made must see its load
-  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded(load->scene);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneLoaded(load.scene);
   auto handlers = sceneLoaded_;
-  for (auto& [token, h] : handlers) h(load->scene, load->mode);
+  for (auto& [token, h] : handlers) h(load.scene, load.mode);
   prefs_.Save();
 }
 

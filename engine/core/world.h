@@ -3,6 +3,7 @@
 // store, log, systems (physics, navigation, room service) and per-client shared values.
 // The caller steps it frame by frame with an explicit frame time.
 #include <any>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -130,7 +131,7 @@ class World {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
   const SceneInfo& activeScene() const { return activeScene_; }
-  bool sceneLoadPending() const { return pendingLoad_ != nullptr; }
+  bool sceneLoadPending() const { return !loads_.empty(); }
   using SceneLoadedHandler = std::function<void(const SceneInfo&, LoadSceneMode)>;
   /// Subscribes to the scene-loaded event; returns a token for Unsubscribe.
   int OnSceneLoaded(SceneLoadedHandler h);
@@ -174,10 +175,12 @@ class World {
   void RunStarts();
   void RunDestroys(bool all);
   void DestroyNow(GameObject* go);
+  /// Destroys every root object that `doomed` picks, again for roots the callbacks make, within a bound.
+  template <class Pred> void DestroyRoots(Pred doomed, const char* what);
   void DestroyComponentNow(Component* c);
   void Compact();
   void AdvanceLoad();
-  void FinishLoad();
+  void FinishLoad(PendingLoad load);
   std::shared_ptr<AsyncOperation> QueueLoad(SceneInfo info, LoadSceneMode mode, bool async);
   bool ResolveScene(int index, const std::string& name, SceneInfo& out);
   template <class F> void ForEachLive(F&& f);
@@ -203,7 +206,7 @@ class World {
   std::shared_ptr<const ContentLibrary> content_;
   std::unique_ptr<SceneSource> scenes_;  // reads content_; set with it
   SceneInfo activeScene_;
-  std::unique_ptr<PendingLoad> pendingLoad_;
+  std::deque<PendingLoad> loads_;  // in the order asked; additive loads all happen
   std::vector<std::pair<int, SceneLoadedHandler>> sceneLoaded_;
   int nextToken_ = 1;
   std::string layerNames_[32];

@@ -1,5 +1,6 @@
 // The crowd: agents join on enable, take their move requests at the next navigation update
 // (frame step 5) and move their objects after it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,15 +35,44 @@ dtCrowdAgentParams NavigationWorld::Impl::ParamsFor(const NavMeshAgent& a) const
   return p;
 }
 
-void NavigationWorld::Impl::Place(NavMeshAgent& a) {
-  if (!mesh || a.agentIndex_ >= 0) return;
+NavigationWorld::Impl::PlaceResult NavigationWorld::Impl::Place(NavMeshAgent& a) {
+  if (a.agentIndex_ >= 0) return PlaceResult::Placed;
+  if (!mesh) return PlaceResult::NoMesh;
   Vector3 pos = a.transform()->position() - Vector3{0, a.baseOffset, 0}, nearest;
-  if (!Nearest(pos, kSnapExtents, nearest)) return;
+  if (!Nearest(pos, kSnapExtents, nearest)) return PlaceResult::OffMesh;
   dtCrowdAgentParams p = ParamsFor(a);
   a.agentIndex_ = crowd->addAgent(Ptr(nearest), &p);
-  if (a.agentIndex_ < 0) return;
+  if (a.agentIndex_ < 0) return PlaceResult::Full;
   a.position_ = nearest;
   if (a.wantsMove_) a.moveRequested_ = true;
+  return PlaceResult::Placed;
+}
+
+void NavigationWorld::PlaceAgent(NavMeshAgent& a) {
+  using R = Impl::PlaceResult;
+  R r = impl_->Place(a);
+  if (r == R::Full && impl_->capacity < kMaxCrowdAgents) {
+    GrowCrowd();
+    r = impl_->Place(a);
+  }
+  if (r == R::Placed || r == R::NoMesh) {
+    a.placeWarned_ = false;
+    return;
+  }
+  if (a.placeWarned_) return;
+  a.placeWarned_ = true;
+  world_.log().Warning("navigation agent \"" + a.name() + "\" cannot be placed: " +
+                       (r == R::Full ? "the crowd is full (" + std::to_string(impl_->capacity) + " agents)"
+                                     : std::string("no navigation mesh near it")));
+}
+
+void NavigationWorld::GrowCrowd() {
+  // Detour's crowd has a fixed size: make a bigger one and put every agent back on it.
+  for (auto& h : impl_->agents)
+    if (h) impl_->Unplace(*h);
+  impl_->InitCrowd(std::min(impl_->capacity * 2, kMaxCrowdAgents), settings_.agentRadius);
+  for (auto& h : impl_->agents)
+    if (h && h->isActiveAndEnabled()) impl_->Place(*h);
 }
 
 void NavigationWorld::Impl::Unplace(NavMeshAgent& a) {
@@ -55,7 +85,7 @@ void NavigationWorld::Add(NavMeshAgent& a) {
   for (auto& h : impl_->agents)
     if (h.get() == &a) return;
   impl_->agents.emplace_back(&a);
-  if (!dirty_) impl_->Place(a);
+  if (!dirty_) PlaceAgent(a);
 }
 
 void NavigationWorld::Remove(NavMeshAgent& a) {
@@ -78,7 +108,7 @@ void NavigationWorld::OnAfterUpdate() {
       impl_->Unplace(*a);
       if (a->wantsMove_) a->moveRequested_ = true;
     }
-    if (a->agentIndex_ < 0) impl_->Place(*a);
+    if (a->agentIndex_ < 0) PlaceAgent(*a);
     if (a->agentIndex_ < 0) continue;
     dtCrowdAgentParams p = impl_->ParamsFor(*a);
     crowd.updateAgentParameters(a->agentIndex_, &p);
@@ -168,7 +198,7 @@ bool NavigationWorld::WarpAgent(NavMeshAgent& a, Vector3 p) {
   if (!impl_->Nearest(p, kSnapExtents, nearest)) return false;
   impl_->Unplace(a);
   a.transform()->set_position(nearest + Vector3{0, a.baseOffset, 0});
-  if (a.isActiveAndEnabled()) impl_->Place(a);
+  if (a.isActiveAndEnabled()) PlaceAgent(a);
   a.writtenVersion_ = a.transform()->version();
   a.writtenPosition_ = a.transform()->position();
   return a.agentIndex_ >= 0;

@@ -40,10 +40,14 @@ struct NavigationWorld::Impl {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd{dtAllocCrowd()};
   dtQueryFilter filter;
   std::vector<Handle<NavMeshAgent>> agents;  // in the order they joined
+  int capacity = 0;  // agents the crowd was made for
 
   /// Nearest polygon within a box of half size `ext`; 0 when none.
   dtPolyRef Nearest(Vector3 p, Vector3 ext, Vector3& nearest) const;
-  void Place(NavMeshAgent& a);
+  enum class PlaceResult { Placed, NoMesh, OffMesh, Full };
+  PlaceResult Place(NavMeshAgent& a);
+  /// Makes the crowd for `n` agents on the current mesh (placed agents must be unplaced first).
+  void InitCrowd(int n, float agentRadius);
   void Unplace(NavMeshAgent& a);
   dtCrowdAgentParams ParamsFor(const NavMeshAgent& a) const;
 };

@@ -22,7 +22,12 @@ struct NavMeshSettings {
   float agentMaxSlope = 45.f;  // degrees
   float cellSize = 0.15f;      // horizontal voxel size, metres
   float cellHeight = 0.1f;     // vertical voxel size, metres
+  /// Agents the crowd holds at first; it grows (to kMaxCrowdAgents) when more join.
+  int maxAgents = 128;
 };
+
+/// The most agents a crowd ever holds; agents past it are not placed (and logged).
+inline constexpr int kMaxCrowdAgents = 4096;
 
 /// Result of a nearest-point query.
 struct NavMeshHit {

@@ -55,6 +55,7 @@ class NavMeshAgent : public Component {
 
   // Kept by the navigation world.
   int agentIndex_ = -1;
+  bool placeWarned_ = false;     // a failure to place it was logged
   bool wantsMove_ = false;       // a destination is set
   bool moveRequested_ = false;   // SetDestination since the last update
   bool pathPending_ = false;

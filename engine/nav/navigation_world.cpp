@@ -16,7 +16,6 @@
 namespace engine {
 
 namespace {
-constexpr int kMaxAgents = 128;
 constexpr int kMaxPathPolys = 512;
 
 void CornersOf(const WorldShape& ws, Vector3 out[8]) {
@@ -63,6 +62,9 @@ NavMeshSettings NavSettingsForScene(World& world) {
   read("agentMaxSlope", s.agentMaxSlope, 0.f, 89.f);
   read("cellSize", s.cellSize, 0.02f, 5.f);
   read("cellHeight", s.cellHeight, 0.02f, 5.f);
+  float agents = static_cast<float>(s.maxAgents);
+  read("maxAgents", agents, 1.f, static_cast<float>(kMaxCrowdAgents));
+  s.maxAgents = static_cast<int>(agents);
   return s;
 }
 
@@ -111,18 +113,27 @@ void NavigationWorld::Rebuild(std::optional<NavMeshSettings> settings) {
   impl_->mesh = BuildNavMesh(geo, settings_, error);
   if (impl_->mesh) {
     impl_->query->init(impl_->mesh.get(), 4096);
-    impl_->crowd->init(kMaxAgents, std::max(settings_.agentRadius * 4.f, 2.f), impl_->mesh.get());
-    dtObstacleAvoidanceParams p = *impl_->crowd->getObstacleAvoidanceParams(0);
-    p.adaptiveDivs = 7;
-    p.adaptiveRings = 2;
-    p.adaptiveDepth = 3;
-    impl_->crowd->setObstacleAvoidanceParams(0, &p);
+    int live = 0;
+    for (auto& h : impl_->agents) live += h && h->isActiveAndEnabled();
+    int n = std::max(settings_.maxAgents, 1);
+    while (n < live && n < kMaxCrowdAgents) n = std::min(n * 2, kMaxCrowdAgents);
+    impl_->InitCrowd(n, settings_.agentRadius);
   } else if (!geo.tris.empty()) {
     world_.log().Warning("navigation mesh not built: " + error);
   }
   for (auto& h : impl_->agents)
-    if (h && h->isActiveAndEnabled()) impl_->Place(*h);
+    if (h && h->isActiveAndEnabled()) PlaceAgent(*h);
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void NavigationWorld::Impl::InitCrowd(int n, float agentRadius) {
+  capacity = n;
+  crowd->init(n, std::max(agentRadius * 4.f, 2.f), mesh.get());
+  dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+  p.adaptiveDivs = 7;
+  p.adaptiveRings = 2;
+  p.adaptiveDepth = 3;
+  crowd->setObstacleAvoidanceParams(0, &p);
 }
 
 dtPolyRef NavigationWorld::Impl::Nearest(Vector3 p, Vector3 ext, Vector3& nearest) const {

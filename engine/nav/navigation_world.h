@@ -53,6 +53,9 @@ class NavigationWorld : public WorldSystem {
   Impl& impl() { return *impl_; }
 
  private:
+  /// Places an agent on the mesh, growing a full crowd; a failure is logged once per agent.
+  void PlaceAgent(NavMeshAgent& a);
+  void GrowCrowd();
   World& world_;
   NavMeshSettings settings_;
   bool dirty_ = true;

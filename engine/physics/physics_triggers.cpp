@@ -12,13 +12,16 @@ namespace {
 enum class TriggerEvent { Enter, Stay, Exit };
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled() && !c->destroyPending(); }
+// A side whose destroy is pending (a pickup that vanishes on touch) still gets the callbacks of
+// this step's contact, whichever side is called first.
+bool Reachable(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
 void SendTo(GameObject* go, Collider& other, TriggerEvent e) {
   std::vector<Handle<Component>> targets;
   for (auto& c : go->components()) targets.emplace_back(c.get());
   for (auto& h : targets) {
     Component* c = h.get();
-    if (!c || !c->isActiveAndEnabled() || c->destroyPending()) continue;
+    if (!c || !c->isActiveAndEnabled()) continue;
     switch (e) {
       case TriggerEvent::Enter: c->OnTriggerEnter(other); break;
       case TriggerEvent::Stay: c->OnTriggerStay(other); break;
@@ -30,7 +33,7 @@ void SendTo(GameObject* go, Collider& other, TriggerEvent e) {
 void Deliver(Collider& self, Collider& other, TriggerEvent e) {
   GameObject* own = self.gameObject();
   SendTo(own, other, e);
-  if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != own && Live(&self) && Live(&other))
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != own && Reachable(&self) && Reachable(&other))
     SendTo(rb->gameObject(), other, e);
 }
 
@@ -88,9 +91,9 @@ void PhysicsWorld::Impl::GatherAndSendTriggers() {
     for (auto& p : list) {
       Collider* a = p.a.get();
       Collider* b = p.b.get();
-      if (!Live(a) || !Live(b)) continue;
+      if (!Reachable(a) || !Reachable(b)) continue;
       Deliver(*a, *b, e);
-      if (Live(a) && Live(b)) Deliver(*b, *a, e);
+      if (Reachable(a) && Reachable(b)) Deliver(*b, *a, e);
     }
   };
   send(enters, TriggerEvent::Enter);

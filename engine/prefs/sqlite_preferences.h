@@ -7,10 +7,17 @@
 
 namespace engine {
 
-/// A backend that keeps the store in the SQLite file at `path` (created when missing). A file
-/// that cannot be opened or fails its integrity check is renamed to "<path>.damaged-<n>" (the
-/// first unused n from 1), the failure is logged, and the store starts empty.
-std::unique_ptr<PreferenceBackend> MakeSqlitePreferences(const std::string& path);
+struct SqlitePreferencesOptions {
+  /// SQLite's length limit for one value in bytes (0 = SQLite's own); a longer value fails the save.
+  int maxValueBytes = 0;
+};
+
+/// A backend that keeps the store in the SQLite file at `path` (created when missing). Only a
+/// file proven damaged (not a database, failing its integrity check, a foreign layout) is
+/// renamed to "<path>.damaged-<n>" (the first unused n from 1) and the store starts empty. A
+/// file that can be read but not written is read; one that cannot be read at all (permissions)
+/// is left in place, logged, and never written over in that run.
+std::unique_ptr<PreferenceBackend> MakeSqlitePreferences(const std::string& path, SqlitePreferencesOptions options = {});
 
 /// "$XDG_DATA_HOME/lanterns/<profile>/prefs.sqlite" (XDG_DATA_HOME falling back to
 /// "~/.local/share"), creating the folders. A profile name is reduced to letters, digits, '-',

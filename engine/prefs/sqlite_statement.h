@@ -31,13 +31,14 @@ class Statement {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
   }
-  /// Binds text by length, so any bytes (including NUL) go through unchanged.
-  void BindText(int i, const std::string& s) {
-    if (s.size() > static_cast<std::size_t>(INT_MAX)) return;  // left NULL: the step fails
-    sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  /// Binds text by length, so any bytes (including NUL) go through unchanged. Each Bind returns
+  /// SQLite's result: a value over the length limit is SQLITE_TOOBIG and must not be stepped.
+  int BindText(int i, const std::string& s) {
+    if (s.size() > static_cast<std::size_t>(INT_MAX)) return SQLITE_TOOBIG;
+    return sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
-  void BindInt(int i, int v) { sqlite3_bind_int(stmt_, i, v); }
-  void BindDouble(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
+  int BindInt(int i, int v) { return sqlite3_bind_int(stmt_, i, v); }
+  int BindDouble(int i, double v) { return sqlite3_bind_double(stmt_, i, v); }
   int Step() { return sqlite3_step(stmt_); }
 
   int ColumnType(int c) const { return sqlite3_column_type(stmt_, c); }

@@ -42,10 +42,13 @@ class FakeBackend : public engine::PreferenceBackend {
   std::shared_ptr<Disk> disk_;
 };
 
+// The store paces its writes by the wall clock; these tests give it one that runs exactly as
+// fast as the frames they step, so each frame is one sixtieth of a real second.
 std::shared_ptr<Disk> Attach(engine::World& w) {
   auto disk = std::make_shared<Disk>();
   disk->frame = &w.time().frameCount;
   w.prefs().SetBackend(std::make_unique<FakeBackend>(disk));
+  w.prefs().SetClock([&w] { return w.time().realtimeSinceStartup; });
   return disk;
 }
 
