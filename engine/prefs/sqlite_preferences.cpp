@@ -101,7 +101,6 @@ OpenResult SqlitePreferences::Open(std::string& why, int& rc) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 250);
-  if (options_.maxValueBytes > 0) sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, options_.maxValueBytes);
   // WAL: a commit appends to the log and never rewrites pages in place, so a process killed
   // mid-write leaves the last committed state. FULL syncs the log at each commit, so a power
   // cut cannot take back a completed flush either; flushes come at most once a second.
@@ -163,6 +162,8 @@ OpenResult SqlitePreferences::Check(std::string& why, int& rc, bool prepareWrite
   }
   layout = {};
   if (!prepareWrites) return OpenResult::Ok;
+  // Set once the table exists: the limit covers every row, the schema's own too.
+  if (options_.maxValueBytes > 0) sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, options_.maxValueBytes);
   put_ = detail::Statement(db_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
   remove_ = detail::Statement(db_, "DELETE FROM prefs WHERE key = ?1");
   if (!put_.ok() || !remove_.ok()) {
