@@ -50,6 +50,7 @@ struct PhysicsBodySlot;
 struct PhysicsColliderSlot {
   Collider* collider = nullptr;
   std::size_t order = 0;  // registration order, for a stable compound layout
+  std::size_t index = 0;  // slot in PhysicsWorld::Impl::colliders
   SlotMode mode = SlotMode::None;
   PhysicsBodySlot* body = nullptr;  // the body it was built for (child or body trigger)
   ColliderShape builtShape;
@@ -100,7 +101,10 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
 
+  // A removed collider leaves a hole, closed at the next sync: removing many costs one pass.
   std::vector<std::unique_ptr<PhysicsColliderSlot>> colliders;
+  std::size_t colliderHoles = 0;
+  void CloseColliderHoles();
   std::vector<std::unique_ptr<PhysicsBodySlot>> bodies;
   std::size_t nextOrder = 0;
   unsigned long bodyGen = 0;  // bumps whenever a body is added or removed

@@ -36,6 +36,7 @@ void PhysicsWorld::Impl::Warn(PhysicsColliderSlot& s) {
 
 void PhysicsWorld::Impl::Sync() {
   dirty = false;
+  CloseColliderHoles();
   for (auto& c : colliders) SyncCollider(*c);
   for (auto& b : bodies) SyncBody(*b, FromBt(dyn.getGravity()));
 }

@@ -32,8 +32,9 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
 PhysicsWorld::Impl::~Impl() {
   for (auto& b : bodies) RemoveBodyFromWorld(*b);
   for (auto& c : colliders)
-    if (c->object) dyn.removeCollisionObject(c->object.get());
-  for (auto& c : colliders) c->collider->slot_ = nullptr;
+    if (c && c->object) dyn.removeCollisionObject(c->object.get());
+  for (auto& c : colliders)
+    if (c) c->collider->slot_ = nullptr;
   for (auto& b : bodies) b->rb->slot_ = nullptr;
 }
 
@@ -48,6 +49,7 @@ void PhysicsWorld::Add(Collider& c) {
   auto s = std::make_unique<PhysicsColliderSlot>();
   s->collider = &c;
   s->order = impl_->nextOrder++;
+  s->index = impl_->colliders.size();
   c.slot_ = s.get();
   impl_->colliders.push_back(std::move(s));
   impl_->dirty = true;
@@ -57,8 +59,8 @@ void PhysicsWorld::Remove(Collider& c) {
   if (!c.slot_) return;
   DropContacts(c);
   impl_->Detach(*c.slot_);
-  auto& v = impl_->colliders;
-  v.erase(std::remove_if(v.begin(), v.end(), [&](auto& s) { return s.get() == c.slot_; }), v.end());
+  impl_->colliders[c.slot_->index].reset();
+  ++impl_->colliderHoles;
   c.slot_ = nullptr;
 }
 
@@ -77,17 +79,24 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   if (!s) return;
   // Its colliders become static geometry (or go) at the next sync.
   for (auto& c : impl_->colliders)
-    if (c->body == s) impl_->Detach(*c);
+    if (c && c->body == s) impl_->Detach(*c);
   impl_->RemoveBodyFromWorld(*s);
   impl_->bodyGen++;
   for (auto& c : impl_->colliders)
-    if (c->attached == s) c->attached = nullptr;
+    if (c && c->attached == s) c->attached = nullptr;
   auto& v = impl_->bodies;
   v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == s; }), v.end());
   b.slot_ = nullptr;
 }
 
 void PhysicsWorld::MarkChanged() { impl_->dirty = true; }
+
+void PhysicsWorld::Impl::CloseColliderHoles() {
+  if (!colliderHoles) return;
+  std::erase(colliders, nullptr);
+  colliderHoles = 0;
+  for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->index = i;
+}
 
 void PhysicsWorld::DropContacts(Collider& c) {
   std::erase_if(impl_->pairs, [&](const auto& kv) {
@@ -114,6 +123,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
 std::vector<ColliderDebugInfo> PhysicsWorld::DebugColliders() const {
   std::vector<ColliderDebugInfo> out;
   for (auto& s : impl_->colliders) {
+    if (!s) continue;
     ColliderDebugInfo d;
     d.collider = s->collider;
     d.shape = s->collider->worldShape();
