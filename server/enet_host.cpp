@@ -66,6 +66,7 @@ double EnetServerHost::UntilTick(double now) const { return std::max(0.0, impl_-
 void EnetServerHost::Service(int timeoutMs, double now) {
   ENetEvent ev;
   int waited = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+  if (clock_ && timeoutMs > 0) now = clock_();
   for (int batch = 0; waited > 0 && batch < kReceiveBatches; ++batch) {
     while (waited > 0) {
       switch (ev.type) {

@@ -2,6 +2,7 @@
 // The room server on a UDP port through ENet: channel 0 reliable ordered (calls, room
 // operations), channel 1 unreliable sequenced (state streams). One host per port.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ class EnetServerHost {
   /// Waits up to `timeoutMs` for traffic, hands every packet to the logic and runs its due
   /// timers; when a tick is due (`now` in seconds) sends what it produced, one flush per peer.
   void Service(int timeoutMs, double now);
+  /// A clock (seconds) Service reads again after waiting, so the tick is not late by the wait.
+  void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
   /// Seconds from `now` to the next tick's sends (0 when due).
   double UntilTick(double now) const;
   /// Tells every peer the server stops, sends it and closes the connections.
@@ -38,6 +41,7 @@ class EnetServerHost {
   std::unique_ptr<RoomServer> logic_;
   std::uint16_t port_ = 0;
   std::uint64_t sendFailures_ = 0;
+  std::function<double()> clock_;
 };
 
 }  // namespace server

@@ -8,6 +8,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "limit_options.h"
 #include "server/enet_host.h"
 #include "server/template_list.h"
 
@@ -36,13 +37,14 @@ int main(int argc, char** argv) {
   app.add_option("--rate", rate, "Messages per second a client may send on average")->capture_default_str();
   app.add_option("--max-offences", offences, "Bad messages (decaying) before a client is disconnected")
       ->capture_default_str();
+  server::ServerOptions base;
+  AddLimitOptions(app, base);
   CLI11_PARSE(app, argc, argv);
 
   auto log = spdlog::stderr_color_mt("server");
   spdlog::set_default_logger(log);
   spdlog::set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
 
-  server::ServerOptions base;
   base.ratePerSecond = rate;
   base.rateBurst = rate * 2;
   base.maxOffences = offences;
@@ -88,10 +90,14 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   auto start = std::chrono::steady_clock::now();
-  int waitMs = std::max(1, 5 / static_cast<int>(hosts.size()));
+  auto clock = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  for (auto& h : hosts) h->SetClock(clock);
   while (!g_stop) {
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (auto& h : hosts) h->Service(waitMs, now);
+    // Sleep in the socket until the next tick is due (at most 5 ms, so signals are seen).
+    double now = clock(), until = 0.005;
+    for (auto& h : hosts) until = std::min(until, h->UntilTick(now));
+    int waitMs = static_cast<int>(until * 1000) / static_cast<int>(hosts.size());
+    for (auto& h : hosts) h->Service(waitMs, clock());
   }
   spdlog::info("stopping");
   for (auto& h : hosts) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 #include "tests/net/net_fixture.h"
 
@@ -92,6 +94,53 @@ TEST(ServerBinary, ServesAClientLogsRoomsAndStopsOnSigterm) {
   rc.Disconnect();
   EXPECT_EQ(server.Stop(), 0) << server.out;
   EXPECT_TRUE(server.Saw("stopping")) << server.out;
+}
+
+TEST(ServerBinary, HelpListsEveryLimitWithItsDefault) {
+  std::string exe = std::string(LANTERNS_BINARY_DIR) + "/apps/lanterns-server";
+  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "build lanterns-server first";
+  std::string help;
+  if (FILE* p = popen((exe + " --help").c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) help.append(buf, n);
+    pclose(p);
+  }
+  server::ServerOptions d;
+  auto num = [](double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+  };
+  std::pair<const char*, std::string> limits[] = {
+      {"--tick-hz", num(d.tickHz)},
+      {"--max-connections", std::to_string(d.maxConnections)},
+      {"--max-connections-per-address", std::to_string(d.maxConnectionsPerAddress)},
+      {"--hello-timeout", num(d.helloTimeout)},
+      {"--max-call-names", std::to_string(d.maxCallNames)},
+      {"--max-call-name-bytes", std::to_string(d.maxCallNameBytes)},
+      {"--max-rooms", std::to_string(d.maxRooms)},
+      {"--max-rooms-per-connection", std::to_string(d.maxRoomsPerConnection)},
+      {"--max-rooms-per-address", std::to_string(d.maxRoomsPerAddress)},
+      {"--max-players", std::to_string(d.maxPlayersPerRoom)},
+      {"--max-player-ttl-ms", std::to_string(d.maxPlayerTtlMs)},
+      {"--max-listed-rooms", std::to_string(d.maxListedRooms)},
+      {"--max-name-bytes", std::to_string(d.maxNameBytes)},
+      {"--max-nick-bytes", std::to_string(d.maxNickBytes)},
+      {"--max-cached", std::to_string(d.maxCachedPerRoom)},
+      {"--max-cached-bytes", std::to_string(d.maxCachedBytesPerRoom)},
+      {"--max-relayed-bytes", std::to_string(d.maxRelayedBytes)},
+      {"--unknown-view-offence", num(d.unknownViewOffence)},
+      {"--chat-history", std::to_string(d.chatHistory)},
+      {"--max-chat-channels", std::to_string(d.maxChatChannels)},
+      {"--max-chat-subscriptions", std::to_string(d.maxChatSubscriptions)},
+      {"--max-chat-text-bytes", std::to_string(d.maxChatTextBytes)},
+      {"--chat-rate", num(d.chatRatePerSecond)},
+      {"--chat-burst", num(d.chatBurst)},
+  };
+  for (auto& [flag, value] : limits) {
+    std::regex line(std::string(flag) + " [A-Z]+=" + value + "\\b");
+    EXPECT_TRUE(std::regex_search(help, line)) << flag << " with default " << value << " in:\n" << help;
+  }
 }
 
 }  // namespace
