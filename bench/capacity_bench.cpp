@@ -1,0 +1,417 @@
+// lanterns capacity: how many rooms of four bots one server core carries at the game's own
+// traffic. Each bot is a raw ENet client host; every frame (60 Hz, staggered across the frame)
+// it sends a reliable item call carrying its send time, and three state streams at 10 Hz.
+// Receivers measure the relay latency of every call.
+//
+//   capacity_bench --rooms 25,100,400,1000 --repeat 5 --mode both
+//   capacity_bench --connect 127.0.0.1:5055 --rooms 100      (bots only, at a running server)
+//
+// Modes: "server" runs the room server's ENet host, "relay" a raw ENet relay with the same
+// tick batching (the floor: no decoding, no checks); both in one thread pinned to a core.
+#include <enet/enet.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "net/protocol/codec.h"
+#include "server/enet_host.h"
+
+namespace {
+
+namespace proto = net::proto;
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kStart = Clock::now();
+double Now() { return std::chrono::duration<double>(Clock::now() - kStart).count(); }
+std::int32_t Micros() { return static_cast<std::int32_t>(Now() * 1e6); }
+double ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+void PinTo(int core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms
+
+struct Counters {
+  std::atomic<std::uint64_t> calls{0}, streams{0};
+  std::vector<std::atomic<std::uint32_t>> histogram = std::vector<std::atomic<std::uint32_t>>(kBuckets + 1);
+  std::atomic<bool> measuring{false};
+  void Reset() {
+    calls = 0;
+    streams = 0;
+    for (auto& h : histogram) h = 0;
+  }
+  double Percentile(double p) const {
+    std::uint64_t total = 0;
+    for (auto& h : histogram) total += h;
+    if (total == 0) return -1;
+    std::uint64_t want = static_cast<std::uint64_t>(p * static_cast<double>(total)), seen = 0;
+    for (int i = 0; i <= kBuckets; ++i)
+      if ((seen += histogram[i]) > want) return i * 0.01;
+    return kBuckets * 0.01;
+  }
+};
+
+struct Bot {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  int room = 0;
+  bool connected = false, rawRelay = false;
+  std::atomic<bool> ready{false};
+  int actor = 0, frame = 0;
+  double phase = 0, nextSend = 0, nextAsk = 0;
+  std::vector<std::uint8_t> out;
+};
+
+void SendMessage(Bot& b, const proto::Message& m) {
+  proto::BeginPacket(b.out);
+  proto::Encode(m, b.out);
+  proto::Channel ch = proto::ChannelOf(m);
+  enet_peer_send(b.peer, static_cast<enet_uint8>(ch),
+                 enet_packet_create(b.out.data(), b.out.size(), ch == proto::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+}
+
+std::string RoomName(int room) { return "r" + std::to_string(room); }
+
+void OnMessage(Bot& b, proto::Message& m, Counters& k) {
+  if (auto* rpc = std::get_if<proto::Rpc>(&m)) {
+    if (!k.measuring || rpc->args.empty()) return;
+    if (auto* sent = std::get_if<std::int32_t>(&rpc->args[0])) {
+      std::int64_t us = Micros() - *sent;
+      k.histogram[static_cast<std::size_t>(std::clamp<std::int64_t>(us / 10, 0, kBuckets))]++;
+      k.calls++;
+    }
+  } else if (std::holds_alternative<proto::Stream>(m)) {
+    if (k.measuring) k.streams++;
+  } else if (std::holds_alternative<proto::Welcome>(m)) {
+    SendMessage(b, proto::JoinRoom{RoomName(b.room), ""});
+  } else if (auto* f = std::get_if<proto::OpFailed>(&m)) {
+    // The room is not there yet: make it; someone made it first: join it.
+    if (f->code == proto::kGameNotFound) SendMessage(b, proto::CreateRoom{RoomName(b.room), {4, false, true, 0}});
+    else if (f->code == proto::kNameTaken) SendMessage(b, proto::JoinRoom{RoomName(b.room), ""});
+  } else if (auto* j = std::get_if<proto::JoinedRoom>(&m)) {
+    b.actor = j->actor;
+    SendMessage(b, proto::Instantiate{0, "PlayerManager", {}, {0, 0, 0, 1}, 0, b.actor * proto::kViewsPerActor + 1, 3, {}});
+    b.ready = true;
+  }
+}
+
+void SendFrame(Bot& b) {
+  int view = b.actor * proto::kViewsPerActor + 1;
+  proto::BeginPacket(b.out);
+  proto::Encode(proto::Rpc{0, view, "ItemRPC", proto::RpcTarget::Others,
+                           {engine::Value(Micros()), engine::Value(std::int32_t{b.frame})}}, b.out);
+  enet_peer_send(b.peer, 0, enet_packet_create(b.out.data(), b.out.size(), ENET_PACKET_FLAG_RELIABLE));
+  if (b.frame % 6 == 0) {
+    proto::BeginPacket(b.out);
+    for (int s = 0; s < 3; ++s)
+      proto::Encode(proto::Stream{0, view + s, static_cast<std::uint32_t>(b.frame),
+                                  {engine::Value(Micros()), engine::Value(engine::Vector3{1, 2, 3}),
+                                   engine::Value(engine::Quaternion::identity()), engine::Value(0.5f)}}, b.out);
+    enet_peer_send(b.peer, 1, enet_packet_create(b.out.data(), b.out.size(), 0));
+  }
+  ++b.frame;
+}
+
+// One thread's share of the bots: wakes on readable sockets and on each bot's frame.
+void RunBots(std::vector<Bot*> bots, Counters& k, const std::atomic<bool>& stop, int core) {
+  if (core >= 0) PinTo(core);
+  int ep = epoll_create1(0);
+  for (std::size_t i = 0; i < bots.size(); ++i) {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u64 = i;
+    epoll_ctl(ep, EPOLL_CTL_ADD, bots[i]->host->socket, &e);
+  }
+  std::vector<epoll_event> ready(256);
+  auto drain = [&](Bot& b) {
+    ENetEvent ev;
+    while (enet_host_service(b.host, &ev, 0) > 0) {
+      if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+        b.connected = true;
+        if (b.rawRelay) b.ready = true;
+        else SendMessage(b, proto::Hello{proto::kProtocolVersion, "eu", "bot" + std::to_string(reinterpret_cast<std::uintptr_t>(&b)), "bot", "bench", {}, {}});
+      } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+        proto::DecodeResult r = proto::DecodePacket(ev.packet->data, ev.packet->dataLength);
+        for (auto& m : r.messages) OnMessage(b, m, k);
+        enet_packet_destroy(ev.packet);
+      }
+    }
+  };
+  while (!stop) {
+    double now = Now(), next = now + 0.002;
+    for (Bot* b : bots) {
+      if (b->ready && b->nextSend == 0) b->nextSend = (std::floor(now / kFrame) + 1) * kFrame + b->phase;
+      if (b->ready && now >= b->nextSend) {
+        SendFrame(*b);
+        b->nextSend = std::max(b->nextSend + kFrame, now - kFrame);
+        enet_host_flush(b->host);
+      } else if (!b->ready && now >= b->nextAsk) {
+        b->nextAsk = now + 0.05;
+        drain(*b);  // keeps the handshake going
+      }
+      if (b->ready) next = std::min(next, b->nextSend);
+    }
+    int wait = static_cast<int>(std::max(0.0, next - Now()) * 1000);
+    int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()), wait);
+    for (int i = 0; i < n; ++i) drain(*bots[ready[i].data.u64]);
+  }
+  for (Bot* b : bots) {
+    enet_peer_disconnect_now(b->peer, 0);
+    enet_host_destroy(b->host);
+  }
+  close(ep);
+}
+
+// The floor to compare against: peers grouped by the room number they connect with; every
+// packet's messages are appended to the others' buffers and sent once per tick.
+void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std::atomic<double>& cpu, int core) {
+  PinTo(core);
+  struct Peer {
+    ENetPeer* peer;
+    int room;
+    std::vector<std::uint8_t> out[2];
+  };
+  std::map<int, std::vector<Peer*>> rooms;
+  std::vector<std::unique_ptr<Peer>> peers;
+  double period = tickHz > 0 ? 1 / tickHz : 0, nextTick = 0;
+  while (!stop) {
+    double now = Now();
+    ENetEvent ev;
+    int wait = static_cast<int>(std::max(0.0, nextTick - now) * 1000);
+    int got = enet_host_service(host, &ev, static_cast<enet_uint32>(wait));
+    for (int batch = 0; got > 0 && batch < 64; ++batch) {
+      while (got > 0) {
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+          if (auto* gone = static_cast<Peer*>(ev.peer->data)) std::erase(rooms[gone->room], gone);
+          ev.peer->data = nullptr;
+        } else if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+          peers.push_back(std::make_unique<Peer>(Peer{ev.peer, static_cast<int>(ev.data), {}}));
+          ev.peer->data = peers.back().get();
+          rooms[peers.back()->room].push_back(peers.back().get());
+        } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+          auto* from = static_cast<Peer*>(ev.peer->data);
+          if (!from) {
+            enet_packet_destroy(ev.packet);
+            got = enet_host_check_events(host, &ev);
+            continue;
+          }
+          int ch = ev.channelID == 1 ? 1 : 0;
+          for (Peer* to : rooms[from->room]) {
+            if (to == from) continue;
+            auto& o = to->out[ch];
+            if (o.empty()) o.push_back(proto::kPacketTag);
+            o.insert(o.end(), ev.packet->data + 1, ev.packet->data + ev.packet->dataLength);
+          }
+          enet_packet_destroy(ev.packet);
+        }
+        got = enet_host_check_events(host, &ev);
+      }
+      got = enet_host_service(host, &ev, 0);
+    }
+    now = Now();
+    if (period > 0 && now < nextTick) continue;
+    nextTick = std::max(nextTick + period, now);
+    for (auto& p : peers)
+      for (int ch = 0; ch < 2; ++ch)
+        if (!p->out[ch].empty()) {
+          enet_peer_send(p->peer, static_cast<enet_uint8>(ch),
+                         enet_packet_create(p->out[ch].data(), p->out[ch].size(), ch == 0 ? ENET_PACKET_FLAG_RELIABLE : 0));
+          p->out[ch].clear();
+        }
+    enet_host_flush(host);
+    cpu = ThreadCpu();
+  }
+}
+
+struct Result {
+  double p50 = -1, p99 = -1, delivered = 0, cpuPerSecond = 0, usPerMessage = 0;
+};
+
+Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds, int threads,
+               const std::string& connect, int serverCore) {
+  Counters k;
+  std::atomic<bool> stopServer{false}, stopBots{false};
+  std::atomic<double> serverCpu{0};
+  std::thread serverThread;
+  int port = 0;
+  std::string host = "127.0.0.1";
+  if (mode == "server") {
+    server::ServerOptions o;
+    o.tickHz = tickHz;
+    o.maxConnections = 4095;
+    o.maxConnectionsPerAddress = 0;
+    o.maxRooms = o.maxRoomsPerAddress = 100000;
+    std::string error;
+    auto h = server::EnetServerHost::Create(host, 0, o, error);
+    if (!h) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::exit(1);
+    }
+    port = h->port();
+    serverThread = std::thread([h = std::move(h), &stopServer, &serverCpu, serverCore]() mutable {
+      PinTo(serverCore);
+      while (!stopServer) {
+        double now = Now();
+        h->Service(static_cast<int>(h->UntilTick(now) * 1000), now);
+        serverCpu = ThreadCpu();
+      }
+      h->Shutdown();
+    });
+  } else if (mode == "relay") {
+    ENetAddress a;
+    enet_address_set_host(&a, host.c_str());
+    a.port = 0;
+    ENetHost* relay = enet_host_create(&a, 4095, 2, 0, 0);
+    enet_socket_set_option(relay->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
+    enet_socket_set_option(relay->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
+    ENetAddress bound;
+    enet_socket_get_address(relay->socket, &bound);
+    port = bound.port;
+    serverThread = std::thread([relay, tickHz, &stopServer, &serverCpu, serverCore] {
+      RunRelay(relay, tickHz, stopServer, serverCpu, serverCore);
+      enet_host_destroy(relay);
+    });
+  } else {
+    auto colon = connect.rfind(':');
+    host = connect.substr(0, colon);
+    port = std::stoi(connect.substr(colon + 1));
+  }
+
+  std::vector<std::unique_ptr<Bot>> bots;
+  ENetAddress target;
+  enet_address_set_host(&target, host.c_str());
+  target.port = static_cast<enet_uint16>(port);
+  for (int r = 0; r < rooms; ++r)
+    for (int seat = 0; seat < 4; ++seat) {
+      auto b = std::make_unique<Bot>();
+      b->room = r;
+      b->rawRelay = mode == "relay";
+      b->host = enet_host_create(nullptr, 1, 2, 0, 0);
+      b->peer = enet_host_connect(b->host, &target, 2, static_cast<enet_uint32>(r));
+      // Staggered across the frame, as clients are.
+      b->phase = kFrame * static_cast<double>((r * 4 + seat) % 97) / 97.0;
+      bots.push_back(std::move(b));
+    }
+  std::vector<std::thread> botThreads;
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  for (int t = 0; t < threads; ++t) {
+    std::vector<Bot*> mine;
+    for (std::size_t i = static_cast<std::size_t>(t); i < bots.size(); i += static_cast<std::size_t>(threads))
+      mine.push_back(bots[i].get());
+    (void)cores;  // bots float: pinned next to other loads they only wait longer
+    int core = -1;
+    botThreads.emplace_back(RunBots, std::move(mine), std::ref(k), std::cref(stopBots), core);
+  }
+  // Everyone in, then a second of warm-up, then the measured window.
+  double deadline = Now() + 30;
+  auto allReady = [&] {
+    for (auto& b : bots)
+      if (!b->ready) return false;
+    return true;
+  };
+  while (!allReady() && Now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  k.Reset();
+  double cpu0 = serverCpu, w0 = Now();
+  k.measuring = true;
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  k.measuring = false;
+  double cpu1 = serverCpu, w1 = Now();
+  stopBots = true;
+  for (auto& t : botThreads) t.join();
+  stopServer = true;
+  if (serverThread.joinable()) serverThread.join();
+
+  Result res;
+  res.p50 = k.Percentile(0.5);
+  res.p99 = k.Percentile(0.99);
+  double expected = static_cast<double>(rooms) * 4 * 3 * 60 * (w1 - w0);
+  res.delivered = static_cast<double>(k.calls) / expected;
+  res.cpuPerSecond = (cpu1 - cpu0) / (w1 - w0);
+  double messages = static_cast<double>(k.calls + k.streams);
+  res.usPerMessage = messages > 0 ? (cpu1 - cpu0) * 1e6 / messages : 0;
+  int ready = 0;
+  for (auto& b : bots) ready += b->ready;
+  if (ready < static_cast<int>(bots.size())) std::fprintf(stderr, "%s %d rooms: only %d of %zu bots got in\n", mode.c_str(), rooms, ready, bots.size());
+  return res;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Rooms of four bots one server core carries at the game's traffic"};
+  std::vector<int> roomCounts{25, 50, 100, 200, 400, 700, 1000};
+  int repeat = 5, threads = 8, serverCore = 0;
+  double tickHz = 120, seconds = 3;
+  std::string mode = "both", connect;
+  app.add_option("--rooms", roomCounts, "Room counts to run")->delimiter(',')->capture_default_str();
+  app.add_option("--repeat", repeat, "Runs per count (the median is reported)")->capture_default_str();
+  app.add_option("--mode", mode, "server, relay or both")->capture_default_str();
+  app.add_option("--tick-hz", tickHz, "Server ticks per second (one flush per peer each)")->capture_default_str();
+  app.add_option("--seconds", seconds, "Measured seconds per run")->capture_default_str();
+  app.add_option("--threads", threads, "Bot threads")->capture_default_str();
+  app.add_option("--server-core", serverCore, "Core the server thread is pinned to")->capture_default_str();
+  app.add_option("--connect", connect, "HOST:PORT of a running lanterns-server: bots only");
+  CLI11_PARSE(app, argc, argv);
+  enet_initialize();
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  std::vector<std::string> modes = !connect.empty() ? std::vector<std::string>{"external"}
+                                   : mode == "both" ? std::vector<std::string>{"relay", "server"}
+                                                    : std::vector<std::string>{mode};
+  std::printf("cores %u, tick %.0f Hz, %d bot threads, %d runs per count, %.1f s each (medians)\n",
+              std::thread::hardware_concurrency(), tickHz, threads, repeat, seconds);
+  std::printf("%-8s %6s %9s %9s %10s %11s %12s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered", "server cpu",
+              "us/message");
+  for (int n : roomCounts) {
+    std::map<std::string, std::vector<Result>> runs;
+    // Interleaved so a noisy moment of the machine hits both modes alike.
+    for (int r = 0; r < repeat; ++r)
+      for (const std::string& m : modes) runs[m].push_back(RunOnce(m, n, tickHz, seconds, threads, connect, serverCore));
+    for (const std::string& m : modes) {
+      std::vector<double> p50, p99, del, cpu, us;
+      for (auto& x : runs[m]) {
+        p50.push_back(x.p50);
+        p99.push_back(x.p99);
+        del.push_back(x.delivered);
+        cpu.push_back(x.cpuPerSecond);
+        us.push_back(x.usPerMessage);
+      }
+      std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f\n", m.c_str(), n, Median(p50), Median(p99),
+                  Median(del) * 100, Median(cpu) * 100, Median(us));
+      std::fflush(stdout);
+    }
+  }
+  enet_deinitialize();
+  return 0;
+}
