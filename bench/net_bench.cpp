@@ -88,6 +88,35 @@ void BM_ServerLogicRelay(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerLogicRelay)->Unit(benchmark::kMicrosecond);
 
+// A server holding many rooms whose players all left inactive, and nobody connected: a pass
+// (Tick) costs nothing until a time-to-live runs out.
+void BM_IdleTickManyRooms(benchmark::State& state) {
+  server::ServerOptions o;
+  o.ratePerSecond = o.rateBurst = 1e9;
+  o.maxRooms = o.maxRoomsPerConnection = 1 << 20;
+  o.helloTimeout = 1e9;
+  server::RoomServer s(o);
+  const int rooms = static_cast<int>(state.range(0));
+  s.OnConnect(1, 0);
+  std::vector<std::uint8_t> b;
+  proto::BeginPacket(b);
+  proto::Encode(proto::Hello{proto::kProtocolVersion, "eu", "maker", "bot", "bench", {}, {}}, b);
+  s.OnPacket(1, b.data(), b.size(), 0);
+  for (int r = 0; r < rooms; ++r) {
+    b = Packet({proto::CreateRoom{"r" + std::to_string(r), {4, true, true, 60000}}, proto::LeaveRoom{true}});
+    s.OnPacket(1, b.data(), b.size(), 0);
+  }
+  s.OnDisconnect(1, 0);
+  double now = 1;
+  for (auto _ : state) {
+    s.Tick(now);
+    now += 0.005;
+    if (now > 50) now = 1;  // never reaches the time-to-live
+  }
+  state.counters["rooms"] = static_cast<double>(s.roomCount());
+}
+BENCHMARK(BM_IdleTickManyRooms)->Arg(100000)->Unit(benchmark::kNanosecond);
+
 double ThreadCpu() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
