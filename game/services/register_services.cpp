@@ -4,6 +4,7 @@
 #include "engine/core/reflection.h"
 #include "game/services/ads_in_menu.h"
 #include "game/services/analytics_event1.h"
+#include "game/services/bundle_web_loader.h"
 #include "game/services/data_save.h"
 #include "game/services/main_menu_auth.h"
 #include "game/services/mobile_ads.h"
@@ -17,6 +18,7 @@ void RegisterServiceTypes(engine::TypeRegistry& r) {
   r.Add<MobileAds>("MobileAds");
   r.Add<AdsInMenu>("AdsInMenu");
   r.Add<AdsInGame>("AdsInGame");
+  r.Add<BundleWebLoader>("BundleWebLoader");
 }
 
 }  // namespace game
