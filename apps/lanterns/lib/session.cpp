@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/sqlite_preferences.h"
 #include "net/room_client.h"
+#include "platform/cloud/service_settings.h"
 #include "server/local_server.h"
 
 namespace lanterns {
@@ -34,6 +35,17 @@ std::string ClientPrefsPath(const std::string& profileDir, int k, std::string* e
   return (dir / "prefs.sqlite").string();
 }
 
+namespace {
+/// The client keeps its preferences, cloud account, analytics events and services settings in
+/// the folder of its preference file.
+void UseProfileFolder(engine::World& w, const std::string& prefsPath) {
+  w.prefs().SetBackend(engine::MakeSqlitePreferences(prefsPath));
+  auto& services = platform::cloud::ServiceSettings::Of(w);
+  services.profileFolder = std::filesystem::path(prefsPath).parent_path().string();
+  platform::cloud::LoadServiceSettings(platform::cloud::ServiceSettingsPath(services.profileFolder), services, w.log());
+}
+}  // namespace
+
 Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
                  std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), timeline_(out) {
@@ -51,7 +63,7 @@ Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLi
       if (path.empty())
         err_ << "client " << k << ": " << why << "; its preferences stay in memory for this run\n";
       else
-        w.prefs().SetBackend(engine::MakeSqlitePreferences(path));
+        UseProfileFolder(w, path);
     }
     auto& rc = net::RoomClient::Of(w);
     if (server_) {
