@@ -35,7 +35,7 @@ void AdNetwork::Init(const std::string& appKey, const std::vector<AdUnit>& units
     servesInterstitial_ |= u == AdUnit::Interstitial;
     servesBanner_ |= u == AdUnit::Banner;
   }
-  if (appKey.empty()) world_.log().Warning("ads: no application key is set; test ads only");
+  if (appKey.empty()) world_.log().Info("ads: no application key is set; test ads only");
   // Rewarded videos load by themselves once the network is up.
   if (servesRewarded_) StartLoad(LoadKind::Rewarded);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/lanterns/lib/dump.h"
 #include "apps/lanterns/lib/session.h"
 #include "engine/core/world.h"
 #include "platform/cloud/cloud_auth.h"
@@ -38,8 +39,14 @@ TEST(ServicesProfile, SettingsComeFromTheClientsFolderAndTheAccountStaysThere) {
     session.Step();
     ASSERT_TRUE(auth.CurrentUser());
     id = auth.CurrentUser()->UserId;
+    std::size_t cursor = 0;
+    Json dump = MakeDump(session.world(1), 1, "none", cursor);
+    EXPECT_EQ(dump["services"]["account"]["userId"], id);
+    EXPECT_TRUE(dump["services"]["ads"].is_null());
   }
   Session again(o, test::AppTestContent(), out, err);
+  std::size_t cursor = 0;
+  EXPECT_FALSE(MakeDump(again.world(1), 1, "none", cursor).contains("services"));  // a dump starts nothing
   auto user = platform::cloud::CloudAuth::Of(again.world(1)).CurrentUser();
   ASSERT_TRUE(user);
   EXPECT_EQ(user->UserId, id);

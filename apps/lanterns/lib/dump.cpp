@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "apps/lanterns/lib/services_dump.h"
 #include "engine/core/field_json.h"
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
@@ -143,6 +144,8 @@ Json MakeDump(engine::World& world, int client, const std::string& filter, std::
                          {"prefs", std::move(prefs)},
                          {"log", std::move(log)},
                          {"logDropped", dropped}};
+  // The online services show up once a client has started one.
+  if (Json services = ServicesJson(world); !services.is_null()) dump["services"] = std::move(services);
   TidyNumbers(dump);
   return dump;
 }

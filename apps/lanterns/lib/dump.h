@@ -4,7 +4,8 @@
 //    "room":{"name":"12345","players":2,"host":1,"myActor":1} | null,
 //    "objects":[{"name":..,"tag":..,"layer":..,"active":..,"position":[x,y,z],"rotation":[ex,ey,ez],
 //                "components":{"Type":{"enabled":true, field:value...}, "Type#2":{...}}}],
-//    "prefs":{"key":value}, "log":[{"level":"info","frame":3,"text":".."}], "logDropped":0}
+//    "prefs":{"key":value}, "log":[{"level":"info","frame":3,"text":".."}], "logDropped":0,
+//    "services":{...} once a client has started an online service (see services_dump.h)}
 #include <cstddef>
 #include <string>
 
