@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for newcomers and CI:
-#   bash scripts/dev.sh play   install what is missing, build, run the headless two-player demo
+#   bash scripts/dev.sh play   install what is missing, build, then play in a window where there is a
+#                              display, or run the headless two-player demo where there is none
 #   bash scripts/dev.sh test   install what is missing, build, run every test
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,9 @@ case "${1:-}" in
   play)
     install_packages
     build
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      exec ./build/release/apps/lanterns
+    fi
     exec ./build/release/apps/lanterns --headless --script content/demo/two_players.txt
     ;;
   test)
