@@ -29,7 +29,7 @@ class Look : public Component {
 class RenderSettings : public Component {
  public:
   /// Light everywhere, so a player is never fully blind.
-  Color ambientLight{0.05f, 0.05f, 0.06f, 1.f};
+  Color ambientLight{0.07f, 0.07f, 0.085f, 1.f};
   /// Fog colour; also the background where nothing is drawn.
   Color fogColor{0.01f, 0.01f, 0.015f, 1.f};
   /// Distances from the camera where fog starts and where it hides everything, in metres.

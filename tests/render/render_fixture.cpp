@@ -116,8 +116,8 @@ void RenderTest::SetUp() {
   if (!EnsureDisplay(why)) GTEST_SKIP() << "drawing tests skipped: " << why;
   engine::gl::WindowOptions o;
   o.visible = false;
-  o.width = kWidth;
-  o.height = kHeight;
+  o.width = width;
+  o.height = height;
   o.vsync = false;
   presenter = lanterns::Presenter::Create(o, why);
   if (!presenter) GTEST_SKIP() << "drawing tests skipped: no OpenGL 3.3 context here (" << why << ")";

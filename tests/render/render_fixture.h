@@ -34,11 +34,14 @@ struct Picture {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  /// Draws `world` with a hidden 640 x 360 window and reads the frame back.
+  /// Draws `world` with a hidden window (640 x 360 unless a test asks for more) and reads the
+  /// frame back.
   Picture Draw(engine::World& world);
 
   std::unique_ptr<lanterns::Presenter> presenter;
   static constexpr int kWidth = 640, kHeight = 360;
+  /// The window's size; a test may change it before SetUp.
+  int width = kWidth, height = kHeight;
 };
 
 }  // namespace rendertest
