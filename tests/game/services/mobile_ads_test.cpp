@@ -177,3 +177,32 @@ TEST_F(AdsFixture, BannerFailuresAreRetriedAfterTwoAndAHalfSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The log of a minute of ads at half fill, with every kind of ad requested along the way.
+std::vector<std::string> HalfFillMinute(std::uint64_t seed) {
+  game::RegisterGameTypes();
+  engine::World w(engine::WorldOptions{seed, "ads"});
+  auto& s = cloud::ServiceSettings::Of(w).ads;
+  s.fillRate = 0.5;
+  s.loadSeconds = 0.5;
+  s.watchSeconds = 2;
+  auto* ads = w.CreateObject("Ads")->AddComponent<game::MobileAds>();
+  for (int second = 0; second < 60; ++second) {
+    if (second % 7 == 0) ads->Show_RewardVideo("spin");
+    if (second % 11 == 0) ads->CreateAndLoad_Banner();
+    w.StepSeconds(1.f);
+  }
+  std::vector<std::string> lines;
+  for (auto& l : w.log().lines()) lines.push_back(std::to_string(l.frame) + " " + l.text);
+  return lines;
+}
+
+TEST(MobileAdsDeterminism, TheSameSeedGivesTheSameAdsFrameForFrame) {
+  auto first = HalfFillMinute(7);
+  EXPECT_EQ(first, HalfFillMinute(7));
+  EXPECT_NE(first, HalfFillMinute(8));  // the fill draws do depend on the seed
+}
+
+}  // namespace
