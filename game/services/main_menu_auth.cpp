@@ -89,11 +89,14 @@ void MainMenuAuth::ObserveRecord(const std::string& userId) {
 void MainMenuAuth::LoginDecision() {
   if (!_appleSignInBridge) return;
   engine::Handle<MainMenuAuth> self(this);
-  _appleSignInBridge->SetCredentialsRevokedCallback([self](const std::string& text) {
-    if (!self) return;
-    self->world().log().Info("Received revoked callback " + text);
-    self->FullAppleLogin();
-    self->world().prefs().DeleteKey(AppleUserIdKey);
+  // The bridge keeps one revocation callback: one set by a copy that has removed itself since
+  // goes to the surviving instance.
+  _appleSignInBridge->SetCredentialsRevokedCallback([self, w = &world()](const std::string& text) {
+    MainMenuAuth* target = self ? self.get() : Instance(*w);
+    if (!target) return;
+    target->world().log().Info("Received revoked callback " + text);
+    target->FullAppleLogin();
+    target->world().prefs().DeleteKey(AppleUserIdKey);
   });
   engine::Preferences& p = world().prefs();
   if (p.HasKey(AppleUserIdKey)) {

@@ -172,3 +172,22 @@ TEST_F(AuthFixture, AFailedLinkKeepsTheAnonymousAccountAndLogsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AuthFixture, ARevocationAfterASecondMenuLoadStillReachesTheSurvivingInstance) {
+  WithApple();
+  w.prefs().SetString("AppleUserId", "000777.apple");
+  fake->states["000777.apple"] = apple::CredentialState::Authorized;
+  fake->fullLogin = Outcome::Fail(apple::AuthorizationErrorCode::Canceled, "closed");
+  Start();
+  Start();  // the copy of a later menu load sets its callback, then removes itself
+  EXPECT_EQ(w.FindObjectsOfType<game::MainMenuAuth>().size(), 1u);
+  fake->Revoke("gone");
+  Frames(2);
+  EXPECT_TRUE(w.log().Contains("Received revoked callback gone"));
+  EXPECT_EQ(fake->fullLogins, 1);
+  EXPECT_FALSE(w.prefs().HasKey("AppleUserId"));
+}
+
+}  // namespace
