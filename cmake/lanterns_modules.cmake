@@ -87,6 +87,8 @@ function(lanterns_check_include_direction)
     if(type STREQUAL "STATIC_LIBRARY")
       add_executable(link_check_${m} ${CMAKE_SOURCE_DIR}/cmake/link_check.cpp)
       target_link_libraries(link_check_${m} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+      # Only whether it links matters: leaving out the debug information makes the link cheap.
+      target_link_options(link_check_${m} PRIVATE -Wl,--strip-debug)
     endif()
   endforeach()
   if(LANTERNS_TESTS)
