@@ -37,8 +37,10 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 class GameRoom {
  public:
-  explicit GameRoom(int n = 1, std::uint64_t seed = 1, server::LinkConditions link = {}) : h(n, seed, Content()) {
-    local = std::make_shared<server::LocalServer>(lanterns::EmbeddedServerOptions(*Content()), seed);
+  explicit GameRoom(int n = 1, std::uint64_t seed = 1, server::LinkConditions link = {},
+                    std::shared_ptr<const engine::ContentLibrary> content = Content())
+      : h(n, seed, content) {
+    local = std::make_shared<server::LocalServer>(lanterns::EmbeddedServerOptions(*content), seed);
     local->defaultUp = link;
     local->defaultDown = link;
     for (int i = 0; i < n; ++i) {

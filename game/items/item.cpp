@@ -1,0 +1,130 @@
+#include "game/items/item.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/media/highlight.h"
+#include "game/common/local_player.h"
+#include "game/items/character_items.h"
+#include "game/items/hand_rig.h"
+#include "game/items/inventory.h"
+#include "game/items/item_scriptable.h"
+#include "net/network_view.h"
+#include "net/room_client.h"
+
+namespace game {
+
+void Item::UseItem(engine::Transform*) {}
+
+bool Item::IsGun() const { return ItemTemplate && ItemTemplate->Type == ItemType::Gun; }
+
+void Item::SetHolder(CustomCharacterController*, engine::Rig*) {}
+
+net::NetworkView* Item::LiveView() const {
+  net::NetworkView* v = GetComponent<net::NetworkView>();
+  if (!v || v->viewID() == 0 || !net::RoomClient::Of(world()).InRoom()) return nullptr;
+  return v;
+}
+
+bool Item::SendToAll(const char* method) {
+  net::NetworkView* v = LiveView();
+  return v && v->RPC(method, net::RemoteTarget::All);
+}
+
+void Item::Collectable() { SendToAll("IsCollectableRPC"); }
+void Item::IsNotCollectable() { SendToAll("IsNotCollectableRPC"); }
+void Item::DestroyItem() { SendToAll("DestroyItemRPC"); }
+
+void Item::IsCollectableRPC() { IsCollectable = true; }
+
+void Item::IsNotCollectableRPC() {
+  // Every client repeats this call every frame for a held item: one line when the state
+  // changes keeps the log readable and bounded.
+  if (IsCollectable) world().log().Info("I am not collectable");
+  IsCollectable = false;
+  if (engine::Outline* o = outline.get())
+    o->set_enabled(false);
+  else
+    outline = GetComponent<engine::Outline>();
+}
+
+void Item::DestroyItemRPC() { world().Destroy(gameObject()); }
+
+void Item::RequestPickup() {
+  net::NetworkView* v = LiveView();
+  if (!v || _pickupPending) return;
+  _pickupPending = true;
+  v->RPC("TakeItemRPC", net::RemoteTarget::Host);
+}
+
+void Item::TakeItemRPC(const engine::RpcInfo& info) {
+  net::RoomClient& rc = net::RoomClient::Of(world());
+  if (!rc.IsHost() || !IsCollectable || _givenTo != 0 || destroyPending()) return;
+  _givenTo = info.senderActor;
+  if (net::NetworkView* v = LiveView()) v->RPC("GiveItemRPC", net::RemoteTarget::All, _givenTo);
+}
+
+void Item::GiveItemRPC(int actor) {
+  net::RoomClient& rc = net::RoomClient::Of(world());
+  if (actor != rc.LocalPlayer().actorNumber) return;
+  _pickupPending = false;
+  engine::GameObject* me = FindLocalPlayer(world());
+  CharacterItems* store = me ? me->GetComponent<CharacterItems>() : nullptr;
+  bool taken = store && store->TakeItem(*this);
+  // Another pickup may have filled the last slot meanwhile: let the others ask again.
+  if (!taken)
+    if (net::NetworkView* v = LiveView()) v->RPC("ReleaseItemRPC", net::RemoteTarget::Host);
+}
+
+void Item::ReleaseItemRPC(const engine::RpcInfo& info) {
+  if (info.senderActor == _givenTo) _givenTo = 0;
+}
+
+void Item::Awake() { outline = GetComponent<engine::Outline>(); }
+
+void Item::Update() {
+  if (!IsCollectable) IsNotCollectable();
+}
+
+void Item::OnNetworkInstantiate(const net::InstantiateInfo& info) {
+  engine::World& w = world();
+  w.log().Info(gameObject()->name() + " Instance");
+  std::string data;
+  for (const engine::Value& v : info.data)
+    data += (data.empty() ? "" : ", ") +
+            (std::holds_alternative<std::int32_t>(v) ? std::to_string(std::get<std::int32_t>(v)) : std::string("?"));
+  w.log().Info("instantiated by actor " + std::to_string(info.senderActor) + " with data [" + data + "]");
+  if (info.data.empty()) return;
+  const auto* holder = std::get_if<std::int32_t>(&info.data[0]);
+  HandRig rig;
+  if (!holder || !FindHandRigOfView(w, *holder, rig) || !rig.hand()) {
+    w.log().Warning(gameObject()->name() + ": no hand to hang from for the holder's view " +
+                    (holder ? std::to_string(*holder) : std::string("(not a number)")));
+    return;
+  }
+  engine::Transform* t = transform();
+  t->SetParent(rig.hand(), false);
+  if (ItemTemplate) {
+    t->set_localPosition(ItemTemplate->ItemPos);
+    t->set_localEulerAngles(ItemTemplate->ItemRot);
+  }
+}
+
+void Item::Register(engine::TypeBuilder<Item>& t) {
+  t.field<&Item::InventoryManager>("InventoryManager", engine::kDump)
+      .field<&Item::ItemTemplate>("ItemTemplate")
+      .field<&Item::Amount>("Amount")
+      .field<&Item::IsCollectable>("IsCollectable")
+      .field<&Item::outline>("outline")
+      .method<&Item::Collectable>("Collectable")
+      .method<&Item::IsNotCollectable>("IsNotCollectable")
+      .method<&Item::DestroyItem>("DestroyItem")
+      .rpc<&Item::IsCollectableRPC>("IsCollectableRPC", engine::RpcCaller::Anyone)
+      .rpc<&Item::IsNotCollectableRPC>("IsNotCollectableRPC", engine::RpcCaller::Anyone)
+      .rpc<&Item::DestroyItemRPC>("DestroyItemRPC", engine::RpcCaller::Anyone)
+      .rpc<&Item::TakeItemRPC>("TakeItemRPC", engine::RpcCaller::Anyone)
+      .rpc<&Item::GiveItemRPC>("GiveItemRPC", engine::RpcCaller::Host)
+      .rpc<&Item::ReleaseItemRPC>("ReleaseItemRPC", engine::RpcCaller::Anyone);
+}
+
+}  // namespace game
