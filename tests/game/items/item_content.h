@@ -194,12 +194,13 @@ inline std::shared_ptr<const engine::ContentLibrary> Content() {
                 {"HandPos", {0.2, -0.1, 0.4}}, {"HandRot", {10, 20, 30}}};
       assets.push_back({{"type", "ItemScriptable"}, {"id", d.name}, {"fields", f}});
     }
-    std::vector<std::string> errors;
-    l->AddAssets({{"assets", assets}}, "items.json", errors);
     for (const Def& d : Defs()) {
       l->AddTemplate(std::string("Items/") + d.name, ItemTemplate(d, false));
       l->AddTemplate(std::string("Held/") + d.name, ItemTemplate(d, true));
     }
+    // Definitions name their held templates, so those come first.
+    std::vector<std::string> errors;
+    l->AddAssets({{"assets", assets}}, "items.json", errors);
     l->AddTemplate("TestCharacter", Character());
     l->AddTemplate("LevelPanel", Panel(false));
     l->AddTemplate("MenuPanel", Panel(true));

@@ -2,6 +2,7 @@
 // Item tests' worlds: N clients on the in-process room server with the item test content. One
 // client alone plays in an offline room (it is its own host); several share a room whose host is
 // client 0. Each client gets a level panel and its own character.
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ class ItemRoom {
     } else {
       r.Gather("items");
     }
+  }
+
+  ~ItemRoom() {
+    if (!::testing::Test::HasFailure()) return;
+    for (int i = 0; i < r.h.size(); ++i)
+      for (const auto& l : w(i).log().lines())
+        if (l.level != engine::LogLevel::Info) std::cerr << "client " << i + 1 << ": " << l.text << "\n";
   }
 
   engine::World& w(int i = 0) { return r.w(i); }
