@@ -2,6 +2,7 @@
 // Item tests' content, built in code: the item definitions, their world and held templates, a
 // small character with a six-slot store and an arm rig, and the level's and the menu's panels.
 // Held lamps and guns use stand-ins that record what the panel hands them.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/core/reflection.h"
+#include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "game/game_types.h"
 #include "game/items/health_access.h"
@@ -51,6 +53,22 @@ class TestHealth : public engine::Component, public game::HealthAccess {
   float GetCurrentHealth() const override { return current; }
   void SetCurrentHealth(float h) override { current = h; }
   float GetStartingHealth() const override { return starting; }
+};
+
+/// Item remote calls run on a client, per name (kept by the world, so they outlive the item).
+struct CallLog {
+  std::map<std::string, int> runs;
+};
+/// Counts into its world's CallLog every item remote call its object runs (on world items).
+class CallCounter : public engine::Component {
+ public:
+  void Count(const char* call) { ++world().Shared<CallLog>().runs[call]; }
+  void Take(const engine::RpcInfo&) { Count("TakeItemRPC"); }
+  void Give(int) { Count("GiveItemRPC"); }
+  void Release(const engine::RpcInfo&) { Count("ReleaseItemRPC"); }
+  void Destroy() { Count("DestroyItemRPC"); }
+  void Collectable() { Count("IsCollectableRPC"); }
+  void NotCollectable() { Count("IsNotCollectableRPC"); }
 };
 
 inline constexpr int kSlots = 6;
@@ -101,7 +119,11 @@ inline std::string ItemTypeOf(const Def& d) {
 inline json ItemTemplate(const Def& d, bool held) {
   json fields = {{"ItemTemplate", d.name}, {"Amount", std::string(d.name) == "Ammo" ? 5 : 1}, {"IsCollectable", !held}};
   if (ItemTypeOf(d) == "Health") fields["_health"] = std::string(d.name) == "SmallAid" ? 25 : 60;
-  json comps = {Comp("NetworkView"), Comp(ItemTypeOf(d), fields), Comp("BoxCollider"), Comp("Outline")};
+  // The counter comes before the item: a call that destroys the item skips what follows it.
+  json comps = {Comp("NetworkView")};
+  if (!held) comps.push_back(Comp("CallCounter"));
+  for (const char* c : {"Item", "BoxCollider", "Outline"}) comps.push_back(Comp(c == std::string("Item") ? ItemTypeOf(d) : c));
+  comps[held ? 1 : 2]["fields"] = fields;
   json grandchild = Obj("Flame", json::array(), {Obj("Spark")});
   return Obj(d.name, comps, {Obj("Model", json::array(), {grandchild})}, 0, held ? "" : "Item");
 }
@@ -172,6 +194,15 @@ inline void RegisterTestTypes() {
     auto& r = engine::TypeRegistry::Global();
     r.Add<TestLamp>("TestLamp", [](engine::TypeBuilder<TestLamp>& t) { t.base<game::Item>(); });
     r.Add<TestGun>("TestGun", [](engine::TypeBuilder<TestGun>& t) { t.base<game::Item>(); });
+    r.Add<CallCounter>("CallCounter", [](engine::TypeBuilder<CallCounter>& t) {
+      using C = engine::RpcCaller;
+      t.rpc<&CallCounter::Take>("TakeItemRPC", C::Anyone)
+          .rpc<&CallCounter::Give>("GiveItemRPC", C::Host)
+          .rpc<&CallCounter::Release>("ReleaseItemRPC", C::Anyone)
+          .rpc<&CallCounter::Destroy>("DestroyItemRPC", C::Anyone)
+          .rpc<&CallCounter::Collectable>("IsCollectableRPC", C::Anyone)
+          .rpc<&CallCounter::NotCollectable>("IsNotCollectableRPC", C::Anyone);
+    });
     r.Add<TestHealth>("TestHealth", [](engine::TypeBuilder<TestHealth>& t) {
       t.field<&TestHealth::current>("current").field<&TestHealth::starting>("starting");
     });

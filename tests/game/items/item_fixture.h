@@ -83,10 +83,12 @@ class ItemRoom {
     return go ? go->GetComponent<game::Item>() : nullptr;
   }
   /// The world item's copy on client j (found by its view id).
-  game::Item* CopyOn(int j, const game::Item& item) {
-    net::NetworkView* v = rc(j).FindView(item.GetComponent<net::NetworkView>()->viewID());
+  game::Item* CopyOn(int j, const game::Item& item) { return CopyOn(j, ViewOf(item)); }
+  game::Item* CopyOn(int j, int viewId) {
+    net::NetworkView* v = rc(j).FindView(viewId);
     return v ? v->GetComponent<game::Item>() : nullptr;
   }
+  static int ViewOf(const engine::Component& c) { return c.GetComponent<net::NetworkView>()->viewID(); }
   /// The item of a world template, as the store's conversion rules see it.
   game::Item* TemplateOf(const std::string& name, int i = 0) {
     return game::TemplateItem(w(i), engine::TemplateRef{"Items/" + name, Content()->FindTemplate("Items/" + name)});
