@@ -79,7 +79,7 @@ struct Bot {
   int room = 0;
   bool connected = false, rawRelay = false;
   std::atomic<bool> ready{false};
-  int actor = 0, frame = 0;
+  int actor = 0, frame = 0, lastFailure = 0, welcomes = 0;
   double phase = 0, nextSend = 0, nextAsk = 0;
   std::vector<std::uint8_t> out;
 };
@@ -104,10 +104,14 @@ void OnMessage(Bot& b, proto::Message& m, Counters& k) {
     }
   } else if (std::holds_alternative<proto::Stream>(m)) {
     if (k.measuring) k.streams++;
+  } else if (auto* kick = std::get_if<proto::Kick>(&m)) {
+    std::fprintf(stderr, "bot of room %d kicked: %s\n", b.room, kick->text.c_str());
   } else if (std::holds_alternative<proto::Welcome>(m)) {
+    ++b.welcomes;
     SendMessage(b, proto::JoinRoom{RoomName(b.room), ""});
   } else if (auto* f = std::get_if<proto::OpFailed>(&m)) {
     // The room is not there yet: make it; someone made it first: join it.
+    b.lastFailure = f->code;
     if (f->code == proto::kGameNotFound) SendMessage(b, proto::CreateRoom{RoomName(b.room), {4, false, true, 0}});
     else if (f->code == proto::kNameTaken) SendMessage(b, proto::JoinRoom{RoomName(b.room), ""});
   } else if (auto* j = std::get_if<proto::JoinedRoom>(&m)) {
@@ -201,34 +205,27 @@ void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std:
     ENetEvent ev;
     int wait = static_cast<int>(std::max(0.0, nextTick - now) * 1000);
     int got = enet_host_service(host, &ev, static_cast<enet_uint32>(wait));
-    for (int batch = 0; got > 0 && batch < 64; ++batch) {
-      while (got > 0) {
-        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-          if (auto* gone = static_cast<Peer*>(ev.peer->data)) std::erase(rooms[gone->room], gone);
-          ev.peer->data = nullptr;
-        } else if (ev.type == ENET_EVENT_TYPE_CONNECT) {
-          peers.push_back(std::make_unique<Peer>(Peer{ev.peer, static_cast<int>(ev.data), {}}));
-          ev.peer->data = peers.back().get();
-          rooms[peers.back()->room].push_back(peers.back().get());
-        } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-          auto* from = static_cast<Peer*>(ev.peer->data);
-          if (!from) {
-            enet_packet_destroy(ev.packet);
-            got = enet_host_check_events(host, &ev);
-            continue;
-          }
-          int ch = ev.channelID == 1 ? 1 : 0;
+    for (int batch = 0; got > 0;) {
+      if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+        if (auto* gone = static_cast<Peer*>(ev.peer->data)) std::erase(rooms[gone->room], gone);
+        ev.peer->data = nullptr;
+      } else if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+        peers.push_back(std::make_unique<Peer>(Peer{ev.peer, static_cast<int>(ev.data), {}}));
+        ev.peer->data = peers.back().get();
+        rooms[peers.back()->room].push_back(peers.back().get());
+      } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+        int ch = ev.channelID == 1 ? 1 : 0;
+        if (auto* from = static_cast<Peer*>(ev.peer->data))
           for (Peer* to : rooms[from->room]) {
             if (to == from) continue;
             auto& o = to->out[ch];
             if (o.empty()) o.push_back(proto::kPacketTag);
             o.insert(o.end(), ev.packet->data + 1, ev.packet->data + ev.packet->dataLength);
           }
-          enet_packet_destroy(ev.packet);
-        }
-        got = enet_host_check_events(host, &ev);
+        enet_packet_destroy(ev.packet);
       }
-      got = enet_host_service(host, &ev, 0);
+      got = enet_host_check_events(host, &ev);
+      if (got <= 0 && ++batch < 64) got = enet_host_service(host, &ev, 0);
     }
     now = Now();
     if (period > 0 && now < nextTick) continue;
@@ -263,6 +260,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     o.maxConnections = 4095;
     o.maxConnectionsPerAddress = 0;
     o.maxRooms = o.maxRoomsPerAddress = 100000;
+    if (std::getenv("CAPACITY_LOG")) o.log = [](const std::string& l) { std::fprintf(stderr, "server: %s\n", l.c_str()); };
     std::string error;
     auto h = server::EnetServerHost::Create(host, 0, o, error);
     if (!h) {
@@ -353,7 +351,12 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   double messages = static_cast<double>(k.calls + k.streams);
   res.usPerMessage = messages > 0 ? (cpu1 - cpu0) * 1e6 / messages : 0;
   int ready = 0;
-  for (auto& b : bots) ready += b->ready;
+  for (auto& b : bots) {
+    ready += b->ready;
+    if (!b->ready)
+      std::fprintf(stderr, "bot of room %d: connected %d, welcomes %d, last failure %d\n", b->room, b->connected,
+                   b->welcomes, b->lastFailure);
+  }
   if (ready < static_cast<int>(bots.size())) std::fprintf(stderr, "%s %d rooms: only %d of %zu bots got in\n", mode.c_str(), rooms, ready, bots.size());
   return res;
 }
@@ -368,7 +371,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   CLI::App app{"Rooms of four bots one server core carries at the game's traffic"};
   std::vector<int> roomCounts{25, 50, 100, 200, 400, 700, 1000};
-  int repeat = 5, threads = 8, serverCore = 0;
+  int repeat = 5, threads = 4, serverCore = static_cast<int>(std::thread::hardware_concurrency()) - 1;
   double tickHz = 120, seconds = 3;
   std::string mode = "both", connect;
   app.add_option("--rooms", roomCounts, "Room counts to run")->delimiter(',')->capture_default_str();

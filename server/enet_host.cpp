@@ -67,44 +67,43 @@ void EnetServerHost::Service(int timeoutMs, double now) {
   ENetEvent ev;
   int waited = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
   if (clock_ && timeoutMs > 0) now = clock_();
-  for (int batch = 0; waited > 0 && batch < kReceiveBatches; ++batch) {
-    while (waited > 0) {
-      switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-          char ip[64] = {0};
-          enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
-          ClientId id = impl_->nextId++;
-          if (!logic_->OnConnect(id, now, ip)) {
-            ev.peer->data = nullptr;
-            enet_peer_disconnect_now(ev.peer, 0);
-            break;
-          }
-          ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-          impl_->peers[id] = ev.peer;
-          break;
-        }
-        case ENET_EVENT_TYPE_RECEIVE: {
-          auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-          if (id) logic_->OnPacket(id, ev.packet->data, ev.packet->dataLength, now);
-          enet_packet_destroy(ev.packet);
-          break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-          auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-          if (id) {
-            impl_->peers.erase(id);
-            logic_->OnDisconnect(id, now);
-          }
+  for (int batch = 0; waited > 0;) {
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        char ip[64] = {0};
+        enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
+        ClientId id = impl_->nextId++;
+        if (!logic_->OnConnect(id, now, ip)) {
           ev.peer->data = nullptr;
+          enet_peer_disconnect_now(ev.peer, 0);
           break;
         }
-        default:
-          break;
+        ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        impl_->peers[id] = ev.peer;
+        break;
       }
-      waited = enet_host_check_events(impl_->host, &ev);
+      case ENET_EVENT_TYPE_RECEIVE: {
+        auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
+        if (id) logic_->OnPacket(id, ev.packet->data, ev.packet->dataLength, now);
+        enet_packet_destroy(ev.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
+        if (id) {
+          impl_->peers.erase(id);
+          logic_->OnDisconnect(id, now);
+        }
+        ev.peer->data = nullptr;
+        break;
+      }
+      default:
+        break;
     }
-    // More may wait in the socket: read it until it is dry (bounded per pass).
-    waited = enet_host_service(impl_->host, &ev, 0);
+    waited = enet_host_check_events(impl_->host, &ev);
+    // More may wait in the socket: read it until it is dry (bounded per pass). An event in
+    // hand is always handled: a dropped one would lose a connect or leak a packet.
+    if (waited <= 0 && ++batch < kReceiveBatches) waited = enet_host_service(impl_->host, &ev, 0);
   }
   logic_->Tick(now);
   if (impl_->tickPeriod > 0 && now < impl_->nextTick) return;

@@ -128,6 +128,22 @@ TEST(LimitsEnet, ConnectionsFromOneAddressAreCapped) {
   EXPECT_GE(room.logic().stats().limited, 1u);
 }
 
+TEST(LimitsEnet, EveryOneOfManyConnectingAtOnceIsServed) {
+  // More connects in one pass than the host reads in a pass: none may be dropped.
+  server::ServerOptions o;
+  o.maxConnectionsPerAddress = 0;
+  NetRoom room(1, Mode::Enet, o);
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 100; ++i) clients.push_back(std::make_unique<RawClient>(room));
+  for (auto& c : clients) c->Send(proto::Hello{proto::kProtocolVersion, "eu", "u", "n", "b", {}, {}});
+  auto welcomed = [&] {
+    int n = 0;
+    for (auto& c : clients) n += (c->Poll(), c->Last<proto::Welcome>() != nullptr);
+    return n;
+  };
+  EXPECT_TRUE(room.Until([&] { return welcomed() == 100; }, 10)) << welcomed();
+}
+
 TEST_P(Limits, AThousandsOfRoomsLobbyArrivesInPagesBelowThePacketCap) {
   // 4,000 rooms with 64-byte names list to more than ENet's 256 KiB packet cap in one answer.
   server::ServerOptions o;
