@@ -6,6 +6,8 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/content/content_build.h"
+#include "engine/content/level_layout.h"
 #include "engine/core/field_json.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -15,33 +17,7 @@ namespace engine {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const json& SceneEntry::settings() const {
-  static const json kNull;
-  auto it = doc.find("settings");
-  return it == doc.end() ? kNull : *it;
-}
-
 namespace {
-const char* KindName(FieldKind k) {
-  switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "integer";
-    case FieldKind::Float: return "number";
-    case FieldKind::String: return "string";
-    case FieldKind::Vector2: return "[x, y]";
-    case FieldKind::Vector3: return "[x, y, z]";
-    case FieldKind::Quaternion: return "[x, y, z] or [x, y, z, w]";
-    case FieldKind::Color: return "[r, g, b(, a)]";
-    case FieldKind::Enum: return "enum name";
-    case FieldKind::List: return "list";
-    case FieldKind::ObjectRef: return "{\"ref\": id}";
-    case FieldKind::ComponentRef: return "{\"ref\": id}";
-    case FieldKind::TemplateRef: return "template name";
-    case FieldKind::AssetRef: return "asset id";
-  }
-  return "?";
-}
-
 // "Doors/Door" -> "Door".
 std::string TemplateBaseName(const Template& t) {
   auto slash = t.name().rfind('/');
@@ -65,251 +41,6 @@ bool ReadJsonFile(const fs::path& p, json& out, std::string& error) {
   return true;
 }
 }  // namespace
-
-// One file's worth of building: creates objects, resolves its ids, reads fields, reports errors.
-struct ContentLibrary::Build : ReferenceResolver {
-  struct PendingFields {
-    Component* component;
-    const TypeInfo* type;
-    const json* fields;
-    std::string object;
-  };
-  struct Activation {
-    Handle<GameObject> object;
-    bool active;
-  };
-
-  const ContentLibrary& lib;
-  World* world;
-  std::string file;
-  std::string object;
-  std::string field;
-  std::vector<std::string>& errors;
-  std::vector<Activation>& activations;
-  std::map<long, GameObject*> objects;
-  std::map<long, Component*> components;
-  std::vector<PendingFields> pending;
-  int depth = 0;
-  std::string rootName;  // the name of the template being built, for its root
-  // Shared by a build and the template builds inside it: bad content must not build forever.
-  static constexpr long kMaxObjects = 100000;
-  struct Limits {
-    std::vector<const Template*> chain;  // templates being built, outermost first
-    long objects = 0;
-  };
-  Limits ownLimits;
-  Limits* limits = &ownLimits;
-
-  Build(const ContentLibrary& l, World* w, std::string f, std::vector<std::string>& e, std::vector<Activation>& a)
-      : lib(l), world(w), file(std::move(f)), errors(e), activations(a) {}
-
-  GameObject* ObjectById(long id) override {
-    auto it = objects.find(id);
-    return it == objects.end() ? nullptr : it->second;
-  }
-  Component* ComponentById(long id) override {
-    auto it = components.find(id);
-    return it == components.end() ? nullptr : it->second;
-  }
-  const Template* TemplateByName(const std::string& n) override { return lib.FindTemplate(n); }
-  const Asset* AssetById(const std::string& id) override { return lib.FindAsset(id); }
-  void Error(const std::string& message) override {
-    std::string line = file + ": object '" + object + "'";
-    if (!field.empty()) line += ": field '" + field + "'";
-    errors.push_back(line + ": " + message);
-  }
-
-  bool ReadVec(const json& entry, const char* key, float* out, std::size_t n) {
-    auto it = entry.find(key);
-    if (it == entry.end()) return false;
-    if (!detail::ReadFloats(*it, out, n)) {
-      Error(std::string("'") + key + "' expects an array of " + std::to_string(n) + " numbers");
-      return false;
-    }
-    return true;
-  }
-
-  void ApplyCommon(GameObject* go, const json& entry) {
-    if (auto it = entry.find("name"); it != entry.end()) {
-      if (it->is_string()) go->set_name(it->get<std::string>());
-      else Error("'name' expects a string");
-    }
-    if (auto it = entry.find("tag"); it != entry.end()) {
-      if (it->is_string()) go->set_tag(it->get<std::string>());
-      else Error("'tag' expects a string");
-    }
-    if (auto it = entry.find("layer"); it != entry.end()) {
-      if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) go->layer_ = it->get<int>();
-      else if (it->is_string() && world->NameToLayer(it->get<std::string>()) >= 0)
-        go->layer_ = world->NameToLayer(it->get<std::string>());
-      else Error("unknown layer " + it->dump());
-    }
-    Transform* t = go->transform();
-    Vector3 v;
-    if (ReadVec(entry, "position", &v.x, 3)) t->set_localPosition(v);
-    if (ReadVec(entry, "scale", &v.x, 3)) t->set_localScale(v);
-    if (auto it = entry.find("rotation"); it != entry.end()) {
-      float q[4];
-      if (detail::ReadFloats(*it, q, 4)) t->set_localRotation(Quaternion{q[0], q[1], q[2], q[3]});
-      else if (detail::ReadFloats(*it, q, 3)) t->set_localRotation(Quaternion::Euler(q[0], q[1], q[2]));
-      else Error("'rotation' expects [x, y, z] Euler degrees or [x, y, z, w]");
-    }
-  }
-
-  // Objects made with an active parent (or none) start inactive and are switched on once the
-  // whole tree exists and has its fields, so Awake sees a complete object.
-  GameObject* MakeObject(const std::string& name, Transform* parent, bool active) {
-    GameObject* go = world->CreateObject(name, parent);
-    if (go->activeInHierarchy_) {
-      go->activeSelf_ = false;
-      go->activeInHierarchy_ = false;
-      activations.push_back({go, active});
-    } else {
-      go->activeSelf_ = active;
-    }
-    return go;
-  }
-
-  GameObject* CreateTree(const json& entry, Transform* parent) {
-    if (!entry.is_object()) {
-      object = "?";
-      Error("an object entry must be a JSON object");
-      return nullptr;
-    }
-    // A template's root without a name of its own is named after the template.
-    std::string fallback = rootName.empty() ? std::string("GameObject") : std::exchange(rootName, {});
-    auto nameIt = entry.find("name");
-    object = nameIt != entry.end() && nameIt->is_string() ? nameIt->get<std::string>() : fallback;
-    if (++depth > 64) {
-      Error("objects nest deeper than 64 levels");
-      --depth;
-      return nullptr;
-    }
-    if (++limits->objects > kMaxObjects) {
-      if (limits->objects == kMaxObjects + 1) Error("too many objects: a build stops at " + std::to_string(kMaxObjects));
-      --depth;
-      return nullptr;
-    }
-    GameObject* go = nullptr;
-    bool active = true;
-    if (auto it = entry.find("active"); it != entry.end()) {
-      if (it->is_boolean()) active = it->get<bool>();
-      else Error("'active' expects true or false");
-    }
-    if (auto it = entry.find("template"); it != entry.end()) {
-      const Template* tpl = it->is_string() ? lib.FindTemplate(it->get<std::string>()) : nullptr;
-      if (!tpl) {
-        Error("unknown template " + it->dump());
-      } else if (std::find(limits->chain.begin(), limits->chain.end(), tpl) != limits->chain.end()) {
-        Error("template '" + tpl->name() + "' contains itself");
-      } else {
-        // A template's ids are its own: build it with its own resolver.
-        Build inner(lib, world, tpl->file(), errors, activations);
-        inner.depth = depth;
-        inner.rootName = TemplateBaseName(*tpl);
-        inner.limits = limits;
-        limits->chain.push_back(tpl);
-        go = inner.CreateTree(tpl->root(), parent);
-        inner.ReadFields();
-        limits->chain.pop_back();
-        if (go && entry.contains("active")) {
-          // This file's entry overrides the template's own active flag.
-          bool pendingActivation = false;
-          for (auto& a : activations)
-            if (a.object.get() == go) {
-              a.active = active;
-              pendingActivation = true;
-            }
-          if (!pendingActivation) go->activeSelf_ = active;
-        }
-      }
-    }
-    if (!go) go = MakeObject(object, parent, active);
-    object = go->name();
-    ApplyCommon(go, entry);
-    object = go->name();
-    if (auto it = entry.find("id"); it != entry.end()) {
-      if (it->is_number_integer()) {
-        if (!objects.emplace(it->get<long>(), go).second) Error("duplicate id " + it->dump());
-      } else {
-        Error("'id' expects an integer");
-      }
-    }
-    if (auto it = entry.find("components"); it != entry.end()) {
-      if (!it->is_array()) Error("'components' expects a list");
-      else
-        for (const auto& cs : *it) AddComponent(go, cs);
-    }
-    if (auto it = entry.find("children"); it != entry.end()) {
-      if (!it->is_array()) Error("'children' expects a list");
-      else
-        for (const auto& child : *it) {
-          CreateTree(child, go->transform());
-          object = go->name();
-        }
-    }
-    --depth;
-    return go;
-  }
-
-  void AddComponent(GameObject* go, const json& cs) {
-    object = go->name();
-    if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string()) {
-      Error("a component entry needs a \"type\"");
-      return;
-    }
-    std::string typeName = cs["type"].get<std::string>();
-    const TypeInfo* t = TypeRegistry::Global().Find(typeName);
-    if (!t || t->isAsset || !t->createComponent) {
-      Error("unknown component type '" + typeName + "'");
-      return;
-    }
-    Component* c = go->Attach(t->createComponent());
-    if (auto it = cs.find("enabled"); it != cs.end()) {
-      if (it->is_boolean()) c->enabled_ = it->get<bool>();
-      else Error("'enabled' expects true or false");
-    }
-    if (auto it = cs.find("id"); it != cs.end()) {
-      if (it->is_number_integer()) {
-        if (objects.count(it->get<long>()) || !components.emplace(it->get<long>(), c).second)
-          Error("duplicate id " + it->dump());
-      } else {
-        Error("'id' expects an integer");
-      }
-    }
-    if (auto it = cs.find("fields"); it != cs.end()) {
-      if (!it->is_object()) Error("'fields' of " + typeName + " expects an object");
-      else pending.push_back({c, t, &*it, go->name()});
-    }
-  }
-
-  void ReadFields() {
-    for (auto& p : pending) {
-      object = p.object;
-      for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-        const FieldInfo* f = p.type->FindField(it.key());
-        if (!f || !(f->flags & kContent)) {
-          field.clear();
-          Error("unknown field '" + it.key() + "' on " + p.type->name);
-          continue;
-        }
-        field = it.key();
-        if (!f->read(*p.component, it.value(), *this)) Error("expects " + std::string(KindName(f->kind)));
-        field.clear();
-      }
-    }
-    pending.clear();
-  }
-
-  // Everything the build made is switched on before the first Awake, so Awake finds the
-  // whole scene (or template copy) by name, tag and child.
-  static void Activate(std::vector<Activation>& activations) {
-    std::vector<GameObject*> on;
-    for (auto& a : activations)
-      if (GameObject* go = a.object.get(); go && a.active) on.push_back(go);
-    GameObject::ActivateTogether(on);
-  }
-};
 
 // Loading the library.
 
@@ -378,37 +109,88 @@ std::shared_ptr<ContentLibrary> ContentLibrary::LoadDirectory(const std::string&
     return lib;
   }
   for (const auto& s : *scenes) {
-    if (!s.is_object() || !s.contains("file") || !s["file"].is_string()) {
-      errors.push_back(table.string() + ": a scene entry needs a \"file\"");
+    // A scene is one "file" or a list of part "files".
+    std::vector<std::string> files;
+    if (s.is_object() && s.contains("file") && s["file"].is_string()) {
+      files.push_back(s["file"].get<std::string>());
+    } else if (s.is_object() && s.contains("files") && s["files"].is_array() && s["files"].size() <= 64) {
+      for (const auto& f : s["files"]) {
+        if (f.is_string()) files.push_back(f.get<std::string>());
+        else errors.push_back(table.string() + ": a scene's \"files\" are file names");
+      }
+    }
+    if (files.empty()) {
+      errors.push_back(table.string() + ": a scene entry needs a \"file\" or a list of \"files\"");
       continue;
     }
-    fs::path file = root / s["file"].get<std::string>();
-    json sdoc;
-    if (!ReadJsonFile(file, sdoc, err)) {
-      errors.push_back(err);
-      sdoc = json::object({{"objects", json::array()}});
+    std::vector<ScenePart> parts;
+    for (const auto& f : files) {
+      fs::path file = root / f;
+      json sdoc;
+      if (!ReadJsonFile(file, sdoc, err)) {
+        errors.push_back(err);
+        sdoc = json::object({{"objects", json::array()}});
+      }
+      parts.push_back({file.string(), std::move(sdoc), {}});
     }
+    const std::string first = parts.front().file;
     int index = -1;
     std::string name;
     if (auto it = s.find("index"); it != s.end()) {
       if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() < 1000000) index = it->get<int>();
-      else errors.push_back(table.string() + ": scene \"" + file.string() + "\": 'index' expects a build index");
+      else errors.push_back(table.string() + ": scene \"" + first + "\": 'index' expects a build index");
     }
     if (auto it = s.find("name"); it != s.end()) {
       if (it->is_string()) name = it->get<std::string>();
-      else errors.push_back(table.string() + ": scene \"" + file.string() + "\": 'name' expects a string");
+      else errors.push_back(table.string() + ": scene \"" + first + "\": 'name' expects a string");
     }
-    lib->AddScene(index, std::move(name), std::move(sdoc), file.string());
+    lib->AddSceneParts(index, std::move(name), std::move(parts));
   }
   return lib;
 }
 
 void ContentLibrary::AddScene(int buildIndex, std::string name, json doc, std::string file) {
+  std::vector<ScenePart> parts;
+  parts.push_back({file.empty() ? "scene " + name : std::move(file), std::move(doc), {}});
+  AddSceneParts(buildIndex, std::move(name), std::move(parts));
+}
+
+void ContentLibrary::AddSceneParts(int buildIndex, std::string name, std::vector<ScenePart> parts) {
   auto e = std::make_unique<SceneEntry>();
   e->buildIndex = buildIndex;
   e->name = std::move(name);
-  e->file = file.empty() ? "scene " + e->name : std::move(file);
-  e->doc = std::move(doc);
+  e->settingsDoc = json::object();
+  for (auto& part : parts) {
+    json& doc = part.doc;
+    if (!doc.is_object() || !(doc.contains("objects") || doc.contains("layout"))) {
+      part.errors.push_back(part.file + ": needs an \"objects\" list or a \"layout\"");
+      doc = json::object({{"objects", json::array()}});
+      continue;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "objects" && it.key() != "layout" && it.key() != "settings")
+        part.errors.push_back(part.file + ": unknown key '" + it.key() + "'");
+    if (auto it = doc.find("settings"); it != doc.end()) {
+      if (!it->is_object()) part.errors.push_back(part.file + ": 'settings' expects an object");
+      else
+        for (auto kv = it->begin(); kv != it->end(); ++kv)
+          if (!e->settingsDoc.emplace(kv.key(), kv.value()).second)
+            part.errors.push_back(part.file + ": setting '" + kv.key() + "' is set by another part too");
+    }
+    json objects = json::array();
+    if (auto it = doc.find("layout"); it != doc.end()) objects = ExpandLayout(*it, part.file, part.errors);
+    if (auto it = doc.find("objects"); it != doc.end()) {
+      if (!it->is_array()) {
+        part.errors.push_back(part.file + ": needs an \"objects\" list");
+      } else {
+        for (auto& o : *it) objects.push_back(std::move(o));
+      }
+    }
+    doc["objects"] = std::move(objects);
+    doc.erase("layout");
+  }
+  e->file = parts.empty() ? "scene " + e->name : parts.front().file;
+  e->parts = std::move(parts);
   scenes_.push_back(std::move(e));
 }
 
@@ -473,7 +255,7 @@ void ContentLibrary::AddAssets(const json& doc, const std::string& file, std::ve
         errors.push_back(file + ": asset '" + asset->id() + "': unknown field '" + it.key() + "'");
         continue;
       }
-      if (!f->read(*asset, it.value(), r)) errors.push_back(r.where + ": expects " + KindName(f->kind));
+      if (!f->read(*asset, it.value(), r)) errors.push_back(r.where + ": expects " + FieldKindName(f->kind));
     }
   }
 }
@@ -534,17 +316,18 @@ bool ContentLibrary::InstantiateScene(World& world, int buildIndex, const std::s
     return false;
   }
   std::vector<std::string> errors;
-  std::vector<Build::Activation> activations;
-  Build b(*this, &world, e->file, errors, activations);
-  auto objs = e->doc.find("objects");
-  if (!e->doc.is_object() || objs == e->doc.end() || !objs->is_array()) {
-    b.object = "";
-    errors.push_back(e->file + ": needs an \"objects\" list");
-  } else {
-    for (const auto& entry : *objs) b.CreateTree(entry, nullptr);
+  Build::Shared shared{errors};
+  Build b(*this, &world, shared, e->file);
+  // The parts build as one file: references by path may cross from one part to another.
+  for (const auto& part : e->parts) {
+    for (const auto& line : part.errors) errors.push_back(line);
+    b.file = part.file;
+    if (auto objs = part.doc.find("objects"); objs != part.doc.end() && objs->is_array())
+      for (const auto& entry : *objs)
+        if (GameObject* go = b.CreateTree(entry, nullptr)) b.tops.push_back(go);
   }
   b.ReadFields();
-  Build::Activate(activations);
+  Build::Activate(shared.activations);
   for (auto& line : errors) world.log().Error(line);
   return true;
 }
@@ -552,11 +335,13 @@ bool ContentLibrary::InstantiateScene(World& world, int buildIndex, const std::s
 GameObject* ContentLibrary::InstantiateTemplate(World& world, const Template& tpl, Transform* parent, const Vector3* pos,
                                                 const Quaternion* rot) const {
   std::vector<std::string> errors;
-  std::vector<Build::Activation> activations;
-  Build b(*this, &world, tpl.file(), errors, activations);
+  Build::Shared shared{errors};
+  Build b(*this, &world, shared, tpl.file());
+  b.templateFile = true;
   b.rootName = TemplateBaseName(tpl);
-  b.limits->chain.push_back(&tpl);
+  shared.chain.push_back(&tpl);
   GameObject* go = b.CreateTree(tpl.root(), parent);
+  if (go) b.tops.push_back(go);
   b.ReadFields();
   if (go) {
     // Named after the template, whatever its root calls itself: the game looks clones up by that name.
@@ -564,7 +349,7 @@ GameObject* ContentLibrary::InstantiateTemplate(World& world, const Template& tp
     if (pos) go->transform()->set_position(*pos);
     if (rot) go->transform()->set_rotation(*rot);
   }
-  Build::Activate(activations);
+  Build::Activate(shared.activations);
   for (auto& line : errors) world.log().Error(line);
   return go;
 }

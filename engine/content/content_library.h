@@ -1,15 +1,7 @@
 #pragma once
-// Scenes, templates and assets read from the JSON files under content/.
-//
-// content/scenes.json   {"layers": {"8": "Player"}, "scenes": [{"index": 2, "name": "School", "file": "scenes/school.json"}]}
-// a scene file          {"settings": {...}, "objects": [object...]}
-// a template file       content/templates/<path>.json holding one object; its name is <path>
-// an asset file         content/assets/*.json {"assets": [{"type": "ItemScriptable", "id": "KeyRed", "fields": {...}}]}
-// an object             {"id": 1, "name": "Door", "tag": "OpenDoor", "layer": "Default", "active": true,
-//                        "position": [x,y,z], "rotation": [ex,ey,ez] | [x,y,z,w], "scale": [x,y,z],
-//                        "components": [{"type": "BoxCollider", "id": 11, "enabled": true, "fields": {...}}],
-//                        "children": [object...], "template": "Doors/Door"}
-// References inside one file use ids: {"ref": 11}.
+// Scenes, templates and assets read from the JSON files under content/. The format (names and
+// paths, template bases and overrides, level layouts, scene parts) is documented in
+// content/FORMAT.md.
 #include <map>
 #include <memory>
 #include <string>
@@ -26,13 +18,21 @@ class World;
 class GameObject;
 class Transform;
 
+/// One file of a scene: a scene may be split into parts that different people own.
+struct ScenePart {
+  std::string file;
+  nlohmann::json doc;               // "objects" holds the layout's expansion first
+  std::vector<std::string> errors;  // what was wrong with the part before it was built
+};
+
 struct SceneEntry {
   int buildIndex = -1;
   std::string name;
-  std::string file;
-  nlohmann::json doc;
-  /// The scene's "settings" object (navigation parameters and the like); may be null.
-  const nlohmann::json& settings() const;
+  std::string file;  // the first part's file
+  std::vector<ScenePart> parts;
+  nlohmann::json settingsDoc;
+  /// The parts' "settings" merged (navigation parameters and the like); may be null.
+  const nlohmann::json& settings() const { return settingsDoc; }
 };
 
 class Template {
@@ -56,6 +56,8 @@ class ContentLibrary {
 
   // Building content in code (tests).
   void AddScene(int buildIndex, std::string name, nlohmann::json doc, std::string file = "");
+  /// A scene made of several part files, built together (references may cross parts).
+  void AddSceneParts(int buildIndex, std::string name, std::vector<ScenePart> parts);
   void AddTemplate(std::string name, nlohmann::json root, std::string file = "");
   /// Adds assets from an asset document; errors name `file`.
   void AddAssets(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& errors);

@@ -7,6 +7,8 @@
 #include "engine/nav/navigation_world.h"
 #include "engine/physics/collider.h"
 #include "game/game_types.h"
+#include "engine/media/animator.h"
+#include "game/player/custom_character_controller.h"
 #include "game/rooms/spawn_game_manager.h"
 #include "game/rooms/spawn_game_manager1.h"
 #include "game/rooms/spawn_game_manager2.h"
@@ -37,6 +39,32 @@ TEST(GameContent, SceneTableHoldsTheIndicesAndNamesTheGameLoads) {
   ASSERT_NE(lib->FindTemplate("NetTemplates/PlayerManager"), nullptr);
   for (int skin = 1; skin <= 5; ++skin)
     EXPECT_NE(lib->FindTemplate("Character" + std::to_string(skin)), nullptr) << skin;
+}
+
+TEST(GameContent, EverySkinIsTheBaseCharacterUnderItsOwnName) {
+  std::vector<std::string> errors;
+  auto lib = LoadContent(errors);
+  const engine::Template* base = lib->FindTemplate("Characters/Character");
+  ASSERT_NE(base, nullptr);
+  lanterns::test::Harness h(1, 1, lib);
+  for (int skin = 1; skin <= 5; ++skin) {
+    const std::string name = "Character" + std::to_string(skin);
+    const engine::Template* tpl = lib->FindTemplate(name);
+    ASSERT_NE(tpl, nullptr) << name;
+    EXPECT_EQ(tpl->root().value("base", ""), "Characters/Character") << name;
+    engine::GameObject* c = h.world().Instantiate(*tpl);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->name(), name + "(Clone)");
+    EXPECT_EQ(c->tag(), "Player");
+    // The base's references reach this copy's own parts.
+    auto* controller = c->GetComponent<game::CustomCharacterController>();
+    ASSERT_NE(controller, nullptr) << name;
+    EXPECT_EQ(controller->AimTarget.get(), c->transform()->Find("AimTarget")) << name;
+    EXPECT_EQ(controller->mainCamera.get(), c->transform()->Find("ViewCamera")) << name;
+    EXPECT_TRUE(controller->anim && controller->anim->gameObject() == c) << name;
+    EXPECT_TRUE(controller->myAL) << name;
+  }
+  EXPECT_FALSE(h.world().log().Contains(engine::LogLevel::Error, ""));
 }
 
 struct SchoolLevel : ::testing::Test {

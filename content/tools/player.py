@@ -1,0 +1,105 @@
+"""The player's content (game/player): the character every skin is built on, one small variant
+per skin, and the school level's touch controls and view camera."""
+from contentkit import canvas, comp, obj, rect, ref, binding
+
+SKINS = 5
+ENEMY_MASK = 1 << 10
+FREEZE_ROTATION = 112
+BODY_PARTS = ["Hips", "Torso", "HeadMesh", "Hair", "LeftArm", "RightArm", "LeftLeg", "RightLeg"]
+
+
+def character_base():
+    """The character of every skin; references are paths from its root ("." is the root)."""
+    parts = [obj(p) for p in BODY_PARTS]
+    fields = {
+        "Rig1": ref("Rig1"), "Rig2": ref("Rig2"), "Rig3": ref("Rig3"),
+        "_layerForItem": ENEMY_MASK, "_crawlingSpeed": 1.5,
+        "anim": ref("."), "rig": ref("."), "mainCamera": ref("ViewCamera"),
+        "jumpForce": 3.5, "walkingSpeed": 5, "runningSpeed": 8, "currentSpeed": 5,
+        "animationInterpolation": 1, "lerpMultiplier": 7,
+        "myAL": ref("ViewCamera"), "AimTarget": ref("AimTarget"), "head": ref("Head"), "player": ref("."),
+        "playerText": ref("NameLabel"),
+    }
+    for k, p in enumerate(BODY_PARTS):
+        fields[f"player{k + 1}"] = ref("Body/" + p)
+    return obj("Character", tag="Player", components=[
+        comp("NetworkView"),
+        comp("CustomCharacterController", fields),
+        comp("CharacterRootSync", {"anim": ref("."), "cameraTarget": ref("Head/CameraTarget"),
+                                   "anchored": [ref("Head"), ref("AimTarget")]}),
+        comp("Animator", {"floatParameters": ["x", "y", "magnitude", "Blend", "MouseX"],
+                          "boolParameters": ["Crawling", "Running"]}),
+        comp("Rigidbody", {"mass": 1, "useGravity": True, "constraints": FREEZE_ROTATION}),
+        comp("CapsuleCollider", {"center": [0, 0.9, 0], "height": 1.8, "radius": 0.35}),
+        comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)]}),
+        comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
+    ], children=[
+        obj("Body", children=parts),
+        obj("Head", pos=(0, 1.6, 0), children=[obj("CameraTarget", tag="CameraTarget", pos=(0, 0.05, 0.1))]),
+        obj("ViewCamera", tag="MainCamera", pos=(0, 1.65, 0.1), components=[
+            comp("Camera", {"fieldOfView": 60, "nearClipPlane": 0.05}), comp("AudioListener")]),
+        obj("AimTarget", pos=(0, 1.6, 0.7)),
+    ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
+        obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})]),
+    ])
+
+
+def character_variant(skin):
+    """A skin: the base character under its own name (its looks come with the skin's meshes)."""
+    return obj(f"Character{skin}", base="Characters/Character")
+
+
+def touch_ui():
+    """The level's touch controls: look panel, joystick, run, crawl and jump buttons."""
+    look = obj("LookPanel", components=[
+        rect((0.45, 0), (1, 1), (0, 0), (0, 0)),
+        comp("Image", {"color": [1, 1, 1, 0]}),
+        comp("CameraControllerPanel", {"isMobile": True, "sensitivity": 60, "CVC": ref("CM vcam1")}),
+        comp("TouchField"),
+    ])
+    stick = obj("FixedJoystick", components=[
+        rect((0, 0), (0, 0), (200, 200), (260, 260)),
+        comp("Image", {"color": [1, 1, 1, 0.25]}),
+        comp("FixedJoystick", {"handleRange": 0, "deadZone": 0, "handle": ref("Canvas/FixedJoystick/Handle")}),
+    ], children=[obj("Handle", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110)),
+                                          comp("Image", {"color": [1, 1, 1, 0.6], "raycastTarget": False})])])
+    run = obj("RunButton", components=[
+        rect((1, 0), (1, 0), (-110, 240), (150, 150)),
+        comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("Running"),
+        comp("EventTrigger", {"pointerDown": [binding("Canvas/RunButton", "Running", "Run")],
+                              "pointerUp": [binding("Canvas/RunButton", "Running", "StopRun")]}),
+    ])
+    crawl = obj("CrawlButton", tag="CrawlButton", components=[
+        rect((1, 0), (1, 0), (-110, 420), (130, 130)),
+        comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("Crawling"),
+        comp("Toggle", {"onValueChanged": [binding("Canvas/CrawlButton", "Crawling", "SetCrawling")]}),
+    ])
+    jump = obj("JumpButton", components=[
+        rect((1, 0), (1, 0), (-280, 110), (150, 150)),
+        comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("JumpButton"),
+        comp("Button", {"onClick": [binding("Canvas/JumpButton", "JumpButton", "Jump")]}),
+    ])
+    # Later siblings are on top: the buttons over the look panel.
+    return [canvas([look, stick, run, crawl, jump]),
+            obj("TouchControls", components=[
+                comp("FPSControllerCustom", {"MoveJoystick": ref("Canvas/FixedJoystick"),
+                                             "TouchField": ref("Canvas/LookPanel")})])]
+
+
+def school_part():
+    vcam = obj("CM vcam1", pos=(2, 1.65, 0), components=[
+        comp("VirtualCamera", {"priority": 10, "useAim": True, "horizontalInputAxisName": "",
+                               "verticalInputAxisName": "", "horizontalValue": 90, "verticalMinValue": -80,
+                               "verticalMaxValue": 80}),
+        comp("findcvc")])
+    return {"objects": [vcam] + touch_ui()}
+
+
+def write_all(w):
+    w.write("templates/Characters/Character.json", character_base())
+    for skin in range(1, SKINS + 1):
+        w.write(f"templates/Characters/Character{skin}.json", character_variant(skin))
+    w.write("scenes/school/player.json", school_part())
