@@ -51,6 +51,18 @@ struct Expander {
     return true;
   }
 
+  // An optional size that must be above zero; false (with an error) when it is given and is not.
+  bool Positive(const json& e, const char* key, double& out) {
+    double v = out;
+    if (!Number(e, key, v, false)) return !e.contains(key);
+    if (v <= 0) {
+      Error(std::string("'") + key + "' must be positive");
+      return false;
+    }
+    out = v;
+    return true;
+  }
+
   bool Point(const json& v, double* out, std::size_t n, const char* key) {
     if (!v.is_array() || v.size() != n) {
       Error(std::string("'") + key + "' expects [" + (n == 2 ? "x, z" : "x, y, z") + "]");
@@ -167,7 +179,7 @@ struct Expander {
       if (!Begin(e, "floor", i, name, s)) continue;
       double a[2], b[2], thickness = 0.2;
       if (!Point(e, "from", a, 2) || !Point(e, "to", b, 2)) continue;
-      Number(e, "thickness", thickness, false);
+      if (!Positive(e, "thickness", thickness)) continue;
       level.push_back(Box(name, Vec((a[0] + b[0]) / 2, s.y - thickness / 2, (a[1] + b[1]) / 2),
                           Vec(std::fabs(b[0] - a[0]), thickness, std::fabs(b[1] - a[1]))));
     }
@@ -190,10 +202,7 @@ struct Expander {
       d.storey = e.contains("storey") ? e["storey"].get<std::string>() : firstStorey;
       d.width = 2;
       if (!Point(e, "at", d.at, 2)) continue;
-      if (Number(e, "width", d.width, false) && d.width <= 0) {
-        Error("'width' must be positive");
-        continue;
-      }
+      if (!Positive(e, "width", d.width)) continue;
       json marker = {{"name", d.name}, {"position", Vec(d.at[0], s.y, d.at[1])}};
       if (auto t = e.find("template"); t != e.end()) marker["template"] = *t;
       if (auto y = e.find("yaw"); y != e.end()) marker["rotation"] = json::array({0, *y, 0});
@@ -214,8 +223,7 @@ struct Expander {
       std::string storeyName = e.contains("storey") ? e["storey"].get<std::string>() : firstStorey;
       double a[2], b[2], height = s.height, thickness = wallThickness;
       if (!Point(e, "from", a, 2) || !Point(e, "to", b, 2)) continue;
-      if (Number(e, "height", height, false) && height <= 0) Error("'height' must be positive");
-      Number(e, "thickness", thickness, false);
+      if (!Positive(e, "height", height) || !Positive(e, "thickness", thickness)) continue;
       const double dx = b[0] - a[0], dz = b[1] - a[1], length = std::hypot(dx, dz);
       if (length < 1e-6) {
         Error("'from' and 'to' are the same point");
@@ -267,8 +275,7 @@ struct Expander {
       if (!Begin(e, "ramp", i, name, s)) continue;
       double a[3], b[3], width = 2, thickness = 0.2;
       if (!Point(e, "from", a, 3) || !Point(e, "to", b, 3)) continue;
-      Number(e, "width", width, false);
-      Number(e, "thickness", thickness, false);
+      if (!Positive(e, "width", width) || !Positive(e, "thickness", thickness)) continue;
       const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2], run = std::hypot(dx, dz);
       if (run < 1e-6) {
         Error("a ramp needs a horizontal run");

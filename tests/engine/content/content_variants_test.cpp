@@ -174,7 +174,7 @@ const TemplateMistake kTemplateMistakes[] = {
     {"missingBase", R"({"base": "Doors/Nope"})", {"templates/Doors/Wrong.json", "base", "Doors/Nope"}},
     {"basedOnItself", R"({"base": "Doors/Wrong"})", {"templates/Doors/Wrong.json", "based on itself"}},
     {"overrideOfAMissingChild", R"({"base": "Doors/Door", "overrides": [{"path": "Frame/Latch", "active": false}]})",
-     {"templates/Doors/Wrong.json", "'Door'", "missing child", "Latch"}},
+     {"templates/Doors/Wrong.json", "'Wrong'", "missing child", "Latch"}},
     {"overrideOfAMissingComponent", R"({"base": "Doors/Door", "overrides": [{"path": "Frame", "component": "Test.Door"}]})",
      {"templates/Doors/Wrong.json", "'Frame'", "missing component", "Test.Door"}},
     {"overrideOfAnAmbiguousComponent", R"({"base": "Doors/Door", "overrides": [{"path": "Knob", "component": "Test.Door"}]})",
