@@ -52,7 +52,10 @@ void ContentLibrary::Build::Error(const std::string& message) {
   if (!field.empty()) line += ": field '" + field + "'";
   // Messages from field readers name the ids handed out for paths: show the path instead.
   std::string text = message;
-  for (const auto& [id, path] : pathOfId) {
+  for (auto it = pathOfId.lower_bound(nextPathId + 1); fieldIdsFrom < 0 && it != pathOfId.end() && it->first <= fieldIdsFrom;
+       ++it) {
+    const long id = it->first;
+    const std::string& path = it->second;
     const std::string number = std::to_string(id);
     for (auto at = text.find(number); at != std::string::npos; at = text.find(number, at + path.size() + 2)) {
       bool digitAfter = at + number.size() < text.size() && std::isdigit(static_cast<unsigned char>(text[at + number.size()]));
@@ -342,9 +345,11 @@ void ContentLibrary::Build::ReadFields() {
       }
       field = it.key();
       json value = it.value();
+      fieldIdsFrom = nextPathId;
       ResolvePaths(value);
       if (!f->read(*p.component, value, *this)) Error("expects " + std::string(FieldKindName(f->kind)));
       field.clear();
+      fieldIdsFrom = 0;
     }
   }
   pending.clear();

@@ -55,6 +55,7 @@ struct ContentLibrary::Build : ReferenceResolver {
   std::map<long, Component*> components;
   std::map<long, std::string> pathOfId;  // ids handed out for references by path (negative)
   long nextPathId = -1;
+  long fieldIdsFrom = 0;  // the ids handed out for the field being read are (nextPathId, fieldIdsFrom]
   std::vector<PendingFields> pending;
   int depth = 0;
   std::string rootName;  // the name of the template being built, for its root
