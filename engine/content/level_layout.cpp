@@ -188,6 +188,8 @@ struct Expander {
   struct Doorway {
     std::string name, storey;
     double at[2], width;
+    bool hasYaw = false;
+    std::size_t marker = 0;  // its entry in "Doorways"
   };
 
   std::vector<Doorway> Doorways(const json& layout, json& markers) {
@@ -205,14 +207,19 @@ struct Expander {
       if (!Positive(e, "width", d.width)) continue;
       json marker = {{"name", d.name}, {"position", Vec(d.at[0], s.y, d.at[1])}};
       if (auto t = e.find("template"); t != e.end()) marker["template"] = *t;
-      if (auto y = e.find("yaw"); y != e.end()) marker["rotation"] = json::array({0, *y, 0});
+      if (auto y = e.find("yaw"); y != e.end() && y->is_number()) {
+        marker["rotation"] = json::array({0, *y, 0});
+        d.hasYaw = true;
+      }
+      d.marker = markers.size();
       markers.push_back(std::move(marker));
       out.push_back(std::move(d));
     }
     return out;
   }
 
-  void Walls(const json& layout, const std::vector<Doorway>& doorways, std::vector<int>& used, json& level) {
+  void Walls(const json& layout, const std::vector<Doorway>& doorways, std::vector<int>& used, json& level,
+             json& markers) {
     const json* list = List(layout, "walls");
     if (!list) return;
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -239,6 +246,8 @@ struct Expander {
         const double along = px * ux + pz * uz, across = std::fabs(px * uz - pz * ux);
         if (across > thickness || along < -d.width / 2 || along > length + d.width / 2) continue;
         gaps.push_back({along - d.width / 2, along + d.width / 2});
+        // A door placed in the doorway lies along the wall (its x) unless the doorway says otherwise.
+        if (!used[k] && !d.hasYaw) markers[d.marker]["rotation"] = json::array({0, Round(std::atan2(ux, uz) * 180 / kPi - 90), 0});
         used[k] = 1;
       }
       std::sort(gaps.begin(), gaps.end());
@@ -381,7 +390,7 @@ json ExpandLayout(const json& layout, const std::string& file, std::vector<std::
   x.Floors(layout, level);
   std::vector<Expander::Doorway> ds = x.Doorways(layout, doorways);
   std::vector<int> used(ds.size(), 0);
-  x.Walls(layout, ds, used, level);
+  x.Walls(layout, ds, used, level, doorways);
   for (std::size_t k = 0; k < ds.size(); ++k)
     if (!used[k]) {
       x.what = "doorway '" + ds[k].name + "'";

@@ -105,6 +105,20 @@ TEST(LevelLayout, RampsRoomsAndSpotSetsStandWhereTheDataSays) {
   EXPECT_TRUE(Named(Group(objects, "Spots"), "Empty")->at("children").empty());
 }
 
+TEST(LevelLayout, ADoorwayFacesAlongItsWallUnlessItSaysOtherwise) {
+  json layout = json::parse(kHall);
+  layout["doorways"].push_back(json::parse(R"({"name": "SideDoor", "at": [20, 8], "width": 2})"));
+  layout["doorways"].push_back(json::parse(R"({"name": "Turned", "at": [20, 2], "width": 1.6, "yaw": 45})"));
+  std::vector<std::string> errors;
+  json objects = ExpandLayout(layout, "scenes/hall.json", errors);
+  ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+  const json& doorways = Group(objects, "Doorways");
+  EXPECT_EQ((*Named(doorways, "DoorA"))["rotation"], json::parse("[0, 0, 0]"));
+  EXPECT_EQ((*Named(doorways, "SideDoor"))["rotation"], json::parse("[0, -90, 0]"));
+  EXPECT_EQ((*Named(doorways, "Turned"))["rotation"], json::parse("[0, 45, 0]"));
+  EXPECT_NE(Named(Group(objects, "Level"), "Side_2"), nullptr);
+}
+
 TEST(LevelLayout, ASceneWithALayoutBuildsCollidersAndListsASpotSet) {
   lanterns::test::RegisterContentTestTypes();
   auto lib = std::make_shared<engine::ContentLibrary>();
