@@ -344,10 +344,22 @@ void ContentLibrary::Build::ReadFields() {
         continue;
       }
       field = it.key();
-      json value = it.value();
-      fieldIdsFrom = nextPathId;
-      ResolvePaths(value);
-      if (!f->read(*p.component, value, *this)) Error("expects " + std::string(FieldKindName(f->kind)));
+      // Only a value holding paths is copied to resolve them; a hostile one nested too deep is refused
+      // before anything walks or copies it.
+      const int paths = PathsIn(it.value());
+      bool read = false;
+      if (paths < 0) {
+        Error("the value nests deeper than " + std::to_string(kMaxDepth) + " levels");
+        read = true;
+      } else if (paths > 0) {
+        json value = it.value();
+        fieldIdsFrom = nextPathId;
+        ResolvePaths(value);
+        read = f->read(*p.component, value, *this);
+      } else {
+        read = f->read(*p.component, it.value(), *this);
+      }
+      if (!read) Error("expects " + std::string(FieldKindName(f->kind)));
       field.clear();
       fieldIdsFrom = 0;
     }

@@ -96,6 +96,8 @@ struct ContentLibrary::Build : ReferenceResolver {
   Component* FindComponent(GameObject* go, const std::string& key, std::string& why) const;
   /// Turns references by path ({"ref": "A/B"}, {"childrenOf": "A"}) into ids this resolver knows.
   void ResolvePaths(nlohmann::json& v);
+  /// How many references by path `v` holds (at least: 1 means some); -1 when it nests deeper than kMaxDepth.
+  static int PathsIn(const nlohmann::json& v, int level = 0);
   long IdFor(GameObject* go, const std::string& path);
   long IdFor(Component* c, const std::string& path);
   std::map<long, GameObject*> pathObjects;

@@ -104,6 +104,26 @@ long ContentLibrary::Build::IdFor(Component* c, const std::string& path) {
   return id;
 }
 
+int ContentLibrary::Build::PathsIn(const json& v, int level) {
+  if (level > kMaxDepth) return -1;
+  int found = 0;
+  if (v.is_array()) {
+    for (const auto& e : v) {
+      int n = PathsIn(e, level + 1);
+      if (n < 0) return -1;
+      found += n > 0;
+    }
+  } else if (v.is_object()) {
+    if (v.contains("childrenOf") || (v.contains("ref") && v["ref"].is_string())) return 1;
+    for (const auto& e : v) {
+      int n = PathsIn(e, level + 1);
+      if (n < 0) return -1;
+      found += n > 0;
+    }
+  }
+  return found;
+}
+
 void ContentLibrary::Build::ResolvePaths(json& v) {
   if (v.is_array()) {
     for (auto& e : v) ResolvePaths(e);

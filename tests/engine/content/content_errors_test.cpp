@@ -169,6 +169,22 @@ TEST(ContentErrors, NestingTooDeepStopsWithOneError) {
   EXPECT_LE(h.world().AllObjects().size(), 65u);
 }
 
+TEST(ContentErrors, AFieldValueNestedTooDeepIsOneErrorNotARunawayStack) {
+  lanterns::test::RegisterContentTestTypes();
+  std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  auto lib = std::make_shared<ContentLibrary>();
+  lib->AddScene(0, "Deep", json::parse(R"({"objects": [{"name": "Door", "components": [{"type": "Test.Door", "fields": {"steps": )" +
+                                       deep + "}}]}]}"),
+                "scenes/deep.json");
+  lanterns::test::Harness h(1, 1, lib);
+  h.world().LoadScene(0);
+  h.Step();
+  auto errors = Errors(h.world());
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("nests deeper"), std::string::npos) << errors[0];
+  EXPECT_NE(h.world().Find("Door"), nullptr);
+}
+
 TEST(ContentErrors, ATemplateThatContainsItselfIsOneErrorNotAnEndlessBuild) {
   auto lib = std::make_shared<ContentLibrary>();
   lib->AddTemplate("Loop", json::parse(R"({"name": "Loop", "children": [{"template": "Loop"}, {"template": "Loop"}]})"));
