@@ -55,7 +55,9 @@ std::shared_ptr<ContentBundle> ContentBundle::Open(const std::string& data, cons
     error = "the bundle is not a JSON document";
     return nullptr;
   }
-  if (doc.value("bundle", std::string()) != kFormat || !doc.contains("version") || doc["version"] != kVersion) {
+  // Each key's type is tested first: reading a mistyped value would throw.
+  if (!doc.contains("bundle") || !doc["bundle"].is_string() || doc["bundle"].get<std::string>() != kFormat ||
+      !doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<long long>() != kVersion) {
     error = std::string("not a ") + kFormat + " of version " + std::to_string(kVersion);
     return nullptr;
   }

@@ -41,6 +41,7 @@ TEST(ContentBundle, ASoundBundleCreatesItsObjectAndABadOneIsRefusedWithItsReason
       {"too large", good + std::string(2000, ' '), "", "larger"},
       {"not JSON", "\x89PNG....", "", "not a JSON"},
       {"no format", R"({"templates": {"A": {"name": "A"}}})", "", "version"},
+      {"format of another type", R"({"bundle": 1, "version": "1", "templates": {"A": {"name": "A"}}})", "", "version"},
       {"no templates", R"({"bundle": "lanterns-bundle", "version": 1, "templates": {}})", "", "templates"},
       {"unknown component",
        R"({"bundle":"lanterns-bundle","version":1,"templates":{"A":{"name":"A","components":[{"type":"NoSuchThing"}]}}})",
