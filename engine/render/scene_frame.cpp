@@ -103,7 +103,15 @@ SceneFrame BuildSceneFrame(World& world, int width, int height) {
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
   f.projection = Perspective(cam->fieldOfView, aspect, cam->nearClipPlane, cam->farClipPlane);
 
+  // First person: the body the camera sits in (the camera's object and its ancestors) is not
+  // drawn, or the view would be the inside of one's own head.
+  auto carriesCamera = [&](const GameObject* go) {
+    for (const Transform* t = cam->transform(); t; t = t->parent())
+      if (t->gameObject() == go) return true;
+    return false;
+  };
   for (Look* look : world.FindObjectsOfType<Look>()) {
+    if (carriesCamera(look->gameObject())) continue;
     bool drewCollider = false;
     for (Collider* c : look->gameObject()->GetComponents<Collider>()) {
       if (!c->enabled()) continue;

@@ -60,7 +60,8 @@ struct SceneFrame {
 /// The most lights one frame draws; further lights (the farthest from the camera) are dropped.
 inline constexpr int kMaxDrawLights = 16;
 
-/// Gathers the frame for a screen of `width` x `height` pixels.
+/// Gathers the frame for a screen of `width` x `height` pixels. Objects with a look are drawn,
+/// except the one the main camera belongs to (or sits under): one's own body in first person.
 SceneFrame BuildSceneFrame(World& world, int width, int height);
 
 /// Debug lines in world space: every collider's outline (triggers in their own colour).

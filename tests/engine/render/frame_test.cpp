@@ -124,6 +124,11 @@ TEST_F(SceneFrameTest, OnlyObjectsWithALookAreDrawnAndACharacterGetsAHead) {
   EXPECT_FLOAT_EQ(box.model[0], 1.f) << "its size times its scale";
   EXPECT_FLOAT_EQ(box.model[5], 2.f);
 
+  // Looking out of the player's own head: its body is not drawn.
+  std::size_t before = BuildSceneFrame(h.world(), 100, 100).instances.size();
+  h.world().Find("Main Camera")->transform()->SetParent(player->transform());
+  EXPECT_EQ(BuildSceneFrame(h.world(), 100, 100).instances.size(), before - 4);
+
   h.world().Find("Main Camera")->SetActive(false);
   EXPECT_FALSE(BuildSceneFrame(h.world(), 100, 100).hasCamera);
 }
