@@ -5,6 +5,9 @@ from contentkit import canvas, comp, obj, rect, ref, binding
 SKINS = 5
 ENEMY_MASK = 1 << 10
 FREEZE_ROTATION = 112
+# Until the skins have meshes, a character is a capsule in its skin's colour.
+SKIN_COLOURS = [[0.75, 0.3, 0.25, 1], [0.25, 0.45, 0.75, 1], [0.3, 0.65, 0.35, 1], [0.8, 0.7, 0.3, 1],
+                [0.6, 0.35, 0.7, 1]]
 BODY_PARTS = ["Hips", "Torso", "HeadMesh", "Hair", "LeftArm", "RightArm", "LeftLeg", "RightLeg"]
 
 
@@ -31,6 +34,7 @@ def character_base():
                           "boolParameters": ["Crawling", "Running"]}),
         comp("Rigidbody", {"mass": 1, "useGravity": True, "constraints": FREEZE_ROTATION}),
         comp("CapsuleCollider", {"center": [0, 0.9, 0], "height": 1.8, "radius": 0.35}),
+        comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
         comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
     ], children=[
@@ -45,8 +49,11 @@ def character_base():
 
 
 def character_variant(skin):
-    """A skin: the base character under its own name (its looks come with the skin's meshes)."""
-    return obj(f"Character{skin}", base="Characters/Character")
+    """A skin: the base character under its own name, in the skin's colour."""
+    if skin == 1:
+        return obj(f"Character{skin}", base="Characters/Character")
+    return obj(f"Character{skin}", base="Characters/Character",
+               overrides=[{"component": "Look", "fields": {"color": SKIN_COLOURS[skin - 1]}}])
 
 
 def touch_ui():

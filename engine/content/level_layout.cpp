@@ -34,6 +34,7 @@ struct Expander {
   std::map<std::string, Storey> storeys;
   std::string firstStorey;
   std::map<std::string, std::pair<Storey, std::array<double, 2>>> roomCentres;
+  json looks = json::object();  // "floors", "walls", "ramps": the Look each of them wears
 
   void Error(const std::string& m) { errors.push_back(file + ": layout " + what + ": " + m); }
 
@@ -144,6 +145,28 @@ struct Expander {
     return o;
   }
 
+  /// Gives a built box the look of its kind, when the layout names one.
+  void Dress(json& box, const char* kind) const {
+    auto it = looks.find(kind);
+    if (it == looks.end()) return;
+    box["components"].push_back({{"type", "Look"}, {"fields", *it}});
+  }
+
+  void Looks(const json& layout) {
+    auto it = layout.find("looks");
+    if (it == layout.end()) return;
+    what = "'looks'";
+    if (!it->is_object()) {
+      Error("expects an object of \"floors\", \"walls\" and \"ramps\"");
+      return;
+    }
+    for (auto k = it->begin(); k != it->end(); ++k) {
+      if (k.key() != "floors" && k.key() != "walls" && k.key() != "ramps") Error("unknown kind '" + k.key() + "'");
+      else if (!k->is_object()) Error("'" + k.key() + "' expects the Look's fields");
+      else looks[k.key()] = *k;
+    }
+  }
+
   void Storeys(const json& layout) {
     if (auto t = layout.find("wallThickness"); t != layout.end()) {
       what = "'wallThickness'";
@@ -182,6 +205,7 @@ struct Expander {
       if (!Positive(e, "thickness", thickness)) continue;
       level.push_back(Box(name, Vec((a[0] + b[0]) / 2, s.y - thickness / 2, (a[1] + b[1]) / 2),
                           Vec(std::fabs(b[0] - a[0]), thickness, std::fabs(b[1] - a[1]))));
+      Dress(level.back(), "floors");
     }
   }
 
@@ -270,6 +294,7 @@ struct Expander {
           json rot = json::array({0, Round(yaw), 0});
           level.push_back(Box(pieceName, pos, Vec(len, height, thickness), &rot));
         }
+        Dress(level.back(), "walls");
       }
     }
   }
@@ -297,6 +322,7 @@ struct Expander {
       json pos = Vec((a[0] + b[0]) / 2 - nx * thickness / 2, (a[1] + b[1]) / 2 - ny * thickness / 2,
                      (a[2] + b[2]) / 2 - nz * thickness / 2);
       level.push_back(Box(name, pos, Vec(width, thickness, std::hypot(run, dy)), &rot));
+      Dress(level.back(), "ramps");
     }
   }
 
@@ -380,11 +406,12 @@ json ExpandLayout(const json& layout, const std::string& file, std::vector<std::
     return objects;
   }
   for (auto it = layout.begin(); it != layout.end(); ++it) {
-    static const char* kKeys[] = {"wallThickness", "storeys", "floors", "walls", "doorways", "ramps", "rooms", "spots"};
+    static const char* kKeys[] = {"wallThickness", "storeys", "floors", "walls", "doorways", "ramps", "rooms", "spots", "looks"};
     if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }))
       errors.push_back(file + ": layout: unknown key '" + it.key() + "'");
   }
   Expander x(file, errors);
+  x.Looks(layout);
   x.Storeys(layout);
   json level = json::array(), doorways = json::array(), rooms = json::array(), spots = json::array();
   x.Floors(layout, level);
