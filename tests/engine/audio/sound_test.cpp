@@ -264,3 +264,19 @@ TEST_F(BridgeTest, ADestroyedSourceFallsSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentClips, EveryClipFileInTheContentDecodes) {
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(lanterns::test::SourceDir() + "/content/audio")) {
+    engine::ClipData c;
+    std::string error;
+    EXPECT_TRUE(engine::LoadClipFile(e.path().string(), c, error)) << error;
+    EXPECT_GT(c.frames(), 0u) << e.path();
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
