@@ -5,6 +5,9 @@ import player
 
 PROPS = [("SchoolBag", [0.4, 0.5, 0.25]), ("Doll", [0.3, 0.6, 0.3]), ("Bucket", [0.4, 0.45, 0.4]),
          ("Globe", [0.45, 0.6, 0.45])]
+# How each prop looks on a desktop screen until it has a mesh.
+PROP_COLOURS = {"SchoolBag": [0.2, 0.3, 0.55, 1], "Doll": [0.85, 0.75, 0.65, 1], "Bucket": [0.45, 0.45, 0.5, 1],
+                "Globe": [0.25, 0.5, 0.7, 1]}
 
 
 def point_list(type_, spot_set):
@@ -41,7 +44,8 @@ def player_manager():
 
 
 def prop(name, size):
-    return obj(name, components=[comp("NetworkView"), comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size})])
+    return obj(name, components=[comp("NetworkView"), comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
+                                 comp("Look", {"color": PROP_COLOURS[name]})])
 
 
 def lobby_scene():
