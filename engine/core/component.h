@@ -61,9 +61,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty defaults note that they ran: the world then stops calling them on this component,
+  // so each frame's loops visit only components that do something in them.
+  virtual void FixedUpdate() { defaultCallbacks_ |= kFixedUpdateBit; }
+  virtual void Update() { defaultCallbacks_ |= kUpdateBit; }
+  virtual void LateUpdate() { defaultCallbacks_ |= kLateUpdateBit; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -83,6 +85,8 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  enum : unsigned char { kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4 };
+  unsigned char defaultCallbacks_ = 0;  // per-frame callbacks found to be the empty default
   friend class ContentLibrary;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;

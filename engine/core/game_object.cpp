@@ -16,6 +16,12 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_tag(std::string t) {
+  if (t == tag_) return;
+  tag_ = std::move(t);
+  ++world_->objectsEpoch_;  // the tag index must be gathered again
+}
+
 void GameObject::set_layer(int layer) {
   if (layer < 0 || layer > 31) {
     world_->log().Error("layer " + std::to_string(layer) + " is out of range 0-31 on \"" + name_ + "\"");

@@ -15,6 +15,7 @@ void Transform::MarkWorldDirty() {
     stack.pop_back();
     if (t->worldDirty_) continue;
     t->worldDirty_ = true;
+    ++t->worldVersion_;
     for (Transform* c : t->children_)
       if (c && !c->worldDirty_) stack.push_back(c);
   }
@@ -160,6 +161,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
   }
   Touch();
+  world().NoteHierarchyChange();
   gameObject()->OnParentChanged();
 }
 

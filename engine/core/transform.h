@@ -72,6 +72,11 @@ class Transform : public Component {
 
   /// Increments whenever this transform's local pose changes (physics uses it to notice moves).
   unsigned long version() const { return version_; }
+  /// Changes whenever the world pose may have changed (its own move, a parent's, a re-parent).
+  unsigned long worldPoseKey() const {
+    RefreshWorld();  // a key is only taken from an up-to-date pose, so the next change shows
+    return worldVersion_;
+  }
 
  private:
   friend class GameObject;
@@ -104,6 +109,7 @@ class Transform : public Component {
   mutable Quaternion worldRotation_{};
   mutable Vector3 worldScale_{1, 1, 1};
   mutable bool worldDirty_ = true;
+  unsigned long worldVersion_ = 0;  // bumped each time the world pose goes out of date
 };
 
 }  // namespace engine

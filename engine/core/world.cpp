@@ -21,13 +21,19 @@ World::~World() {
   DestroyRoots([](GameObject*) { return true; }, "the world's teardown");
   objects_.clear();
   components_.clear();
+  ++componentsEpoch_;
+  ++objectsEpoch_;
+  RebuildCallbackLists();
   systems_.clear();
   newSystems_.clear();
   // A world that ends without Quit still keeps what the player changed.
   prefs_.Save();
 }
 
-void World::AddSystem(std::unique_ptr<WorldSystem> s) { newSystems_.push_back(std::move(s)); }
+void World::AddSystem(std::unique_ptr<WorldSystem> s) {
+  newSystems_.push_back(std::move(s));
+  systemCache_.clear();
+}
 
 void World::MergeNewSystems() {
   if (newSystems_.empty()) return;
@@ -36,11 +42,30 @@ void World::MergeNewSystems() {
   std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->order() < b->order(); });
 }
 
-template <class F> void World::ForEachLive(F&& f) {
-  // Index loop: callbacks may create components (appended, not yet started) or destroy them.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enableCalled_ && c->gameObject_->activeInHierarchy_) f(*c);
+template <class F> void World::RunCallbackList(std::vector<Component*>& list, unsigned char bit, F&& call) {
+  // Index loop: callbacks may create components (appended, not yet started). Destroys are
+  // deferred, so every entry stays valid until the end of the frame.
+  bool drop = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || !c->enableCalled_ || !c->gameObject_->activeInHierarchy_) continue;
+    call(*c);
+    if (c->defaultCallbacks_ & bit) {
+      list[i] = nullptr;
+      drop = true;
+    }
+  }
+  if (drop) std::erase(list, nullptr);
+}
+
+void World::RebuildCallbackLists() {
+  fixedUpdates_.clear();
+  updates_.clear();
+  lateUpdates_.clear();
+  for (Component* c : components_) {
+    if (!(c->defaultCallbacks_ & Component::kFixedUpdateBit)) fixedUpdates_.push_back(c);
+    if (!(c->defaultCallbacks_ & Component::kUpdateBit)) updates_.push_back(c);
+    if (!(c->defaultCallbacks_ & Component::kLateUpdateBit)) lateUpdates_.push_back(c);
   }
 }
 
@@ -71,7 +96,7 @@ void World::Step(float dt) {
   while (accumulator_ + 1e-9 >= fixed && steps < time_.maxFixedStepsPerFrame) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    RunCallbackList(fixedUpdates_, Component::kFixedUpdateBit, [](Component& c) { c.FixedUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(time_.fixedDeltaTime);
     time_.fixedTime += fixed;
     accumulator_ -= fixed;
@@ -86,13 +111,13 @@ void World::Step(float dt) {
 
   // 5. Update, invokes, timed sequences.
   RunStarts();
-  ForEachLive([](Component& c) { c.Update(); });
+  RunCallbackList(updates_, Component::kUpdateBit, [](Component& c) { c.Update(); });
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate();
   invokes_.RunDue();
   coroutines_.ResumeUpdate();
 
   // 6. LateUpdate, streams.
-  ForEachLive([](Component& c) { c.LateUpdate(); });
+  RunCallbackList(lateUpdates_, Component::kLateUpdateBit, [](Component& c) { c.LateUpdate(); });
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnNetworkFlush();
 
   // 7. End of frame.
@@ -134,6 +159,9 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::RegisterComponent(Component* c) {
   c->worldIndex_ = components_.size();
   components_.push_back(c);
+  fixedUpdates_.push_back(c);
+  updates_.push_back(c);
+  lateUpdates_.push_back(c);
 }
 
 void World::Destroy(Object* target, float delay) {
@@ -258,6 +286,8 @@ void World::DestroyNow(GameObject* go) {
   roots.insert(roots.end(), called.begin(), called.end());
   std::unordered_set<GameObject*> doomed;
   std::vector<GameObject*> all = CollectSubtrees(roots, doomed);
+  ++componentsEpoch_;
+  ++objectsEpoch_;
   for (GameObject* g : all) {
     Transform* p = g->transform_->parent_;
     if (p && !doomed.count(p->gameObject())) g->transform_->DetachFromParent();
@@ -313,6 +343,7 @@ void World::DestroyComponentNow(Component* c) {
     c->OnDestroy();
   }
   if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) components_[c->worldIndex_] = nullptr;
+  ++componentsEpoch_;
   auto& v = g->components_;
   v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
   compactNeeded_ = true;
@@ -321,10 +352,13 @@ void World::DestroyComponentNow(Component* c) {
 void World::Compact() {
   if (!compactNeeded_) return;
   compactNeeded_ = false;
+  ++componentsEpoch_;
+  ++objectsEpoch_;
   std::erase_if(objects_, [](auto& p) { return !p; });
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
   std::erase(components_, nullptr);
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+  RebuildCallbackLists();  // the lists may hold components freed this frame
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -340,16 +374,30 @@ GameObject* World::Find(std::string_view path) const {
   return nullptr;
 }
 
+const std::vector<GameObject*>& World::ObjectsWithTag(std::string_view tag) const {
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) it = tagIndex_.emplace(std::string(tag), TagIndexEntry{}).first;
+  TagIndexEntry& e = it->second;
+  if (e.epoch != objectsEpoch_) {
+    e.items.clear();
+    e.scanned = 0;
+    e.epoch = objectsEpoch_;
+  }
+  for (; e.scanned < objects_.size(); ++e.scanned)
+    if (const auto& o = objects_[e.scanned]; o && o->tag_ == tag) e.items.push_back(o.get());
+  return e.items;
+}
+
 GameObject* World::FindWithTag(std::string_view tag) const {
-  for (const auto& o : objects_)
-    if (o && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  for (GameObject* o : ObjectsWithTag(tag))
+    if (o->activeInHierarchy_) return o;
   return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  for (GameObject* o : ObjectsWithTag(tag))
+    if (o->activeInHierarchy_) out.push_back(o);
   return out;
 }
 

@@ -81,14 +81,14 @@ class World {
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T> T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) return t;
+    for (Component* c : ComponentsOfType<T>())
+      if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) return static_cast<T*>(c);
     return nullptr;
   }
   template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(t);
+    for (Component* c : ComponentsOfType<T>())
+      if (!c->destroyPending_ && (includeInactive || c->isActiveAndEnabled())) out.push_back(static_cast<T*>(c));
     return out;
   }
   /// Every live object, active or not, in creation order.
@@ -113,13 +113,16 @@ class World {
   }
   void AddSystem(std::unique_ptr<WorldSystem> s);
   template <class T> T* GetSystem() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    for (auto& s : newSystems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    // Asked for every frame by many components: remembered per type until a system is added.
+    auto [it, fresh] = systemCache_.try_emplace(std::type_index(typeid(T)), nullptr);
+    if (fresh) {
+      for (auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get()); t && !it->second) it->second = t;
+      for (auto& s : newSystems_)
+        if (auto* t = dynamic_cast<T*>(s.get()); t && !it->second) it->second = t;
+    }
+    return static_cast<T*>(it->second);
   }
-
   // Scenes.
   /// Defined with the content library (engine/content), as are the Instantiate functions.
   void SetContent(std::shared_ptr<const ContentLibrary> content);
@@ -136,6 +139,10 @@ class World {
   /// Subscribes to the scene-loaded event; returns a token for Unsubscribe.
   int OnSceneLoaded(SceneLoadedHandler h);
   void UnsubscribeSceneLoaded(int token);
+
+  /// Bumps whenever an object changes parent (what a collider's rigid body is may change then).
+  unsigned long hierarchyVersion() const { return hierarchyVersion_; }
+  void NoteHierarchyChange() { ++hierarchyVersion_; }
 
   // Layers.
   /// Layer number by name (-1 when unnamed); built-in names plus the content's.
@@ -183,7 +190,25 @@ class World {
   void FinishLoad(PendingLoad load);
   std::shared_ptr<AsyncOperation> QueueLoad(SceneInfo info, LoadSceneMode mode, bool async);
   bool ResolveScene(int index, const std::string& name, SceneInfo& out);
-  template <class F> void ForEachLive(F&& f);
+  /// Runs `call` on the live components of one per-frame list, dropping those that turn out not
+  /// to override it.
+  /// Every live component that is a T, in creation order; kept per type and brought up to date
+  /// incrementally while components are only added.
+  template <class T> const std::vector<Component*>& ComponentsOfType() const {
+    TypeIndexEntry& e = typeIndex_[std::type_index(typeid(T))];
+    if (e.epoch != componentsEpoch_) {
+      e.items.clear();
+      e.scanned = 0;
+      e.epoch = componentsEpoch_;
+    }
+    for (; e.scanned < components_.size(); ++e.scanned)
+      if (Component* c = components_[e.scanned]; c && dynamic_cast<T*>(c)) e.items.push_back(c);
+    return e.items;
+  }
+  /// Active objects with the tag, from an index kept per tag.
+  const std::vector<GameObject*>& ObjectsWithTag(std::string_view tag) const;
+  template <class F> void RunCallbackList(std::vector<Component*>& list, unsigned char bit, F&& call);
+  void RebuildCallbackLists();
 
   WorldOptions options_;
   Time time_;
@@ -195,6 +220,8 @@ class World {
   InvokeScheduler invokes_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // Components that may do something in FixedUpdate, Update, LateUpdate, in creation order.
+  std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
   std::vector<Handle<Component>> startQueue_;
   struct DelayedDestroy { Handle<Object> target; double due; };
   std::vector<Handle<Object>> destroyQueue_;
@@ -203,6 +230,28 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> newSystems_;  // added mid-frame, join at the next frame
   void MergeNewSystems();
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+  mutable std::unordered_map<std::type_index, WorldSystem*> systemCache_;
+  // Indexes by type and by tag. An epoch bump (something removed or retagged) empties them;
+  // additions are picked up by scanning only what is new.
+  struct TypeIndexEntry {
+    unsigned long epoch = ~0ul;
+    std::size_t scanned = 0;
+    std::vector<Component*> items;
+  };
+  struct TagIndexEntry {
+    unsigned long epoch = ~0ul;
+    std::size_t scanned = 0;
+    std::vector<GameObject*> items;
+  };
+  mutable std::unordered_map<std::type_index, TypeIndexEntry> typeIndex_;
+  struct TagHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, TagIndexEntry, TagHash, std::equal_to<>> tagIndex_;
+  unsigned long componentsEpoch_ = 0;
+  unsigned long hierarchyVersion_ = 0;
+  unsigned long objectsEpoch_ = 0;
   std::shared_ptr<const ContentLibrary> content_;
   std::unique_ptr<SceneSource> scenes_;  // reads content_; set with it
   SceneInfo activeScene_;

@@ -17,6 +17,7 @@ int PhysicsMaskFor(int group) {
 }
 
 unsigned long PoseKey(const Transform* t, const Transform* stop) {
+  if (!stop) return t ? t->worldPoseKey() : 0;  // kept by the transform, no walk up the chain
   unsigned long k = 1469598103934665603ul;
   for (; t && t != stop; t = t->parent()) {
     k = (k ^ t->version()) * 1099511628211ul;

@@ -47,11 +47,14 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderSlot& s) {
   unsigned long key = PoseKey(c->transform());
   PhysicsBodySlot* bs = nullptr;
   if (active) {
-    if (s.bodyGenSeen != bodyGen || s.attachKey != key || (s.attached && s.attached->rb->destroyPending())) {
+    // The body a collider belongs to changes only when bodies come or go or an object changes
+    // parent, not when things merely move: no walk up the parents every step.
+    unsigned long hierarchy = world.hierarchyVersion();
+    if (s.bodyGenSeen != bodyGen || s.attachKey != hierarchy || (s.attached && s.attached->rb->destroyPending())) {
       Rigidbody* rb = c->attachedRigidbody();
       s.attached = rb && rb->slot_ && rb->gameObject()->activeInHierarchy() ? rb->slot_ : nullptr;
       s.bodyGenSeen = bodyGen;
-      s.attachKey = key;
+      s.attachKey = hierarchy;
     }
     bs = s.attached;
   }
