@@ -77,6 +77,8 @@ class PhysicsWorld : public WorldSystem {
   void DropContacts(Collider& c);
 
   struct Impl;
+  /// The simulation behind it (benchmarks measure the library's own share of a step).
+  Impl& impl() { return *impl_; }
 
  private:
   World& world_;
