@@ -15,9 +15,9 @@ namespace {
 /// Destroys its own object on the first touch, like a coin.
 class VanishOnTouch : public Component {
  public:
-  int touched = 0;
+  int* touched = nullptr;  // outlives the coin, which is gone at the end of the frame
   void OnTriggerEnter(Collider&) override {
-    ++touched;
+    ++*touched;
     world().Destroy(gameObject());
   }
 };
@@ -33,9 +33,10 @@ TEST_P(VanishingPickup, BothSidesGetTheEnterWhicheverWasMadeFirst) {
   Harness h;
   World& w = h.world();
   BoxCollider* pickup = nullptr;
+  int touched = 0;
   auto makePickup = [&] {
     pickup = AddBox(w, "Coin", {0, 0, 0}, {1, 1, 1}, true);
-    pickup->gameObject()->AddComponent<VanishOnTouch>();
+    pickup->gameObject()->AddComponent<VanishOnTouch>()->touched = &touched;
   };
   Rigidbody* player = nullptr;
   auto makePlayer = [&] {
@@ -54,9 +55,8 @@ TEST_P(VanishingPickup, BothSidesGetTheEnterWhicheverWasMadeFirst) {
     makePickup();
   }
   Handle<GameObject> coin = pickup->gameObject();
-  auto* vanish = pickup->gameObject()->GetComponent<VanishOnTouch>();
   h.Step(0.02f);
-  EXPECT_EQ(vanish->touched, 1);
+  EXPECT_EQ(touched, 1);
   EXPECT_EQ(player->gameObject()->GetComponent<TriggerLog>()->events, (std::vector<std::string>{"Enter:Coin"}));
   h.Step(0.02f);
   EXPECT_FALSE(coin);
