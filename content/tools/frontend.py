@@ -10,7 +10,7 @@ SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes
 
 def scene_table():
     return {"layers": LAYERS, "scenes": [
-        {"index": 0, "name": "Start", "file": "scenes/start.json"},
+        {"index": 0, "name": "Start", "files": ["scenes/start.json", "scenes/start/services.json"]},
         {"index": 1, "name": "Lobby", "file": "scenes/lobby.json"},
         {"index": 2, "name": "SchoolScene", "files": SCHOOL_PARTS},
         {"index": 3, "name": "Loading", "file": "scenes/loading.json"},
