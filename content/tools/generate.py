@@ -19,8 +19,9 @@ import contentkit  # noqa: E402
 import frontend  # noqa: E402
 import player  # noqa: E402
 import rooms  # noqa: E402
+import services  # noqa: E402
 
-MODULES = [frontend, player, rooms]
+MODULES = [frontend, player, rooms, services]
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 
