@@ -31,6 +31,22 @@ bool ValidUserId(const std::string& id) {
   return true;
 }
 
+/// A new account's id. The system's random source makes it, not the world's: whether a stored
+/// account exists must not change the game's own random sequence (a replayed run would differ).
+std::string NewUserId(engine::World& world) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uint8_t bytes[kUserIdLength];
+  if (!SecureRandomBytes(bytes, sizeof bytes)) {
+    // Still an account: the world's generator stands in, and the log says so.
+    world.log().Warning("cloud: the secure random source failed; the account id comes from the game's generator");
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(world.random().Range(0, 256));
+  }
+  std::string id;
+  // The modulo leaves a slight bias, harmless for an id.
+  for (std::uint8_t b : bytes) id += kChars[b % 62];
+  return id;
+}
+
 }  // namespace
 
 CloudAuth::CloudAuth(engine::World& world, MainThreadQueue& mainThread, std::string folder)
@@ -110,10 +126,7 @@ void CloudAuth::SignInAnonymouslyAsync(std::function<void(const AuthResult&)> do
     } else {
       std::lock_guard lock(mutex_);
       if (!user_) {
-        static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        CloudUser u;
-        for (std::size_t i = 0; i < kUserIdLength; ++i) u.UserId += kChars[world_.random().Range(0, 62)];
-        user_ = std::move(u);
+        user_ = CloudUser{NewUserId(world_)};
         SaveLocked();
         changed = true;
       }
