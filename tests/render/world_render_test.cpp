@@ -89,6 +89,17 @@ TEST_F(WorldRenderTest, ObjectsWithoutALookShowOnlyInTheDebugView) {
   EXPECT_GT(debug.CountDifferent(kWidth / 3, kHeight / 3, kWidth / 3, kHeight / 3, bg), 50) << "its wireframe";
 }
 
+TEST_F(WorldRenderTest, TheDebugViewShowsTheFrameGraphAndItsFigures) {
+  engine::Color bg = engine::RenderSettings{}.fogColor;
+  presenter->Draw(h.world(), 1 / 60.0, 1 / 600.0);  // one frame for the graph
+  Picture plain = Draw(h.world());
+  // The panel's corner (top-left) holds only the dark floor and wall until the debug view is on.
+  EXPECT_EQ(plain.CountDifferent(10, kHeight - 140, 240, 130, bg, 40), 0);
+  presenter->set_debugView(true);
+  Picture debug = Draw(h.world());
+  EXPECT_GT(debug.CountDifferent(10, kHeight - 140, 240, 130, bg, 40), 200) << "bars and text";
+}
+
 TEST_F(WorldRenderTest, AWeightedVignetteDarkensTheEdges) {
   PointLight({0, 0.5f, 3})->range = 30;
   Picture before = Draw(h.world());
