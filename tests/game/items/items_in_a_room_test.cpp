@@ -109,4 +109,31 @@ TEST_F(InARoom, AHeldItemHangsFromItsHoldersHandOnEveryClient) {
   EXPECT_TRUE(room.Until([&] { return !room.rc(0).FindView(heldView) && !room.rc(2).FindView(heldView); }));
 }
 
+TEST_F(InARoom, EveryoneHoldingSomethingForSecondsIsCarriedWithoutFloodingOrLogSpam) {
+  const char* kinds[] = {"Torch", "Pistol", "Knife"};
+  for (int i = 0; i < 3; ++i) {
+    room.Stock(0, kinds[i], 1, i);
+    room.c(i).panel->SelectSlot(room.c(i).panel->_slots[0].get());
+    room.c(i).panel->EquipSlot();
+    ASSERT_NE(room.c(i).panel->HeldItem(), nullptr);
+  }
+  engine::Handle<game::Item> lying = HostPlaces("Lighter");
+  lying->IsNotCollectable();  // from now on every client repeats it every frame
+  room.r.Seconds(3);
+  EXPECT_EQ(room.r.local->logic().stats().flooded, 0u);
+  EXPECT_EQ(room.r.local->logic().stats().kicked, 0u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    std::size_t said = 0;
+    for (const auto& l : room.w(i).log().lines()) said += l.text == "I am not collectable";
+    EXPECT_EQ(said, 1u) << "one line when the lighter stopped being collectable, not one per frame";
+    EXPECT_FALSE(room.CopyOn(i, *lying)->IsCollectable);
+    for (int j = 0; j < 3; ++j) {
+      game::Item* copy = room.CopyOn(i, *room.c(j).panel->HeldItem());
+      ASSERT_NE(copy, nullptr);
+      EXPECT_FALSE(copy->IsCollectable);
+    }
+  }
+}
+
 }  // namespace
