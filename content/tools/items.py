@@ -1,0 +1,258 @@
+"""The items' content (game/items): the item definitions, each item's world and held templates,
+the character's store and hand rig, the school level's inventory panel, item spawners and
+their spots, and the menu's inventory panel."""
+from contentkit import binding, canvas, children_of, comp, obj, rect, ref
+
+SLOTS = 12          # store, level panel and menu panel alike
+QUICK_SLOTS = 3
+ITEM_LAYER = "Item"  # the layer the tap test looks at for items
+HAND_LAYER = "PlayerChar"
+
+# name, id, type, equipable, stackable, key colour, amount, collider size, icon
+ITEMS = [
+    ("Pistol", 1, "Gun", True, False, None, 1, [0.2, 0.15, 0.05]),
+    ("Knife", 2, "Gun", True, False, None, 1, [0.3, 0.05, 0.05]),
+    ("Battery", 3, "Gun", True, True, None, 1, [0.06, 0.1, 0.06]),
+    ("Ammo", 4, "Aid", False, True, None, 5, [0.12, 0.08, 0.08]),
+    ("FlashLight", 5, "Lamp", True, False, None, 1, [0.06, 0.06, 0.22]),
+    ("Torch", 6, "Lamp", True, False, None, 1, [0.08, 0.5, 0.08]),
+    ("OilLamp", 7, "Lamp", True, False, None, 1, [0.2, 0.3, 0.2]),
+    ("Lighter", 8, "Lamp", True, False, None, 1, [0.04, 0.07, 0.02]),
+    ("FirstAidSmall", 9, "Aid", False, True, None, 1, [0.15, 0.1, 0.1]),
+    ("FirstAidLarge", 10, "Aid", False, True, None, 1, [0.3, 0.2, 0.15]),
+    ("YellowKey", 11, "Key", False, False, "Yellow", 1, [0.1, 0.02, 0.04]),
+    ("GrayKey", 12, "Key", False, False, "Gray", 1, [0.1, 0.02, 0.04]),
+    ("BrownKey", 13, "Key", False, False, "Brown", 1, [0.1, 0.02, 0.04]),
+]
+HEAL = {"FirstAidSmall": 25, "FirstAidLarge": 60}
+
+# How each kind sits in the right hand: hand IK target pose, then the object under the hand bone.
+HAND = {
+    "Gun": ((0.25, 1.25, 0.45), (0, 0, -80), (0.02, 0.03, 0.05), (0, 90, 0)),
+    "Lamp": ((0.25, 1.15, 0.4), (-20, 0, -70), (0.0, 0.06, 0.04), (0, 0, 0)),
+    "Aid": ((0.25, 1.1, 0.35), (0, 0, -60), (0.0, 0.04, 0.05), (0, 0, 0)),
+    "Key": ((0.25, 1.1, 0.35), (0, 0, -60), (0.0, 0.02, 0.04), (0, 0, 90)),
+}
+
+
+def world_template(name):
+    return "Items/" + name
+
+
+def held_template(name):
+    return "HeldItems/" + name + "Held"
+
+
+def item_fields(name, amount, collectable):
+    fields = {"ItemTemplate": name, "Amount": amount, "IsCollectable": collectable}
+    return fields
+
+
+def item_component(name, amount, collectable):
+    if name in HEAL:
+        fields = item_fields(name, amount, collectable)
+        fields["_health"] = HEAL[name]
+        return comp("Health", fields)
+    return comp("Item", item_fields(name, amount, collectable))
+
+
+def definitions():
+    assets = []
+    for name, item_id, type_, equipable, stackable, key, _, _ in ITEMS:
+        hand_pos, hand_rot, item_pos, item_rot = HAND[type_]
+        fields = {"ItemID": item_id, "ItemName": name, "HandPos": list(hand_pos), "HandRot": list(hand_rot),
+                  "ItemPos": list(item_pos), "ItemRot": list(item_rot), "IsEquipable": equipable,
+                  "IsStackable": stackable, "RangeToUse": 3, "ItemObjectTemplate": held_template(name),
+                  "Icon": "Icon" + name, "Type": type_}
+        if key:
+            fields["KeyType"] = key
+        assets.append({"type": "ItemScriptable", "id": name, "fields": fields})
+    icons = [{"type": "Sprite", "id": "Icon" + name, "fields": {"width": 96, "height": 96}} for name, *_ in ITEMS]
+    return {"assets": icons + assets}
+
+
+def world_item(name, amount, size):
+    """An item lying in the level: tapped within reach, it goes into the tapping player's store."""
+    return obj(name, tag="Item", layer=ITEM_LAYER, components=[
+        comp("NetworkView"),
+        item_component(name, amount, True),
+        comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
+        comp("Outline", {"color": [1, 0.85, 0.4, 1], "width": 3}),
+    ], children=[obj("Model")])
+
+
+def held_item(name, amount, size):
+    """The object in a holder's hand; it never lies in the world, so it is never collectable."""
+    return obj(name + "Held", components=[
+        comp("NetworkView"),
+        item_component(name, amount, False),
+        comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
+    ], children=[obj("Model")])
+
+
+# ---------------------------------------------------------------------------------------------
+# The character's part: the store, its slots and the right hand's rig.
+
+def character_components():
+    pool = [name for name, *_ in ITEMS]
+    return [comp("CharacterItems", {
+        "_ammoTemplate": world_template("Ammo"), "_batteryTemplate": world_template("Battery"),
+        "_items": children_of("ItemSlots"), "_hand": ref("Body/RightArm/RightForearm/RightHand"), "_itemPool": pool})]
+
+
+def character_children():
+    """The store's slots and the hand rig: HandTarget under the arm's constraint under the rig."""
+    slots = obj("ItemSlots", children=[obj(f"StoreSlot{i}", components=[comp("ItemSlot")]) for i in range(SLOTS)])
+    target = obj("HandTarget", tag="HandTarget", pos=(0.25, 1.0, 0.2))
+    arm = obj("RightArmIK", components=[comp("TwoBoneIKConstraint", {
+        "root": ref("Body/RightArm"), "mid": ref("Body/RightArm/RightForearm"),
+        "tip": ref("Body/RightArm/RightForearm/RightHand"), "target": ref("HandRig/RightArmIK/HandTarget"),
+        "hintWeight": 0, "targetPositionWeight": 0, "targetRotationWeight": 0})], children=[target])
+    return [slots, obj("HandRig", components=[comp("Rig", {"weight": 0})], children=[arm])]
+
+
+def arm_bones():
+    """The right arm's bones under the body's RightArm part."""
+    hand = obj("RightHand", layer=HAND_LAYER, pos=(0.02, -0.15, 0.15))
+    return [obj("RightForearm", layer=HAND_LAYER, pos=(0.26, 1.2, 0.15), children=[hand])]
+
+
+# ---------------------------------------------------------------------------------------------
+# Panels. The interface is laid out for 1280 x 720 (pixels from the bottom-left).
+
+SLOT_PX = 84
+
+
+def slot(i, x, y):
+    return obj(f"Slot{i}", components=[
+        rect((0, 1), (0, 1), (x, y), (SLOT_PX - 6, SLOT_PX - 6)),
+        comp("Image", {"color": [1, 1, 1, 0.588]}),
+        comp("ItemSlot", {"IsInventorySlot": True}),
+    ], children=[
+        obj("Icon", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 4), (56, 56)),
+                                              comp("Image", {"raycastTarget": False})]),
+        obj("Count", active=False, components=[rect((1, 0), (1, 0), (-16, 14), (40, 24)),
+                                               comp("Text", {"text": "", "fontSize": 18})]),
+    ])
+
+
+def grid(panel):
+    """Four columns from the panel's top-left corner."""
+    return obj("Slots", components=[rect((0, 0), (1, 1), (0, 0), (0, 0))], children=[
+        slot(i, 60 + (i % 4) * SLOT_PX, -60 - (i // 4) * SLOT_PX) for i in range(SLOTS)])
+
+
+def button(name, panel, method, pos, size=(150, 56), arg=None, active=False):
+    return obj(name, active=active, components=[
+        rect((0, 1), (0, 1), pos, size),
+        comp("Image", {"color": [0.2, 0.2, 0.2, 0.85]}),
+        comp("Button", {"onClick": [binding(panel, "Inventory", method, arg)]}),
+    ])
+
+
+def panel_fields(panel, menu):
+    f = {"_slotsObject": ref(panel + "/Slots"), "_isMenu": menu, "_itemPool": [name for name, *_ in ITEMS],
+         "_dropButton": ref(panel + "/DropButton")}
+    if not menu:
+        f.update({"_useButton": ref(panel + "/UseButton"), "_equipButton": ref(panel + "/EquipButton")})
+    return f
+
+
+def level_panel(root):
+    panel = root + "/Inventory"
+    quick = [obj(f"QuickSlot{n}", components=[
+        rect((0.5, 0), (0.5, 0), (-100 + n * 100, 70), (84, 84)),
+        comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("ItemSlot", {"IsQuickSlot": True, "QuickSlotNumber": n, "InventoryManager": ref(panel)}),
+    ], children=[obj("Icon", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)),
+                                                       comp("Image", {"raycastTarget": False})])])
+        for n in range(QUICK_SLOTS)]
+    fields = panel_fields(panel, False)
+    fields.update({
+        "_useButtonGameUI": ref(root + "/PutAwayButton"), "_timeLeft": ref(root + "/TimeLeft"),
+        "_ammoLeft": ref(root + "/AmmoDisplay/AmmoText"),
+        "_quickSlots": children_of(root + "/QuickSlots"),
+        "_quickSlotsSettedSlots": [None] * QUICK_SLOTS,
+        "_quickSlotsButtons": [ref(f"{panel}/QuickButton{n}") for n in range(QUICK_SLOTS)],
+    })
+    rows = (SLOTS + 3) // 4
+    below = -60 - rows * SLOT_PX
+    inventory = obj("Inventory", components=[
+        rect((0, 1), (0, 1), (220, -250), (380, 500), pivot=(0.5, 0.5)),
+        comp("Image", {"color": [0, 0, 0, 0.55]}),
+        comp("Inventory", fields),
+    ], children=[
+        grid(panel),
+        button("UseButton", panel, "UseSlot", (90, below)),
+        button("EquipButton", panel, "EquipSlot", (90, below)),
+        button("DropButton", panel, "DropItem", (260, below)),
+    ] + [button(f"QuickButton{n}", panel, "SetQuickSlot", (60 + n * 110, below - 70), (100, 50), n)
+         for n in range(QUICK_SLOTS)])
+    # The on-screen button shown while something is held puts it away.
+    put_away = obj("PutAwayButton", active=False, components=[
+        rect((1, 0), (1, 0), (-280, 290), (130, 130)),
+        comp("Image", {"color": [1, 0.9, 0.6, 0.45]}),
+        comp("Button", {"onClick": [binding(panel, "Inventory", "UnequipSlot")]})])
+    time_left = obj("TimeLeft", active=False, components=[
+        rect((0.5, 1), (0.5, 1), (0, -40), (300, 24)),
+        comp("Slider", {"minValue": 0, "maxValue": 600, "wholeNumbers": True, "interactable": False})])
+    ammo = obj("AmmoDisplay", active=False, components=[rect((0.5, 1), (0.5, 1), (0, -40), (200, 40))],
+               children=[obj("AmmoText", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                                     comp("Text", {"text": "", "fontSize": 28})])])
+    return [inventory, obj("QuickSlots", components=[rect((0, 0), (1, 1), (0, 0), (0, 0))], children=quick),
+            put_away, time_left, ammo]
+
+
+def menu_panel():
+    panel = "InventoryCanvas/Inventory"
+    return canvas([obj("Inventory", components=[
+        rect((1, 0.5), (1, 0.5), (-220, 0), (380, 420)),
+        comp("Image", {"color": [0, 0, 0, 0.55]}),
+        comp("Inventory", panel_fields(panel, True)),
+    ], children=[grid(panel), button("DropButton", panel, "DropItem", (190, -60 - 3 * SLOT_PX))])],
+        name="InventoryCanvas")
+
+
+# ---------------------------------------------------------------------------------------------
+# The school level: the host's spawners and their spots. A key spot is free while inactive.
+
+FIXED_ITEMS = [  # template, spot
+    ("Torch", (6, 0.05, 1.2)), ("Lighter", (6.6, 0.05, 1.2)), ("Ammo", (20, 0.05, 6)),
+    ("FirstAidSmall", (35, 0.05, -6)), ("Pistol", (52, 0.05, 8)), ("Knife", (8, 0.05, -8)),
+    ("OilLamp", (40, 3.55, 9)), ("Battery", (25, 3.55, 8)), ("FirstAidLarge", (55, 3.55, 9)),
+]
+FLASHLIGHT_SPOTS = [(12, 0.05, 10), (28, 0.05, -10), (44, 0.05, 4), (58, 0.05, -4)]
+KEY_SPOTS = {
+    "Yellow": [(3, 0.05, 10), (17, 0.05, -10), (33, 0.05, 10), (48, 0.05, -10), (63, 0.05, -10)],
+    "Brown": [(10, 3.55, 10), (30, 3.55, 7), (50, 3.55, 10)],
+    "Gray": [(22, 0.05, 4), (38, 0.05, -4), (57, 0.05, 10)],
+}
+
+
+def spots(prefix, points, active):
+    return [obj(f"{prefix}{k}", pos=p, active=active) for k, p in enumerate(points)]
+
+
+def school_part():
+    fixed = obj("ItemSpots", components=[
+        comp("SpawnItems", {"_items": [world_template(n) for n, _ in FIXED_ITEMS]})],
+        children=[obj(f"ItemSpot{k}", pos=p) for k, (_, p) in enumerate(FIXED_ITEMS)])
+    light = obj("FlashLightSpots", components=[comp("SpawnFlashLight", {"_flashlight": world_template("FlashLight")})],
+                children=spots("FlashLightSpot", FLASHLIGHT_SPOTS, None))
+    keys = obj("KeySpots", children=[obj(colour + "Keys", children=spots(colour + "KeySpot", pts, False))
+                                     for colour, pts in KEY_SPOTS.items()])
+    spawner = obj("SpawnKeys", components=[comp("SpawnKeys", {
+        "_yellowKey": world_template("YellowKey"), "_brownKey": world_template("BrownKey"),
+        "_grayKey": world_template("GrayKey"), "_yellowKeysContainer": ref("KeySpots/YellowKeys"),
+        "_brownKeysContainer": ref("KeySpots/BrownKeys"), "_grayKeysContainer": ref("KeySpots/GrayKeys")})])
+    return {"objects": [canvas(level_panel("InventoryCanvas"), name="InventoryCanvas"), fixed, light, keys,
+                        spawner]}
+
+
+def write_all(w):
+    w.write("assets/items.json", definitions())
+    for name, _, _, _, _, _, amount, size in ITEMS:
+        w.write(f"templates/{world_template(name)}.json", world_item(name, amount, size))
+        w.write(f"templates/{held_template(name)}.json", held_item(name, amount, size))
+    w.write("scenes/school/items.json", school_part())
+    w.write("scenes/menu/items.json", {"objects": [menu_panel()]})
