@@ -2,10 +2,11 @@
 and the small scenes later work fills in."""
 from contentkit import binding, canvas, caption, comp, obj, rect, ref
 
-LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy"}
+LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item"}
 
-# The school level is three parts: its layout (written by hand) and what two subsystems put in it.
-SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes/school/player.json"]
+# The school level is in parts: its layout (written by hand) and what each subsystem puts in it.
+SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes/school/player.json",
+                "scenes/school/items.json"]
 
 
 def scene_table():
@@ -15,7 +16,7 @@ def scene_table():
         {"index": 2, "name": "SchoolScene", "files": SCHOOL_PARTS},
         {"index": 3, "name": "Loading", "file": "scenes/loading.json"},
         {"index": 4, "name": "Disconnected", "file": "scenes/disconnected.json"},
-        {"index": 5, "name": "Menu", "file": "scenes/menu.json"},
+        {"index": 5, "name": "Menu", "files": ["scenes/menu.json", "scenes/menu/items.json"]},
         {"index": 6, "name": "SchoolSceneMenu", "file": "scenes/school_menu.json"},
     ]}
 
