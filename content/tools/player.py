@@ -1,6 +1,7 @@
 """The player's content (game/player): the character every skin is built on, one small variant
 per skin, and the school level's touch controls and view camera."""
 from contentkit import canvas, comp, obj, rect, ref, binding
+import items
 
 SKINS = 5
 ENEMY_MASK = 1 << 10
@@ -13,7 +14,7 @@ BODY_PARTS = ["Hips", "Torso", "HeadMesh", "Hair", "LeftArm", "RightArm", "LeftL
 
 def character_base():
     """The character of every skin; references are paths from its root ("." is the root)."""
-    parts = [obj(p) for p in BODY_PARTS]
+    parts = [obj(p, children=items.arm_bones() if p == "RightArm" else None) for p in BODY_PARTS]
     fields = {
         "Rig1": ref("Rig1"), "Rig2": ref("Rig2"), "Rig3": ref("Rig3"),
         "_layerForItem": ENEMY_MASK, "_crawlingSpeed": 1.5,
@@ -37,7 +38,7 @@ def character_base():
         comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
         comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
-    ], children=[
+    ] + items.character_components(), children=[
         obj("Body", children=parts),
         obj("Head", pos=(0, 1.6, 0), children=[obj("CameraTarget", tag="CameraTarget", pos=(0, 0.05, 0.1))]),
         obj("ViewCamera", tag="MainCamera", pos=(0, 1.65, 0.1), components=[
@@ -45,7 +46,7 @@ def character_base():
         obj("AimTarget", pos=(0, 1.6, 0.7)),
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
         obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})]),
-    ])
+    ] + items.character_children())
 
 
 def character_variant(skin):
