@@ -177,17 +177,25 @@ def level_panel(root):
     })
     rows = (SLOTS + 3) // 4
     below = -60 - rows * SLOT_PX
-    inventory = obj("Inventory", components=[
+    # Closed at the start; the bag button opens it and its close button shuts it again.
+    inventory = obj("Inventory", active=False, components=[
         rect((0, 1), (0, 1), (220, -250), (380, 500), pivot=(0.5, 0.5)),
-        comp("Image", {"color": [0, 0, 0, 0.55]}),
+        comp("Image", {"color": [0, 0, 0, 0.8]}),
         comp("Inventory", fields),
+        comp("Menu", {"menuName": "inventory"}),
     ], children=[
         grid(panel),
         button("UseButton", panel, "UseSlot", (90, below)),
         button("EquipButton", panel, "EquipSlot", (90, below)),
-        button("DropButton", panel, "DropItem", (260, below)),
+        button("DropButton", panel, "DropItem", (260, below), active=True),
     ] + [button(f"QuickButton{n}", panel, "SetQuickSlot", (60 + n * 110, below - 70), (100, 50), n)
-         for n in range(QUICK_SLOTS)])
+         for n in range(QUICK_SLOTS)] + [
+        obj("CloseButton", components=[
+            rect((1, 1), (1, 1), (-30, -30), (50, 50)), comp("Image", {"color": [0.6, 0.2, 0.2, 0.9]}),
+            comp("Button", {"onClick": [binding(panel, "Menu", "Close")]})])])
+    bag = obj("BagButton", components=[
+        rect((0, 1), (0, 1), (70, -70), (100, 100)), comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("Button", {"onClick": [binding(panel, "Menu", "Open")]})])
     # The on-screen button shown while something is held puts it away.
     put_away = obj("PutAwayButton", active=False, components=[
         rect((1, 0), (1, 0), (-280, 290), (130, 130)),
@@ -199,7 +207,7 @@ def level_panel(root):
     ammo = obj("AmmoDisplay", active=False, components=[rect((0.5, 1), (0.5, 1), (0, -40), (200, 40))],
                children=[obj("AmmoText", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                      comp("Text", {"text": "", "fontSize": 28})])])
-    return [inventory, obj("QuickSlots", components=[rect((0, 0), (1, 1), (0, 0), (0, 0))], children=quick),
+    return [bag, inventory, obj("QuickSlots", components=[rect((0, 0), (1, 1), (0, 0), (0, 0))], children=quick),
             put_away, time_left, ammo]
 
 
