@@ -9,10 +9,15 @@
 #include "game/player/custom_character_controller.h"
 #include "game/player/find_target_camera.h"
 #include "game/player/findcvc.h"
+#include "game/player/health_parser.h"
 #include "game/player/fps_controller_custom.h"
 #include "game/player/jump_button.h"
 #include "game/player/look_target_parser.h"
+#include "game/player/platformsnet.h"
+#include "game/player/player.h"
+#include "game/player/player_visability.h"
 #include "game/player/running.h"
+#include "game/player/sync_players.h"
 #include "game/player/touchpadss228.h"
 #include "game/player/turn_controller.h"
 
@@ -32,6 +37,13 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<findcvc>("findcvc");
   r.Add<FindTargetCamera>("FindTargetCamera");
   r.Add<LookTargetParser>("LookTargetParser");
+  r.Add<SyncPlayers>("SyncPlayers");
+  r.Add<HandNetChecker>("HandNetChecker");
+  r.Add<PlayerVisability>("PlayerVisability");
+  r.Add<rigsearch>("rigsearch");
+  r.Add<player>("player");
+  r.Add<HealthParser>("HealthParser");
+  r.Add<platformsnet>("platformsnet");
 }
 
 }  // namespace game

@@ -1,0 +1,60 @@
+#include "game/monsters/chance_triggers.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/canvas.h"
+#include "game/common/preference_keys.h"
+
+namespace game {
+
+void ChanceTrigger::Start() {
+  prefs::DIEE.Delete(world().prefs());
+  prefs::Vozrd.Delete(world().prefs());
+  canvas = world().Find("CanvasDie");
+  if (!canvas) {
+    world().log().Warning(name() + ": no CanvasDie in the level");
+    return;
+  }
+  if (auto* c = canvas->GetComponent<engine::Canvas>()) c->set_enabled(false);
+}
+
+void ChanceTrigger::ShowDeathScreen() {
+  if (!canvas) return;
+  if (auto* c = canvas->GetComponent<engine::Canvas>()) c->set_enabled(true);
+}
+
+void ChanceTrigger::ChooseRevival() {
+  prefs::DIEE.Set(world().prefs(), 1);
+  prefs::Vozrd.Set(world().prefs(), 1);
+}
+
+void ChanceTrigger::ShowIfChosenBefore() {
+  if (prefs::DIEE.Get(world().prefs()) == 1) ShowDeathScreen();
+}
+
+void TRIGGERDIE1::OnTriggerEnter(engine::Collider& /*other*/) {
+  ShowIfChosenBefore();
+  const int r = world().random().Range(0, 100);
+  if (r <= 50) ChooseRevival();
+  else ShowDeathScreen();
+  world().log().Info("Random: " + std::to_string(r));
+}
+
+void triggerr1::OnTriggerEnter(engine::Collider& other) {
+  if (!other.CompareTag("Player")) return;
+  ShowIfChosenBefore();
+  engine::Random& rnd = world().random();
+  if (rnd.value() > 0.5f) {
+    ShowDeathScreen();
+    return;
+  }
+  if (rnd.value() < 0.5f) ChooseRevival();
+}
+
+void TRIGGERDIE1::Register(engine::TypeBuilder<TRIGGERDIE1>& t) { t.field<&ChanceTrigger::canvas>("canvas", engine::kDump); }
+void triggerr1::Register(engine::TypeBuilder<triggerr1>& t) { t.field<&ChanceTrigger::canvas>("canvas", engine::kDump); }
+
+}  // namespace game

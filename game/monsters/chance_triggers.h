@@ -1,0 +1,43 @@
+#pragma once
+// Two level volumes that throw dice between the death screen and a revival: TRIGGERDIE1 (any
+// collider; revival 51 in 100) and triggerr1 (players only; death screen one half, revival one
+// quarter). A previous revival choice ("DIEE") makes every later entry show the death screen.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class ChanceTrigger : public engine::Component {
+ public:
+  /// The object named "CanvasDie", found before the first frame.
+  engine::Handle<engine::GameObject> canvas;
+
+  void Start() override;
+
+ protected:
+  /// Turns the death screen's canvas on.
+  void ShowDeathScreen();
+  /// Sets "DIEE" and "vozrd": a revival is pending.
+  void ChooseRevival();
+  /// Step 1 of both: with "DIEE" set the death screen shows.
+  void ShowIfChosenBefore();
+};
+
+class TRIGGERDIE1 : public ChanceTrigger {
+ public:
+  void OnTriggerEnter(engine::Collider& other) override;
+  static void Register(engine::TypeBuilder<TRIGGERDIE1>& t);
+};
+
+class triggerr1 : public ChanceTrigger {
+ public:
+  void OnTriggerEnter(engine::Collider& other) override;
+  static void Register(engine::TypeBuilder<triggerr1>& t);
+};
+
+}  // namespace game

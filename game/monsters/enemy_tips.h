@@ -1,0 +1,62 @@
+#pragma once
+// First-meeting tips: the first time the local character comes near each kind of monster, the
+// tip panel slides in with a line about it, in Russian or English.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class GameObject;
+class Text;
+}  // namespace engine
+namespace net {
+class NetworkView;
+}
+
+namespace game {
+
+class EnemyTips : public engine::Component {
+ public:
+  /// The first active object tagged "MonsterTip".
+  engine::Handle<engine::GameObject> _message;
+  /// The text of the panel's second child.
+  engine::Handle<engine::Text> _text;
+  /// Tip already shown: ghost, rat, crawler, slime.
+  std::array<bool, 4> _showedTip{};
+  /// Entry 0 Russian, entry 1 English.
+  std::vector<std::string> _ghostPhrases, _ratPhrases, _crawlerPhrases, _slimePhrases;
+  /// Which entry of a phrase list is shown.
+  int _language = 0;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  static void Register(engine::TypeBuilder<EnemyTips>& t);
+
+ private:
+  engine::Coroutine message(std::string text);
+  engine::Handle<net::NetworkView> view_;
+};
+
+/// An ambient sound played every five seconds while the object is active.
+class SoundMaker : public engine::Component {
+ public:
+  const engine::AudioClip* clip = nullptr;
+  engine::Handle<engine::AudioSource> audioSource;
+
+  /// Plays the clip once over whatever plays.
+  void MakeSound();
+  void Start() override;
+  static void Register(engine::TypeBuilder<SoundMaker>& t);
+
+ private:
+  engine::Coroutine Sounds();
+};
+
+}  // namespace game

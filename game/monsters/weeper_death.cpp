@@ -1,0 +1,52 @@
+#include "game/monsters/weeper_death.h"
+
+#include "engine/core/world.h"
+#include "engine/media/particle_system.h"
+#include "net/network_view.h"
+
+namespace game {
+
+namespace {
+// Sends `call` to all on the object's view; outside a room it runs here only.
+template <class T> void SendToAll(T& self, const char* call, void (T::*local)()) {
+  auto* view = self.template GetComponent<net::NetworkView>();
+  if (view && view->viewID() != 0 && view->RPC(call, net::RemoteTarget::All)) return;
+  (self.*local)();
+}
+}  // namespace
+
+void WeeperDeath::Die() { SendToAll(*this, "Burn", &WeeperDeath::Burn); }
+
+void WeeperDeath::Burn() {
+  if (Particles) Particles->Play();
+  Invoke("Destroy", 3.f);
+}
+
+void WeeperDeath::Destroy() { world().Destroy(gameObject()); }
+
+void WeeperDeath::Register(engine::TypeBuilder<WeeperDeath>& t) {
+  t.field<&WeeperDeath::Particles>("Particles")
+      .method<&WeeperDeath::Die>("Die")
+      .method<&WeeperDeath::Destroy>("Destroy")
+      .rpc<&WeeperDeath::Burn>("Burn", engine::RpcCaller::Anyone);
+}
+
+void SlimeDeath::Die() { SendToAll(*this, "Burn", &SlimeDeath::Burn); }
+
+void SlimeDeath::Burn() {
+  if (Particles) Particles->Play();
+  StartCoroutine(Electro());
+}
+
+engine::Coroutine SlimeDeath::Electro() {
+  co_await engine::WaitForSeconds(3.f);
+  if (Particles) Particles->Stop();
+}
+
+void SlimeDeath::Register(engine::TypeBuilder<SlimeDeath>& t) {
+  t.field<&SlimeDeath::Particles>("Particles")
+      .method<&SlimeDeath::Die>("Die")
+      .rpc<&SlimeDeath::Burn>("Burn", engine::RpcCaller::Anyone);
+}
+
+}  // namespace game

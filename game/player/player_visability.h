@@ -1,0 +1,42 @@
+#pragma once
+// Other players' bodies and interfaces go onto layer 4 on this client, so the level's cameras
+// can show or hide them apart from the local character.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+
+namespace engine {
+class GameObject;
+class RigBuilder;
+class Transform;
+class TwoBoneIKConstraint;
+}  // namespace engine
+
+namespace game {
+
+class PlayerVisability : public engine::Component {
+ public:
+  /// Layer 4: remote players' visible parts.
+  static constexpr int kRemoteLayer = 4;
+  int _layer = 0;
+  std::vector<engine::Handle<engine::GameObject>> _renderComponents;
+  engine::Handle<engine::GameObject> _canvas;
+
+  void Start() override;
+  static void Register(engine::TypeBuilder<PlayerVisability>& t);
+};
+
+/// Wires the left hand's IK to the object named "rightHand" and rebuilds the rig.
+class rigsearch : public engine::Component {
+ public:
+  engine::Handle<engine::TwoBoneIKConstraint> leftHandIk;
+  engine::Handle<engine::RigBuilder> rigBuilder;
+  engine::Handle<engine::Transform> camtarget;
+
+  void Start() override;
+  static void Register(engine::TypeBuilder<rigsearch>& t);
+};
+
+}  // namespace game
