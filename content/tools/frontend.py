@@ -6,7 +6,7 @@ LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item"}
 
 # The school level is in parts: its layout (written by hand) and what each subsystem puts in it.
 SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes/school/player.json",
-                "scenes/school/items.json"]
+                "scenes/school/items.json", "scenes/school/monsters.json"]
 
 
 def scene_table():
