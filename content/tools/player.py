@@ -2,6 +2,7 @@
 per skin, and the school level's touch controls and view camera."""
 from contentkit import canvas, comp, obj, rect, ref, binding
 import items
+import monsters
 
 SKINS = 5
 ENEMY_MASK = 1 << 10
@@ -38,7 +39,7 @@ def character_base():
         comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
         comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
-    ] + items.character_components(), children=[
+    ] + items.character_components() + monsters.character_components(), children=[
         obj("Body", children=parts),
         obj("Head", pos=(0, 1.6, 0), children=[obj("CameraTarget", tag="CameraTarget", pos=(0, 0.05, 0.1))]),
         obj("ViewCamera", tag="MainCamera", pos=(0, 1.65, 0.1), components=[
@@ -46,7 +47,7 @@ def character_base():
         obj("AimTarget", pos=(0, 1.6, 0.7)),
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
         obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})]),
-    ] + items.character_children())
+    ] + items.character_children() + monsters.character_children())
 
 
 def character_variant(skin):
