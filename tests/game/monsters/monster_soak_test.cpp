@@ -66,7 +66,8 @@ TEST_F(Soak, MonstersHuntFourBotsWithoutStallingOrDrifting) {
       ++compared;
     }
   }
-  EXPECT_GE(compared, 3 * 18);
+  // Ghosts come and go with the safe zones; the rat, the slime and the twelve others stay.
+  EXPECT_GE(compared, 3 * 14);
   for (int i = 0; i < 4; ++i)
     for (const auto& line : r.w(i).log().lines())
       EXPECT_NE(line.level, engine::LogLevel::Error) << "client " << i << ": " << line.text;
