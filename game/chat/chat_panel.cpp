@@ -1,0 +1,30 @@
+#include "game/chat/chat_panel.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+
+namespace game {
+
+void ChatPanel::chatOn() { Show(true); }
+void ChatPanel::chatOff() { Show(false); }
+
+void ChatPanel::Show(bool on) {
+  if (ChatsPanel)
+    if (auto* group = ChatsPanel->GetComponent<engine::CanvasGroup>()) group->alpha = on ? 1.f : 0.f;
+  for (engine::GameObject* go : {buttonPause.get(), buttonQuestion.get(), chat1.get(), voiceButton.get()})
+    if (go) go->SetActive(!on);
+  if (chat2) chat2->SetActive(on);
+}
+
+void ChatPanel::Register(engine::TypeBuilder<ChatPanel>& t) {
+  t.field<&ChatPanel::ChatsPanel>("ChatsPanel")
+      .field<&ChatPanel::buttonPause>("buttonPause")
+      .field<&ChatPanel::buttonQuestion>("buttonQuestion")
+      .field<&ChatPanel::chat1>("chat1")
+      .field<&ChatPanel::chat2>("chat2")
+      .field<&ChatPanel::voiceButton>("voiceButton")
+      .method<&ChatPanel::chatOn>("chatOn")
+      .method<&ChatPanel::chatOff>("chatOff");
+}
+
+}  // namespace game
