@@ -1,6 +1,7 @@
 // Monsters' thinking and walking: a frame of the school level with 4, 16 and 64 monsters
 // hunting, against the same frame with none; the difference per monster is the brain and
 // crowd cost.
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -59,13 +60,13 @@ void BM_MonsterFrame(benchmark::State& state) {
   for (auto _ : state) {
     baseUs = FrameMicros(*base, 60);
     busyUs = FrameMicros(*busy, 60);
-    state.SetIterationTime((busyUs - baseUs) * 1e-6);
+    state.SetIterationTime(std::max(1e-9, (busyUs - baseUs) * 60e-6));
   }
   state.counters["frame_us"] = busyUs;
   state.counters["empty_frame_us"] = baseUs;
   state.counters["us_per_monster"] = (busyUs - baseUs) / n;
 }
-BENCHMARK(BM_MonsterFrame)->Arg(4)->Arg(16)->Arg(64)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_MonsterFrame)->Arg(4)->Arg(16)->Arg(64)->UseManualTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
