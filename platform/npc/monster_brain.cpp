@@ -46,7 +46,7 @@ bool MonsterBrain::IsOwner() const {
 }
 
 float MonsterBrain::secondsWithoutProgress() const {
-  if (state_ == BrainState::Dead || !IsOwner()) return 0.f;
+  if (!started() || state_ == BrainState::Dead || !IsOwner()) return 0.f;
   return static_cast<float>(world().time().time) - progressSince_;
 }
 
