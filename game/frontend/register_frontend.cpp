@@ -2,16 +2,23 @@
 #include "game/frontend/register_frontend.h"
 
 #include "engine/core/reflection.h"
+#include "game/frontend/chooselanguage.h"
 #include "game/frontend/delete_splash_screen1.h"
 #include "game/frontend/disable_on_play.h"
 #include "game/frontend/first_open.h"
 #include "game/frontend/load_menu_scene.h"
 #include "game/frontend/load_scene.h"
 #include "game/frontend/loadme.h"
+#include "game/frontend/localization.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/menu_loader.h"
 #include "game/frontend/menu_manager.h"
 #include "game/frontend/music.h"
+#include "game/frontend/ok.h"
+#include "game/frontend/sensivitysettings.h"
+#include "game/frontend/setquality.h"
+#include "game/frontend/settings.h"
+#include "game/frontend/text_language.h"
 
 namespace game {
 
@@ -26,6 +33,21 @@ void RegisterFrontendTypes(engine::TypeRegistry& r) {
   r.Add<DisableOnPlay>("DisableOnPlay");
   r.Add<DeleteSplashScreen1>("DeleteSplashScreen1");
   r.Add<Music>("Music");
+  r.Add<localization>("localization");
+  r.Add<chooselanguage>("chooselanguage");
+  r.Add<TextLanguage>("TextLanguage");
+  r.Add<TextLanguageMultiplayer>("TextLanguageMultiplayer");
+  r.Add<TextLanguageMultiplayerTEXT>("TextLanguageMultiplayerTEXT");
+  r.Add<TextLanguagePing>("TextLanguagePing");
+  r.Add<TextLanguageTMP>("TextLanguageTMP");
+  r.Add<texttmpstore>("texttmpstore");
+  r.Add<texttmpstore2>("texttmpstore2");
+  r.Add<Settings>("Settings");
+  r.Add<musicvoume>("musicvoume");
+  r.Add<sensivitysettings>("sensivitysettings");
+  r.Add<setquality>("setquality");
+  r.Add<Ok>("Ok");
+  r.Add<Ok1>("Ok1");
 }
 
 }  // namespace game

@@ -2,10 +2,23 @@
 #include "game/meta/register_meta.h"
 
 #include "engine/core/reflection.h"
+#include "game/meta/fortune_wheel.h"
+#include "game/meta/items_store_manager.h"
 #include "game/meta/money_manager.h"
+#include "game/meta/skin_changer.h"
+#include "game/meta/snap_scrolling.h"
+#include "game/meta/vuborpersonaja.h"
 
 namespace game {
 
-void RegisterMetaTypes(engine::TypeRegistry& r) { r.Add<MoneyManager>("MoneyManager"); }
+void RegisterMetaTypes(engine::TypeRegistry& r) {
+  r.Add<MoneyManager>("MoneyManager");
+  r.Add<SkinChanger>("SkinChanger");
+  r.Add<vuborpersonaja>("vuborpersonaja");
+  r.Add<SnapScrolling>("SnapScrolling");
+  r.Add<SnapScrolling2>("SnapScrolling2");
+  r.Add<FortuneWheel>("FortuneWheel");
+  r.Add<ItemsStoreManager>("ItemsStoreManager");
+}
 
 }  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// The settings panel: the overall and music volume sliders, each kept in the preference store
+// and written to its mixer's exposed parameter.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/reflection.h"
+
+namespace engine {
+class AudioMixer;
+class Slider;
+}  // namespace engine
+
+namespace game {
+
+/// The overall volume: "Volumee" and the mixer parameter "volume".
+class Settings : public engine::Component {
+ public:
+  const engine::AudioMixer* mainMixer = nullptr;
+  engine::Handle<engine::Slider> volSlider;
+
+  /// Shows the stored volume (1 when none) and gives the mixer the stored one (0 when none).
+  void Start() override;
+  /// Stores the slider's value and writes it to the mixer.
+  void ChangeVol(float volume);
+
+  static void Register(engine::TypeBuilder<Settings>& t);
+};
+
+/// The music volume: "MVolume" and the mixer parameter "music".
+class musicvoume : public engine::Component {
+ public:
+  const engine::AudioMixer* musicMixer = nullptr;
+  engine::Handle<engine::Slider> volsSlider;
+
+  void Start() override;
+  void Changevolume(float volume);
+
+  static void Register(engine::TypeBuilder<musicvoume>& t);
+};
+
+}  // namespace game
