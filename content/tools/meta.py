@@ -1,0 +1,140 @@
+"""The meta-game's content (game/meta) in the menu scene: the skin shop with its five skins,
+previews and menu models, the fortune wheel's ten sectors, and the item store's offers."""
+from contentkit import binding, canvas, comp, obj, rect, ref
+from frontend import label, menu_button, panel
+
+SHOP = "MetaCanvas/SkinShop"
+WHEEL = "MetaCanvas/Wheel"
+STORE = "MetaCanvas/Store"
+INVENTORY = "InventoryCanvas/Inventory"
+
+# cost, chosen when browsed; skins 3 and 4 are owned from the start and never priced.
+SKINS = [(0, True), (1500, False), (3000, False), (0, False), (0, False)]
+SKIN_COLOURS = [[0.8, 0.75, 0.7], [0.3, 0.5, 0.8], [0.7, 0.2, 0.25], [0.35, 0.6, 0.3], [0.9, 0.8, 0.3]]
+
+# The ten sectors clockwise from the top: currency or item templates.
+SECTORS = [
+    ("100 exp", 100, []), ("Pistol", 0, ["Pistol"]), ("300 exp", 300, []), ("FlashLight", 0, ["FlashLight"]),
+    ("50 exp", 50, []), ("First aid", 0, ["FirstAidSmall"]), ("500 exp", 500, []), ("Knife", 0, ["Knife"]),
+    ("150 exp", 150, []), ("Torch and lighter", 0, ["Torch", "Lighter"]),
+]
+
+# cost, items, refused while the first item is owned, caption (ru, eng, por, ukr)
+OFFERS = [
+    (150, ["Ammo", "Ammo"], False, ("Патроны", "Ammo", "Munição", "Набої")),
+    (600, ["Pistol", "Ammo"], True, ("Пистолет", "Pistol", "Pistola", "Пістолет")),
+    (400, ["FlashLight", "Battery"], True, ("Фонарик", "Flashlight", "Lanterna", "Ліхтарик")),
+    (250, ["FirstAidSmall", "FirstAidLarge"], False, ("Аптечки", "First aid kits", "Kits de primeiros socorros",
+                                                      "Аптечки")),
+    (300, ["Torch", "Lighter"], True, ("Факел и зажигалка", "Torch and lighter", "Tocha e isqueiro",
+                                       "Смолоскип і запальничка")),
+    (350, ["Knife"], True, ("Нож", "Knife", "Faca", "Ніж")),
+]
+
+BACK = ("НАЗАД", "BACK", "VOLTAR", "НАЗАД")
+
+
+def item(name):
+    return "Items/" + name
+
+
+def arrow(name, x, method):
+    return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (x, 0), (110, 110)),
+                                 comp("Image", {"color": [1, 1, 1, 0.7]}),
+                                 comp("Button", {"onClick": [binding("Skins", "SkinChanger", method)]})])
+
+
+def skin_shop():
+    buy = obj("BuyButton", components=[
+        rect((0.5, 0), (0.5, 0), (0, 110), (320, 100)), comp("Image", {"color": [0.15, 0.55, 0.2, 0.9]}),
+        comp("Button", {"interactable": False, "onClick": [binding("Skins", "SkinChanger", "BuyButtonAction")]}),
+    ], children=[obj("Price", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                          comp("Text", {"text": "ВЫБРАНО", "fontSize": 44})])])
+    buy_for = obj("BuyFor", active=False, components=[rect((0.5, 0), (0.5, 0), (0, 190), (420, 60)),
+                                                      comp("Text", {"text": "Купить за ", "fontSize": 34})])
+    coins = obj("Coins", components=[rect((0, 1), (0, 1), (160, -50), (280, 60)),
+                                     comp("Text", {"text": "0", "fontSize": 36})])
+    title = label("Title", ("СКИНЫ", "SKINS", "SKINS", "СКІНИ"), (0, 300), kind="TextLanguageTMP")
+    return panel("SkinShop", "skins", [
+        title, arrow("LeftArrow", -420, "ScrollLeft"), arrow("RightArrow", 420, "ScrollRight"), buy, buy_for, coins,
+        menu_button("AcceptButton", ("ГОТОВО", "DONE", "PRONTO", "ГОТОВО"), (-470, -300),
+                    [binding("Skins", "SkinChanger", "AcceptMenuSkin"), binding("Menus", "MenuManager", "OpenMenu", "main")]),
+    ])
+
+
+def skin_objects():
+    """The shop's component, its previews (one per skin, shown while browsed) and the menu's
+    character models (the chosen one stands in the menu)."""
+    shop = obj("Skins", components=[comp("SkinChanger", {
+        "info": [{"cost": c, "inStock": False, "isChosen": chosen} for c, chosen in SKINS],
+        "_buyForRU": "Купить за", "_selectRU": "ВЫБРАТЬ", "_selectedRU": "ВЫБРАНО", "_notEnouthRU": "Недостаточно",
+        **{f"player{k + 1}": ref(f"Characters/player{k + 1}") for k in range(5)},
+        "buyBttn": ref(SHOP + "/BuyButton"), "priceText": ref(SHOP + "/BuyButton/Price"),
+        "priceText2": ref(SHOP + "/BuyFor"), "coinsText": ref(SHOP + "/Coins"), "player": ref("SkinPreviews"),
+        "rightg": ref(SHOP + "/RightArrow"), "leftg": ref(SHOP + "/LeftArrow"), "language": "Ru"})])
+    def model(name, k, pos):
+        return obj(name, pos=pos, rot=(0, 180, 0), active=k == 0, components=[
+            comp("Look", {"color": SKIN_COLOURS[k], "size": [0.6, 1.8, 0.6]})])
+    previews = obj("SkinPreviews", pos=(0, 0, 4), children=[model(f"Preview{k}", k, (0, 0, 0)) for k in range(5)])
+    characters = obj("Characters", pos=(-2.5, 0, 5), children=[model(f"player{k + 1}", k, (0, 0, 0)) for k in range(5)])
+    return [shop, previews, characters]
+
+
+def wheel():
+    sectors = [obj(f"Sector{k}", rot=(0, 0, -36 * k), components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))],
+                   children=[obj("Prize", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 150), (160, 50)),
+                                                      comp("Text", {"text": name, "fontSize": 22})])])
+               for k, (name, _, _) in enumerate(SECTORS)]
+    disc = obj("WheelDisc", components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, 20), (420, 420)), comp("Image", {"color": [0.9, 0.85, 0.6, 1]}),
+        comp("FortuneWheel", {
+            "_ammoTemplate": item("Ammo"), "_batteryTemplate": item("Battery"), "_inventory": ref(INVENTORY),
+            "_winSlots": [{"IsExp": not items, "ExpWin": exp, "WinName": name, "Items": [item(i) for i in items]}
+                          for name, exp, items in SECTORS],
+            "_spinForAdButton": ref(WHEEL + "/SpinForAd"), "_spinForExpButton": ref(WHEEL + "/SpinForExp"),
+            "_expText": ref(WHEEL + "/Exp")})], children=sectors)
+    pointer = obj("Pointer", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 250), (30, 50)),
+                                         comp("Image", {"color": [0.8, 0.1, 0.1, 1]})])
+    exp = obj("Exp", components=[rect((0, 1), (0, 1), (160, -50), (280, 60)),
+                                 comp("Text", {"text": "Exp: 0", "fontSize": 36})])
+    spin_exp = menu_button("SpinForExp", ("КРУТИТЬ ЗА 200 EXP", "SPIN FOR 200 EXP", "GIRAR POR 200 EXP",
+                                          "КРУТИТИ ЗА 200 EXP"), (-300, -300),
+                           [binding(WHEEL + "/WheelDisc", "FortuneWheel", "SpinForExp")], size=(400, 90))
+    spin_ad = menu_button("SpinForAd", ("КРУТИТЬ ЗА РЕКЛАМУ", "SPIN FOR AN AD", "GIRAR COM ANÚNCIO",
+                                        "КРУТИТИ ЗА РЕКЛАМУ"), (300, -300),
+                          [binding(WHEEL + "/WheelDisc", "FortuneWheel", "SpinForAd")], size=(400, 90))
+    title = label("Title", ("КОЛЕСО ФОРТУНЫ", "FORTUNE WHEEL", "RODA DA SORTE", "КОЛЕСО ФОРТУНИ"), (0, 310),
+                  kind="TextLanguageTMP")
+    back = menu_button("BackButton", BACK, (-520, 300), [binding("Menus", "MenuManager", "OpenMenu", "main")],
+                       size=(200, 70))
+    return panel("Wheel", "wheel", [title, disc, pointer, exp, spin_exp, spin_ad, back])
+
+
+def store():
+    offers = []
+    for k, (cost, items, check, caption) in enumerate(OFFERS):
+        x, y = -390 + (k % 3) * 390, 130 - (k // 3) * 260
+        offers.append(obj(f"Offer{k}", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (x, y), (360, 230)), comp("Image", {"color": [0.1, 0.1, 0.1, 0.85]}),
+            comp("Button", {"onClick": [binding(STORE, "ItemsStoreManager", "BuyItem", k)]})], children=[
+            label("Name", caption, (0, 50), (340, 70), kind="texttmpstore"),
+            label("Price", tuple(f"{p} {cost} exp" for p in ("Цена:", "Price:", "Preço:", "Ціна:")), (0, -60),
+                  (340, 50), kind="texttmpstore2"),
+        ]))
+    title = label("Title", ("МАГАЗИН", "STORE", "LOJA", "МАГАЗИН"), (0, 310), kind="TextLanguageTMP")
+    back = menu_button("BackButton", BACK, (-520, 300), [binding("Menus", "MenuManager", "OpenMenu", "main")],
+                       size=(200, 70))
+    manager = comp("ItemsStoreManager", {"_inventory": ref(INVENTORY), "_storeSlots": [
+        {"Cost": cost, "Items": [item(i) for i in items], "CheckInventory": check} for cost, items, check, _ in OFFERS]})
+    return panel("Store", "store", [title, back] + offers, components=[manager])
+
+
+MENUS = [SHOP, WHEEL, STORE]
+
+
+def menu_part():
+    return {"objects": skin_objects() + [canvas([skin_shop(), wheel(), store()], name="MetaCanvas")]}
+
+
+def write_all(w):
+    w.write("scenes/menu/meta.json", menu_part())
