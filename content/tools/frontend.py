@@ -1,5 +1,6 @@
-"""The front end's content (game/frontend): the scene table, the start screen with its music,
-and the small scenes later work fills in."""
+"""The front end's content (game/frontend): the scene table, the start screen with its music, the
+menu scene's main panel, settings panel and first-run language window, the labels in the four
+languages, and the small scenes later work fills in."""
 from contentkit import binding, canvas, caption, comp, obj, rect, ref
 
 LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item"}
@@ -7,6 +8,8 @@ LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item"}
 # The school level is in parts: its layout (written by hand) and what each subsystem puts in it.
 SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes/school/player.json",
                 "scenes/school/items.json", "scenes/school/monsters.json"]
+# The menu: its panels and language window, the inventory panel, and the meta-game's screens.
+MENU_PARTS = ["scenes/menu.json", "scenes/menu/items.json", "scenes/menu/meta.json"]
 
 
 def scene_table():
@@ -16,15 +19,16 @@ def scene_table():
         {"index": 2, "name": "SchoolScene", "files": SCHOOL_PARTS},
         {"index": 3, "name": "Loading", "file": "scenes/loading.json"},
         {"index": 4, "name": "Disconnected", "file": "scenes/disconnected.json"},
-        {"index": 5, "name": "Menu", "files": ["scenes/menu.json", "scenes/menu/items.json"]},
+        {"index": 5, "name": "Menu", "files": MENU_PARTS},
         {"index": 6, "name": "SchoolSceneMenu", "file": "scenes/school_menu.json"},
     ]}
 
 
-def button(name, y, method):
+def button(name, y, method, texts):
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (360, 110)),
                                  comp("Image", {"color": [1, 1, 1, 0.8]}),
-                                 comp("Button", {"onClick": [binding("Canvas/StartScreen", "MenuLoader", method)]})])
+                                 comp("Button", {"onClick": [binding("Canvas/StartScreen", "MenuLoader", method)]})],
+               children=[label("Caption", texts, (0, 0), (360, 110), kind="TextLanguageTMP")])
 
 
 def start_scene():
@@ -36,14 +40,156 @@ def start_scene():
         comp("Animator", {"states": ["zatuhanie"]}),
         comp("AudioSource"),
         comp("MenuLoader", {"animtwo": ref("Canvas/Fade"), "din": "StartDin", "audio1": ref("MenuMusic")}),
-    ], children=[caption("Title", "LANTERNS", (0, 180)), button("StartButton", -20, "OnClickStart"),
-                 button("ExitButton", -160, "OnClickExit")])
+    ], children=[caption("Title", "LANTERNS", (0, 180)), button("StartButton", -20, "OnClickStart", ("ИГРАТЬ", "PLAY", "JOGAR", "ГРАТИ")),
+                 button("ExitButton", -160, "OnClickExit", ("ВЫХОД", "EXIT", "SAIR", "ВИХІД"))])
     return {"objects": [
         obj("MenuMusic", components=[comp("AudioSource", {"clip": "MenuMusic", "loop": True, "playOnAwake": True}),
                                      comp("Music")]),
-        canvas([screen, fade]),
+        canvas([screen, fade] + language_window("Canvas")),
         obj("FirstOpen", components=[comp("FirstOpen")]),
     ]}
+
+
+# ---------------------------------------------------------------------------------------------
+# Labels in four languages: (Russian, English, Portuguese, Ukrainian). A label shows Russian
+# until its component has read the language on the first frame.
+
+def label(name, texts, pos=(0, 0), size=(600, 80), kind="TextLanguage", font=40, anchor=(0.5, 0.5)):
+    ru, eng, por, ukr = texts
+    return obj(name, components=[rect(anchor, anchor, pos, size), comp("Text", {"text": ru, "fontSize": font}),
+                                 comp(kind, {"textRu": ru, "textEng": eng, "textPor": por, "textUkr": ukr})])
+
+
+def menu_button(name, texts, pos, calls, size=(360, 90), kind="TextLanguageTMP", active=None):
+    return obj(name, active=active, components=[rect((0.5, 0.5), (0.5, 0.5), pos, size),
+                                                comp("Image", {"color": [0.12, 0.12, 0.12, 0.85]}),
+                                                comp("Button", {"onClick": calls})],
+               children=[label("Caption", texts, (0, 0), size, kind=kind, font=40)])
+
+
+def panel(name, menu_name, children, components=None, open_=False):
+    """A full-screen menu panel the menu manager switches by name."""
+    return obj(name, active=open_, components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                               comp("Image", {"color": [0, 0, 0, 0.6]}),
+                                               comp("Menu", {"menuName": menu_name, "open": open_})]
+               + (components or []), children=children)
+
+
+LANGUAGES = [("Ru", "Русский"), ("Eng", "English"), ("Por", "Português"), ("Ukr", "Українська")]
+
+
+def language_buttons(target, y, x0=-390, step=260):
+    return [obj(f"{code}Button", components=[rect((0.5, 0.5), (0.5, 0.5), (x0 + k * step, y), (240, 80)),
+                                             comp("Image", {"color": [0.2, 0.2, 0.3, 0.9]}),
+                                             comp("Button", {"onClick": [binding(target, "localization", code)]})],
+                children=[obj("Name", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                                  comp("Text", {"text": name, "fontSize": 34})])])
+            for k, (code, name) in enumerate(LANGUAGES)]
+
+
+def language_window(root):
+    """The first-run window: opens a second after the scene starts, once per install; closing
+    it sends a new player to the lobby."""
+    window = obj("LanguageWindow", components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1120, 460)), comp("Image", {"color": [0.05, 0.05, 0.08, 0.95]}),
+        comp("Animator", {"states": ["Modal Window In", "Modal Window Out"]}),
+        comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False}),
+        comp("localization", {"t1": ref(root + "/LanguageWindow"), "t2": ref(root + "/LanguageWindow")}),
+        comp("chooselanguage", {"brushAnimator": ref(root + "/Brush"), "FirstOpenGame": ref("FirstOpen")}),
+    ], children=[label("Title", ("ВЫБЕРИТЕ ЯЗЫК", "CHOOSE YOUR LANGUAGE", "ESCOLHA O IDIOMA", "ОБЕРІТЬ МОВУ"),
+                       (0, 150), (1000, 90), kind="TextLanguageTMP")]
+        + language_buttons(root + "/LanguageWindow", 10)
+        + [menu_button("OkButton", ("ОК", "OK", "OK", "ОК"), (0, -140),
+                       [binding(root + "/LanguageWindow", "chooselanguage", "ModalWindowOut")], size=(260, 90))])
+    brush = obj("Brush", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                     comp("Image", {"color": [0, 0, 0, 0], "raycastTarget": False}),
+                                     comp("Animator", {"states": ["Transition In", "Transition Out"]})])
+    return [brush, window]
+
+
+# ---------------------------------------------------------------------------------------------
+# The menu scene: the main panel, the coins, the settings panel and the language window. The
+# meta-game's panels (skins, wheel, store) are the meta part's; the menu manager switches them all.
+
+META_PANELS = ["MetaCanvas/SkinShop", "MetaCanvas/Wheel", "MetaCanvas/Store"]
+QUALITY = {"Eng": ["Low", "Medium", "High"], "Ru": ["Низкое", "Среднее", "Высокое"],
+           "Por": ["Baixa", "Média", "Alta"], "Ukr": ["Низьке", "Середнє", "Високе"]}
+
+
+def main_panel():
+    def open_(name):
+        return [binding("Menus", "MenuManager", "OpenMenu", name)]
+    return panel("MainMenu", "main", [
+        caption("Title", "LANTERNS", (0, 270)),
+        menu_button("PlayButton", ("ИГРАТЬ", "PLAY", "JOGAR", "ГРАТИ"), (0, 140),
+                    [binding("Canvas/MainMenu", "MenuLoader", "OnClickStart")]),
+        menu_button("SkinsButton", ("СКИНЫ", "SKINS", "SKINS", "СКІНИ"), (0, 40), open_("skins")),
+        menu_button("WheelButton", ("КОЛЕСО ФОРТУНЫ", "FORTUNE WHEEL", "RODA DA SORTE", "КОЛЕСО ФОРТУНИ"), (0, -60),
+                    open_("wheel")),
+        menu_button("StoreButton", ("МАГАЗИН", "STORE", "LOJA", "МАГАЗИН"), (0, -160), open_("store")),
+        menu_button("SettingsButton", ("НАСТРОЙКИ", "SETTINGS", "CONFIGURAÇÕES", "НАЛАШТУВАННЯ"), (0, -260),
+                    [binding("Canvas/MainMenu/SettingsButton", "Ok", "Close")]),
+    ], components=[comp("Animator", {"states": ["zatuhanie"]}), comp("AudioSource"),
+                   comp("MenuLoader", {"din": "StartDin", "audio1": ref("MenuMusic")})], open_=True)
+
+
+def slider(name, y, component, method, max_value=1.0, value=1.0):
+    return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (150, y), (460, 40)),
+                                 comp("Image", {"color": [0.3, 0.3, 0.3, 0.9]}),
+                                 comp("Slider", {"minValue": 0, "maxValue": max_value, "value": value,
+                                                 "onValueChanged": [binding("Canvas/SettingsPanel", component, method)]})])
+
+
+def settings_panel():
+    p = "Canvas/SettingsPanel"
+    drops = [obj(f"Quality{code}", active=code == "Ru", components=[
+        rect((0.5, 0.5), (0.5, 0.5), (150, -90), (460, 60)), comp("Image", {"color": [0.3, 0.3, 0.3, 0.9]}),
+        comp("Dropdown", {"options": options, "value": 2, "captionText": ref(f"{p}/Quality{code}/Caption"),
+                          "onValueChanged": [binding(p, "setquality", "SetQuality")]})],
+        children=[obj("Caption", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                             comp("Text", {"text": options[2], "fontSize": 30})])])
+        for code, options in QUALITY.items()]
+    names = [("VolumeLabel", ("ГРОМКОСТЬ", "VOLUME", "VOLUME", "ГУЧНІСТЬ"), 190),
+             ("MusicLabel", ("МУЗЫКА", "MUSIC", "MÚSICA", "МУЗИКА"), 90),
+             ("SensLabel", ("ЧУВСТВИТЕЛЬНОСТЬ", "SENSITIVITY", "SENSIBILIDADE", "ЧУТЛИВІСТЬ"), -10),
+             ("QualityLabel", ("КАЧЕСТВО", "QUALITY", "QUALIDADE", "ЯКІСТЬ"), -90),
+             ("LanguageLabel", ("ЯЗЫК", "LANGUAGE", "IDIOMA", "МОВА"), -180)]
+    labels = [label(n, t, (-330, y), (440, 70), kind="TextLanguageMultiplayerTEXT") for n, t, y in names]
+    return obj("SettingsPanel", active=False, components=[
+        rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0, 0, 0, 0.75]}),
+        comp("Settings", {"mainMixer": "MainMixer", "volSlider": ref(p + "/VolumeSlider")}),
+        comp("musicvoume", {"musicMixer": "MusicMixer", "volsSlider": ref(p + "/MusicSlider")}),
+        comp("sensivitysettings", {"mouseSensitivitySlider": ref(p + "/SensSlider")}),
+        comp("setquality", {"dropEu": ref(p + "/QualityEng"), "dropRu": ref(p + "/QualityRu"),
+                            "dropPor": ref(p + "/QualityPor"), "dropUkr": ref(p + "/QualityUkr")}),
+        comp("localization", {"t1": ref(p), "t2": ref(p)}),
+    ], children=[label("Title", ("НАСТРОЙКИ", "SETTINGS", "CONFIGURAÇÕES", "НАЛАШТУВАННЯ"), (0, 300), (800, 90),
+                       kind="TextLanguageMultiplayer")]
+        + labels
+        + [slider("VolumeSlider", 190, "Settings", "ChangeVol"), slider("MusicSlider", 90, "musicvoume", "Changevolume"),
+           slider("SensSlider", -10, "sensivitysettings", "SetMouseSensitivity", 10, 2)]
+        + drops + language_buttons(p, -260, x0=-300, step=200)
+        + [menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (-520, 300),
+                       [binding(p + "/BackButton", "Ok1", "Close")], size=(200, 70))])
+
+
+def menu_scene():
+    stats = obj("Stats", components=[rect((1, 1), (1, 1), (-170, -50), (300, 60))], children=[
+        obj("Coins", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Text", {"text": "0", "fontSize": 36}),
+                                 comp("MoneyManager", {"coins": ref("Canvas/Stats/Coins")})])])
+    screen = canvas([main_panel(), stats, settings_panel()] + language_window("Canvas"))
+    # The settings button opens the settings panel over the menu; the panel's back button returns.
+    menu = screen["children"][0]
+    menu["children"][-1]["components"].append(comp("Ok", {
+        "menu": ref("Canvas/MainMenu"), "stats": ref("Canvas/Stats"), "settings": ref("Canvas/SettingsPanel")}))
+    back = screen["children"][2]["children"][-1]
+    back["components"].append(comp("Ok1", {"menu1": ref("Canvas/MainMenu"), "settings1": ref("Canvas/SettingsPanel"),
+                                           "stats1": ref("Canvas/Stats")}))
+    menus = obj("Menus", components=[comp("MenuManager", {"menus": [ref(m) for m in ["Canvas/MainMenu"] + META_PANELS]})])
+    return {"objects": [
+        obj("MenuMusic", components=[comp("AudioSource", {"clip": "MenuMusic", "loop": True, "playOnAwake": True}),
+                                     comp("Music")]),
+        screen, menus, obj("FirstOpen", components=[comp("FirstOpen")])]}
 
 
 def placeholder(name, text):
@@ -54,6 +200,8 @@ def assets():
     return {"assets": [
         {"type": "AudioClip", "id": "MenuMusic", "fields": {"length": 95}},
         {"type": "AudioClip", "id": "StartDin", "fields": {"length": 0.8}},
+        {"type": "AudioMixer", "id": "MainMixer", "fields": {"parameters": ["volume"], "defaults": [0]}},
+        {"type": "AudioMixer", "id": "MusicMixer", "fields": {"parameters": ["music"], "defaults": [0]}},
     ]}
 
 
@@ -62,5 +210,5 @@ def write_all(w):
     w.write("assets/audio.json", assets())
     w.write("scenes/start.json", start_scene())
     w.write("scenes/disconnected.json", placeholder("DisconnectedCaption", "Disconnected"))
-    w.write("scenes/menu.json", placeholder("MenuCaption", "Menu"))
+    w.write("scenes/menu.json", menu_scene())
     w.write("scenes/school_menu.json", placeholder("SchoolMenuCaption", "School menu"))
