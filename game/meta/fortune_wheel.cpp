@@ -54,8 +54,10 @@ void FortuneWheel::SpinForAd() {
 }
 
 void FortuneWheel::StartSpin() {
-  if (duplicate_) return;
-  StartCoroutine(Spin());
+  if (duplicate_ || !BeginSpin()) return;
+  // A video that pays after its screen was closed still owes the player the spin's prize.
+  if (!gameObject()->activeInHierarchy()) FinishSpin();
+  else StartCoroutine(Spin());
 }
 
 float FortuneWheel::StepDelay(int n, int k, float current) {
@@ -76,21 +78,40 @@ int FortuneWheel::SectorAt(int roundedAngle) {
 
 int FortuneWheel::RoundedAngle() const { return engine::Mathf::RoundToInt(transform()->localEulerAngles().z); }
 
-engine::Coroutine FortuneWheel::Spin() {
-  if (!_isAbleToSpin) co_return;
+bool FortuneWheel::BeginSpin() {
+  if (!_isAbleToSpin) return false;
   _isAbleToSpin = false;
+  spinning_ = true;
   _steps = world().random().Range(kMinSteps, kMaxSteps);
   _delay = 0.01f;
-  for (_step = 0; _step < _steps; ++_step) {
+  _step = 0;
+  return true;
+}
+
+engine::Coroutine FortuneWheel::Spin() {
+  while (_step < _steps) {
     transform()->Rotate(engine::Vector3{0.f, 0.f, kStepDegrees});
     _delay = StepDelay(_steps, _step, _delay);
+    ++_step;
     co_await engine::WaitForSeconds(_delay);
   }
+  FinishSpin();
+}
+
+void FortuneWheel::FinishSpin() {
+  if (!spinning_) return;
+  spinning_ = false;
+  for (; _step < _steps; ++_step) transform()->Rotate(engine::Vector3{0.f, 0.f, kStepDegrees});
   if (RoundedAngle() % 36 != 0) transform()->Rotate(engine::Vector3{0.f, 0.f, kStepDegrees});
   const int sector = SectorAt(RoundedAngle());
   if (sector >= 0 && static_cast<std::size_t>(sector) < _winSlots.size()) GetWin(_winSlots[static_cast<std::size_t>(sector)]);
   else world().log().Warning("the wheel stopped where no sector pays");
   _isAbleToSpin = true;
+}
+
+void FortuneWheel::OnDisable() {
+  // Closing the screen ends the spin's sequence; the player paid for it, so it ends here.
+  FinishSpin();
 }
 
 void FortuneWheel::GetWin(const WheelSlot& slot) {

@@ -60,6 +60,8 @@ class FortuneWheel : public engine::Component {
 
   void Start() override;
   void Update() override;
+  /// A spin cut short by closing the wheel's screen turns its remaining steps at once and pays.
+  void OnDisable() override;
 
   /// Pays 200 and spins, when the wheel is idle and the player has 200.
   void SpinForExp();
@@ -78,10 +80,15 @@ class FortuneWheel : public engine::Component {
   static void Register(engine::TypeBuilder<FortuneWheel>& t);
 
  private:
+  /// Takes the wheel for a spin and draws its steps; false while one runs.
+  bool BeginSpin();
   engine::Coroutine Spin();
+  /// Turns the steps not yet turned, settles on a sector and pays it.
+  void FinishSpin();
   /// The wheel's local z angle, rounded to whole degrees (half to even).
   int RoundedAngle() const;
   bool duplicate_ = false;
+  bool spinning_ = false;
 };
 
 }  // namespace game

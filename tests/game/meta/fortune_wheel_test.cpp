@@ -105,6 +105,26 @@ TEST(FortuneWheel, ExactlyTwoHundredBuysOneSpinThatStopsOnASectorAndPaysIt) {
   EXPECT_TRUE(sawOdd && sawEven);
 }
 
+TEST(FortuneWheel, ClosingTheWheelMidSpinStillStopsOnASectorAndPays) {
+  WheelScene s;
+  s.OpenWheel();
+  MoneyManager::SetCoins(s.w, 200);
+  s.wheel->SpinForExp();
+  s.Seconds(0.3f);
+  ASSERT_FALSE(s.wheel->_isAbleToSpin);
+  const int n = s.wheel->_steps;
+  game::MenuManager::Instance(s.w)->OpenMenu("main");
+  EXPECT_TRUE(s.wheel->_isAbleToSpin) << "the paid spin is not left hanging";
+  const int expected = (18 * (n + n % 2)) % 360;
+  EXPECT_EQ(s.Angle(), expected);
+  EXPECT_TRUE(s.w.log().Contains(s.wheel->_winSlots[static_cast<std::size_t>(expected / 36)].WinName));
+  // Opened again, it spins again.
+  s.Open("wheel");
+  MoneyManager::SetCoins(s.w, 200);
+  s.wheel->SpinForExp();
+  EXPECT_FALSE(s.wheel->_isAbleToSpin);
+}
+
 TEST(FortuneWheel, TooLittleCurrencyStartsNothing) {
   WheelScene s;
   s.OpenWheel();
