@@ -137,7 +137,7 @@ def slider(name, y, component, method, max_value=1.0, value=1.0):
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (150, y), (460, 40)),
                                  comp("Image", {"color": [0.3, 0.3, 0.3, 0.9]}),
                                  comp("Slider", {"minValue": 0, "maxValue": max_value, "value": value,
-                                                 "onValueChanged": [binding("Canvas/SettingsPanel", component, method)]})])
+                                                 "onValueChanged": [binding("SettingsLogic", component, method)]})])
 
 
 def settings_panel():
@@ -145,7 +145,7 @@ def settings_panel():
     drops = [obj(f"Quality{code}", active=code == "Ru", components=[
         rect((0.5, 0.5), (0.5, 0.5), (150, -90), (460, 60)), comp("Image", {"color": [0.3, 0.3, 0.3, 0.9]}),
         comp("Dropdown", {"options": options, "value": 2, "captionText": ref(f"{p}/Quality{code}/Caption"),
-                          "onValueChanged": [binding(p, "setquality", "SetQuality")]})],
+                          "onValueChanged": [binding("SettingsLogic", "setquality", "SetQuality")]})],
         children=[obj("Caption", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                              comp("Text", {"text": options[2], "fontSize": 30})])])
         for code, options in QUALITY.items()]
@@ -157,11 +157,6 @@ def settings_panel():
     labels = [label(n, t, (-330, y), (440, 70), kind="TextLanguageMultiplayerTEXT") for n, t, y in names]
     return obj("SettingsPanel", active=False, components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0, 0, 0, 0.75]}),
-        comp("Settings", {"mainMixer": "MainMixer", "volSlider": ref(p + "/VolumeSlider")}),
-        comp("musicvoume", {"musicMixer": "MusicMixer", "volsSlider": ref(p + "/MusicSlider")}),
-        comp("sensivitysettings", {"mouseSensitivitySlider": ref(p + "/SensSlider")}),
-        comp("setquality", {"dropEu": ref(p + "/QualityEng"), "dropRu": ref(p + "/QualityRu"),
-                            "dropPor": ref(p + "/QualityPor"), "dropUkr": ref(p + "/QualityUkr")}),
         comp("localization", {"t1": ref(p), "t2": ref(p)}),
     ], children=[label("Title", ("НАСТРОЙКИ", "SETTINGS", "CONFIGURAÇÕES", "НАЛАШТУВАННЯ"), (0, 300), (800, 90),
                        kind="TextLanguageMultiplayer")]
@@ -171,6 +166,18 @@ def settings_panel():
         + drops + language_buttons(p, -260, x0=-300, step=200)
         + [menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (-520, 300),
                        [binding(p + "/BackButton", "Ok1", "Close")], size=(200, 70))])
+
+
+def settings_logic():
+    """The settings' components on an object that is always active, so the stored volumes reach
+    the mixers when the menu starts, not only once the panel has been opened."""
+    p = "Canvas/SettingsPanel"
+    return obj("SettingsLogic", components=[
+        comp("Settings", {"mainMixer": "MainMixer", "volSlider": ref(p + "/VolumeSlider")}),
+        comp("musicvoume", {"musicMixer": "MusicMixer", "volsSlider": ref(p + "/MusicSlider")}),
+        comp("sensivitysettings", {"mouseSensitivitySlider": ref(p + "/SensSlider")}),
+        comp("setquality", {"dropEu": ref(p + "/QualityEng"), "dropRu": ref(p + "/QualityRu"),
+                            "dropPor": ref(p + "/QualityPor"), "dropUkr": ref(p + "/QualityUkr")})])
 
 
 def menu_scene():
@@ -189,7 +196,7 @@ def menu_scene():
     return {"objects": [
         obj("MenuMusic", components=[comp("AudioSource", {"clip": "MenuMusic", "loop": True, "playOnAwake": True}),
                                      comp("Music")]),
-        screen, menus, obj("FirstOpen", components=[comp("FirstOpen")])]}
+        screen, menus, settings_logic(), obj("FirstOpen", components=[comp("FirstOpen")])]}
 
 
 def placeholder(name, text):

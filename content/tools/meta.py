@@ -12,11 +12,16 @@ INVENTORY = "InventoryCanvas/Inventory"
 SKINS = [(0, True), (1500, False), (3000, False), (0, False), (0, False)]
 SKIN_COLOURS = [[0.8, 0.75, 0.7], [0.3, 0.5, 0.8], [0.7, 0.2, 0.25], [0.35, 0.6, 0.3], [0.9, 0.8, 0.3]]
 
-# The ten sectors clockwise from the top: currency or item templates.
+# The ten sectors clockwise from the top: the name logged when won, currency or item templates,
+# and the sector's caption (ru, eng, por, ukr); a currency sector's caption is its amount.
 SECTORS = [
-    ("100 exp", 100, []), ("Pistol", 0, ["Pistol"]), ("300 exp", 300, []), ("FlashLight", 0, ["FlashLight"]),
-    ("50 exp", 50, []), ("First aid", 0, ["FirstAidSmall"]), ("500 exp", 500, []), ("Knife", 0, ["Knife"]),
-    ("150 exp", 150, []), ("Torch and lighter", 0, ["Torch", "Lighter"]),
+    ("100 exp", 100, [], None), ("Pistol", 0, ["Pistol"], ("Пистолет", "Pistol", "Pistola", "Пістолет")),
+    ("300 exp", 300, [], None), ("FlashLight", 0, ["FlashLight"], ("Фонарик", "Flashlight", "Lanterna", "Ліхтарик")),
+    ("50 exp", 50, [], None), ("First aid", 0, ["FirstAidSmall"], ("Аптечка", "First aid kit", "Kit médico", "Аптечка")),
+    ("500 exp", 500, [], None), ("Knife", 0, ["Knife"], ("Нож", "Knife", "Faca", "Ніж")),
+    ("150 exp", 150, [], None),
+    ("Torch and lighter", 0, ["Torch", "Lighter"], ("Факел и зажигалка", "Torch and lighter", "Tocha e isqueiro",
+                                                     "Смолоскип і запальничка")),
 ]
 
 # cost, items, refused while the first item is owned, caption (ru, eng, por, ukr)
@@ -82,15 +87,14 @@ def skin_objects():
 
 def wheel():
     sectors = [obj(f"Sector{k}", rot=(0, 0, -36 * k), components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))],
-                   children=[obj("Prize", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 150), (160, 50)),
-                                                      comp("Text", {"text": name, "fontSize": 22})])])
-               for k, (name, _, _) in enumerate(SECTORS)]
+                   children=[label("Prize", caption or (name,) * 4, (0, 150), (180, 50), kind="texttmpstore2")])
+               for k, (name, _, _, caption) in enumerate(SECTORS)]
     disc = obj("WheelDisc", components=[
         rect((0.5, 0.5), (0.5, 0.5), (0, 20), (420, 420)), comp("Image", {"color": [0.9, 0.85, 0.6, 1]}),
         comp("FortuneWheel", {
             "_ammoTemplate": item("Ammo"), "_batteryTemplate": item("Battery"), "_inventory": ref(INVENTORY),
             "_winSlots": [{"IsExp": not items, "ExpWin": exp, "WinName": name, "Items": [item(i) for i in items]}
-                          for name, exp, items in SECTORS],
+                          for name, exp, items, _ in SECTORS],
             "_spinForAdButton": ref(WHEEL + "/SpinForAd"), "_spinForExpButton": ref(WHEEL + "/SpinForExp"),
             "_expText": ref(WHEEL + "/Exp")})], children=sectors)
     pointer = obj("Pointer", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 250), (30, 50)),
