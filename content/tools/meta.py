@@ -2,6 +2,7 @@
 previews and menu models, the fortune wheel's ten sectors, and the item store's offers."""
 from contentkit import binding, canvas, comp, obj, rect, ref
 from frontend import label, menu_button, panel
+from player import SKIN_COLOURS  # the shop shows each skin in the colour the level gives it
 
 SHOP = "MetaCanvas/SkinShop"
 WHEEL = "MetaCanvas/Wheel"
@@ -10,7 +11,6 @@ INVENTORY = "InventoryCanvas/Inventory"
 
 # cost, chosen when browsed; skins 3 and 4 are owned from the start and never priced.
 SKINS = [(0, True), (1500, False), (3000, False), (0, False), (0, False)]
-SKIN_COLOURS = [[0.8, 0.75, 0.7], [0.3, 0.5, 0.8], [0.7, 0.2, 0.25], [0.35, 0.6, 0.3], [0.9, 0.8, 0.3]]
 
 # The ten sectors clockwise from the top: the name logged when won, currency or item templates,
 # and the sector's caption (ru, eng, por, ukr); a currency sector's caption is its amount.

@@ -61,8 +61,11 @@ void SkinChanger::Awake() {
     std::vector<bool> stored = stock_array::Decode(prefs::StockArray1.name(), prefs::StockArray1.Get(p), world().log());
     // A damaged value reads as empty (logged); the first skin is free, so it stays owned rather
     // than leaving the player with nothing. The stored value is left as it is until a purchase.
-    if (stored.empty()) stored.assign(kStockEntries, false), stored[0] = true;
-    StockCheck = std::move(stored);
+    if (stored.empty()) {
+      StockCheck[0] = true;
+    } else {
+      StockCheck = std::move(stored);
+    }
   } else {
     StockCheck[0] = true;
   }
