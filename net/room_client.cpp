@@ -399,7 +399,10 @@ void RoomClient::Handle(proto::Message& msg) {
         Deliver([&](RoomCallbacks& c) { c.OnJoinRoomFailed(m.code, m.message); });
       else if (m.op == proto::OpOf<proto::JoinRandom>())
         Deliver([&](RoomCallbacks& c) { c.OnJoinRandomFailed(m.code, m.message); });
-      else
+      else if (m.op == proto::OpOf<proto::ChatPublish>() || m.op == proto::OpOf<proto::ChatSubscribe>()) {
+        chatRefusals_.push_back(ChatRefusal{m.code, m.message});
+        if (chatRefusals_.size() > 100) chatRefusals_.pop_front();
+      } else
         world_.log().Warning("room service: the server refused a request (code " + std::to_string(m.code) +
                              "): " + m.message);
     } else if constexpr (std::is_same_v<T, proto::JoinedRoom>) {

@@ -132,6 +132,18 @@ class RoomClient : public engine::WorldSystem {
     return out;
   }
 
+  /// A chat request the server refused (a line too long, publishing too fast).
+  struct ChatRefusal {
+    int code = 0;
+    std::string message;
+  };
+  /// Chat refusals since the last call, oldest first.
+  std::vector<ChatRefusal> TakeChatRefusals() {
+    std::vector<ChatRefusal> out(chatRefusals_.begin(), chatRefusals_.end());
+    chatRefusals_.clear();
+    return out;
+  }
+
   // WorldSystem.
   int order() const override { return 100; }
   void OnNetworkDispatch() override;
@@ -176,6 +188,7 @@ class RoomClient : public engine::WorldSystem {
   bool offline_ = false;
   bool pendingCreate_ = false;
   std::deque<ChatLine> chatInbox_;
+  std::deque<ChatRefusal> chatRefusals_;
   std::string userId_;
   // The secret the server gave us in each room we joined (a few, newest last): only it takes
   // our inactive actor back when we rejoin.
