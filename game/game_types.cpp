@@ -10,6 +10,7 @@
 #include "game/frontend/register_frontend.h"
 #include "game/items/register_items.h"
 #include "game/level/register_level.h"
+#include "game/lobby/register_lobby.h"
 #include "game/meta/register_meta.h"
 #include "game/monsters/register_monsters.h"
 #include "game/player/register_player.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     RegisterLevelTypes(r);
     RegisterDeathTypes(r);
     RegisterRoomTypes(r);
+    RegisterLobbyTypes(r);
     RegisterChatTypes(r);
     RegisterMetaTypes(r);
     RegisterFrontendTypes(r);
