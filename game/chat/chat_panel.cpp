@@ -10,7 +10,11 @@ void ChatPanel::chatOff() { Show(false); }
 
 void ChatPanel::Show(bool on) {
   if (ChatsPanel)
-    if (auto* group = ChatsPanel->GetComponent<engine::CanvasGroup>()) group->alpha = on ? 1.f : 0.f;
+    if (auto* group = ChatsPanel->GetComponent<engine::CanvasGroup>()) {
+      group->alpha = on ? 1.f : 0.f;
+      // An invisible chat must not swallow the touches meant for the controls under it.
+      group->blocksRaycasts = on;
+    }
   for (engine::GameObject* go : {buttonPause.get(), buttonQuestion.get(), chat1.get(), voiceButton.get()})
     if (go) go->SetActive(!on);
   if (chat2) chat2->SetActive(on);

@@ -32,10 +32,12 @@ TEST(ChatPanel, OnAndOffSwapThePanelsAlphaAndTheButtons) {
 
   panel->chatOn();
   EXPECT_EQ(group->alpha, 1.f);
+  EXPECT_TRUE(group->blocksRaycasts);
   for (auto* go : others) EXPECT_FALSE(go->activeSelf());
   EXPECT_TRUE(close->activeSelf());
   panel->chatOff();
   EXPECT_EQ(group->alpha, 0.f);
+  EXPECT_FALSE(group->blocksRaycasts) << "a hidden chat lets touches through";
   for (auto* go : others) EXPECT_TRUE(go->activeSelf());
   EXPECT_FALSE(close->activeSelf());
 
