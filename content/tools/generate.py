@@ -18,13 +18,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contentkit  # noqa: E402
 import frontend  # noqa: E402
 import items  # noqa: E402
+import lobby  # noqa: E402
 import meta  # noqa: E402
 import monsters  # noqa: E402
 import player  # noqa: E402
 import rooms  # noqa: E402
 import services  # noqa: E402
 
-MODULES = [frontend, player, rooms, services, items, monsters, meta]
+MODULES = [frontend, player, rooms, services, items, monsters, meta, lobby]
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 

@@ -1,6 +1,6 @@
-"""The rooms' content (game/rooms): the lobby and loading scenes, the player manager, the
+"""The rooms' content (game/rooms): the loading scene, the player manager, the
 school level's spawn managers and host-side spawners, and the props those spawners place."""
-from contentkit import canvas, caption, children_of, comp, obj, rect, ref
+from contentkit import canvas, children_of, comp, obj, rect, ref
 import player
 
 PROPS = [("SchoolBag", [0.4, 0.5, 0.25]), ("Doll", [0.3, 0.6, 0.3]), ("Bucket", [0.4, 0.45, 0.4]),
@@ -48,10 +48,6 @@ def prop(name, size):
                                  comp("Look", {"color": PROP_COLOURS[name]})])
 
 
-def lobby_scene():
-    return {"objects": [obj("RoomManager", components=[comp("RoomManager")]), canvas([caption("LobbyCaption", "Lobby")])]}
-
-
 def loading_scene():
     return {"objects": [
         # A solo game comes here without the lobby, so this scene brings a room manager too;
@@ -72,5 +68,4 @@ def write_all(w):
     w.write("templates/NetTemplates/PlayerManager.json", player_manager())
     for name, size in PROPS:
         w.write(f"templates/Props/{name}.json", prop(name, size))
-    w.write("scenes/lobby.json", lobby_scene())
     w.write("scenes/loading.json", loading_scene())
