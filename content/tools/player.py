@@ -2,6 +2,7 @@
 per skin, and the school level's touch controls and view camera."""
 from contentkit import canvas, comp, obj, rect, ref, binding
 import items
+import lobby
 import monsters
 
 SKINS = 5
@@ -39,15 +40,15 @@ def character_base():
         comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
         comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
-    ] + items.character_components() + monsters.character_components(), children=[
+    ] + items.character_components() + monsters.character_components() + lobby.character_components(), children=[
         obj("Body", children=parts),
         obj("Head", pos=(0, 1.6, 0), children=[obj("CameraTarget", tag="CameraTarget", pos=(0, 0.05, 0.1))]),
         obj("ViewCamera", tag="MainCamera", pos=(0, 1.65, 0.1), components=[
             comp("Camera", {"fieldOfView": 60, "nearClipPlane": 0.05}), comp("AudioListener")]),
         obj("AimTarget", pos=(0, 1.6, 0.7)),
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
-        obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})]),
-    ] + items.character_children() + monsters.character_children())
+        obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})] + lobby.name_label_components()),
+    ] + items.character_children() + monsters.character_children() + lobby.character_children())
 
 
 def character_variant(skin):
