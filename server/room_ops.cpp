@@ -289,6 +289,12 @@ void RoomServer::Impl::CloseIfEmpty(Room& r) {
 }
 
 void RoomServer::Impl::OnSetNick(Client& c, const proto::SetNickName& m) {
+  // An over-long name is refused with a reason and the old one stays; nothing is cut silently.
+  if (m.nickName.size() > opt.maxNickBytes) {
+    ++stats.refused;
+    return Refuse(c, proto::OpOf<proto::SetNickName>(), proto::kInvalidArgument,
+                  "nickname longer than " + std::to_string(opt.maxNickBytes) + " bytes");
+  }
   c.nickName = CleanNickName(m.nickName, opt.maxNickBytes);
   if (Room* r = c.room)
     if (Player* p = r->ByActor(c.actor)) {
