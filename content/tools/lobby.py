@@ -78,10 +78,11 @@ def lobby_scene():
                                text="OK")]),
         panel("exit", [caption("ExitCaption", "...")]),
     ]
+    # Sixteen characters fit the server's 64-byte cap on nicknames whatever the script.
     header = [
-        label("NickName", "", (-20, -40), (400, 50), 26, anchor=(1, 1), fields={"richText": True}),
-        input_field(f"{c}/NicknameField", "NicknameField", (-20, -100), (400, 60),
-                    binding("PlayerName", "PlayerNameManager", "OnUsernameInputValueChanged"), 24, (1, 1)),
+        label("NickName", "", (-230, -40), (400, 50), 26, anchor=(1, 1), fields={"richText": True}),
+        input_field(f"{c}/NicknameField", "NicknameField", (-230, -100), (400, 60),
+                    binding("PlayerName", "PlayerNameManager", "OnUsernameInputValueChanged"), 16, (1, 1)),
         label("Ping", "", (60, 40), (120, 40), 24, anchor=(0, 0)),
         global_chat(c),
     ]
@@ -108,12 +109,13 @@ def lobby_scene():
 def global_chat(c):
     root = f"{c}/GlobalChat"
     return obj("GlobalChat", components=[
-        rect((0, 0), (0, 0), (260, 260), (480, 360)), comp("Image", {"color": [0, 0, 0, 0.35]}),
+        # Bottom right, clear of the panels' centre column and the room list.
+        rect((1, 0), (1, 0), (-200, 210), (360, 360)), comp("Image", {"color": [0, 0, 0, 0.35]}),
         comp("globalChat228", {"chatText": ref(f"{root}/Transcript"), "textMessage": ref(f"{root}/Message")})],
         children=[
-            label("Transcript", "", (0, 40), (460, 260), 20, fields={"maxVisibleLines": 12}),
-            input_field(f"{root}/Message", "Message", (-60, -145), (340, 50), limit=200),
-            button("SendButton", (180, -145), root, "globalChat228", "SendButton", size=(100, 50), text=">"),
+            label("Transcript", "", (0, 40), (340, 260), 20, fields={"maxVisibleLines": 12}),
+            input_field(f"{root}/Message", "Message", (-50, -145), (240, 50), limit=200),
+            button("SendButton", (130, -145), root, "globalChat228", "SendButton", size=(80, 50), text=">"),
         ])
 
 
@@ -140,14 +142,17 @@ def menu_part():
         obj("Multiplayer", components=[comp("MultiplayerMenu")]),
         obj("Nickname", components=[comp("PlayerNameManager", {"usernameInput": ref(f"{c}/NicknameField")}),
                                     comp("NickNameView", {"text": ref(f"{c}/NickName")})]),
+        # Beside the main menu's centre column: play buttons on the left, regions on the right,
+        # the nickname under the coins.
         canvas([
-            button("MultiplayerButton", (0, 60), "Multiplayer", "MultiplayerMenu", "Open", text="Multiplayer"),
-            button("SoloButton", (0, -50), "Solo", "launcher2", "ConnectStart", text="Solo"),
-        ] + [button(f"{m}Button", (-240 + 160 * k, 60), "Region", "setregion", m, size=(140, 60), text=t,
-                    anchor=(0.5, 0)) for k, (m, t) in enumerate(regions)] + [
-            label("NickName", "", (-20, -40), (400, 50), 26, anchor=(1, 1), fields={"richText": True}),
-            input_field(f"{c}/NicknameField", "NicknameField", (-20, -100), (400, 60),
-                        binding("Nickname", "PlayerNameManager", "OnUsernameInputValueChanged"), 24, (1, 1)),
+            button("MultiplayerButton", (220, 60), "Multiplayer", "MultiplayerMenu", "Open", text="Multiplayer",
+                   anchor=(0, 0.5)),
+            button("SoloButton", (220, -50), "Solo", "launcher2", "ConnectStart", text="Solo", anchor=(0, 0.5)),
+        ] + [button(f"{m}Button", (-110, 120 - 80 * k), "Region", "setregion", m, size=(140, 60), text=t,
+                    anchor=(1, 0.5)) for k, (m, t) in enumerate(regions)] + [
+            label("NickName", "", (-230, -110), (400, 50), 26, anchor=(1, 1), fields={"richText": True}),
+            input_field(f"{c}/NicknameField", "NicknameField", (-230, -170), (400, 60),
+                        binding("Nickname", "PlayerNameManager", "OnUsernameInputValueChanged"), 16, (1, 1)),
         ], name=c),
     ]}
 

@@ -57,14 +57,14 @@ TEST(Nickname, AFirstRunDrawsPlayerAndFourDigitsALaterRunShowsTheStoredNameAndEm
   EXPECT_EQ(r.rc().nickName(), first);
   EXPECT_EQ(lobbytest::TextAt(r.w(), "LobbyButtons/NickName"), first);
 
-  field()->set_text("Ghost <b>hunter</b>");
-  EXPECT_EQ(r.rc().nickName(), "Ghost <b>hunter</b>");
+  field()->set_text("Ghost <b>hun</b>");
+  EXPECT_EQ(r.rc().nickName(), "Ghost <b>hun</b>");
   r.Seconds(0.05f);
-  EXPECT_EQ(lobbytest::TextAt(r.w(), "LobbyButtons/NickName"), "Ghost ‹b›hunter‹/b›");
+  EXPECT_EQ(lobbytest::TextAt(r.w(), "LobbyButtons/NickName"), "Ghost ‹b›hun‹/b›");
 
   r.w().LoadScene("Menu");
   r.Seconds(0.1f);
-  EXPECT_EQ(field()->text(), "Ghost <b>hunter</b>");
+  EXPECT_EQ(field()->text(), "Ghost <b>hun</b>");
   field()->set_text("");
   EXPECT_TRUE(r.w().prefs().HasKey("username"));
   EXPECT_EQ(game::prefs::Username.Get(r.w().prefs()), "");
