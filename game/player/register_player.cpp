@@ -20,6 +20,11 @@
 #include "game/player/sync_players.h"
 #include "game/player/touchpadss228.h"
 #include "game/player/turn_controller.h"
+#include "game/player/hiding.h"
+#include "game/player/stepsound.h"
+#include "game/player/vents.h"
+#include "game/player/view_follow.h"
+#include "game/player/view_widgets.h"
 
 namespace game {
 
@@ -44,6 +49,20 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<player>("player");
   r.Add<HealthParser>("HealthParser");
   r.Add<platformsnet>("platformsnet");
+  r.Add<InVentChecker>("InVentChecker");
+  r.Add<DropVentOnRoof>("DropVentOnRoof");
+  r.Add<stepsound>("stepsound");
+  r.Add<Hiding_System>("Hiding_System");
+  r.Add<Hiding_cam>("Hiding_cam");
+  r.Add<billboard>("billboard");
+  r.Add<rotationObject>("rotationObject");
+  r.Add<fixedposition>("fixedposition");
+  r.Add<lighttransform>("lighttransform");
+  r.Add<lighttransform1>("lighttransform1");
+  r.Add<cameratarget>("cameratarget");
+  r.Add<Filtringbutton>("Filtringbutton");
+  r.Add<FPSUnlock>("FPSUnlock");
+  r.Add<fpslock>("fpslock");
 }
 
 }  // namespace game
