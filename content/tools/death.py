@@ -1,0 +1,234 @@
+"""Death, revival and pause content (game/death), with the level pieces of the player's vents,
+hiding spots and the two carried objects: the death screen "CanvasDie", the notice lines, the
+screen effects, the five bodies a dead player leaves, the pause menu, the help overlay and the
+host-left panel, the ducts' vent checkers and drop zones, a locker and a wardrobe to hide in,
+and the camera device and flashlight lying in the level. What the character itself carries for
+them is in character_components() (player.py adds it)."""
+from contentkit import binding, canvas, caption, comp, obj, rect, ref
+
+IGNORE_RAYCAST = 2
+UPPER_Y = 3.5
+SKINS = 5
+# Scene views of the two carried objects.
+CAMERA_DEVICE_VIEW = 150
+FLASHLIGHT_VIEW = 151
+BODY_COLOURS = [[0.45, 0.2, 0.18, 1], [0.18, 0.28, 0.45, 1], [0.2, 0.4, 0.22, 1], [0.5, 0.44, 0.2, 1],
+                [0.38, 0.22, 0.44, 1]]
+FREE_BODY = {"mass": 1, "useGravity": True}
+
+
+def trigger_box(name, centre, size, components, body=False):
+    """A trigger volume rays pass through; `body` lets colliders without a body (remote copies
+    of characters) trigger it too."""
+    rb = [comp("Rigidbody", {"isKinematic": True, "useGravity": False})] if body else []
+    return obj(name, pos=centre, layer=IGNORE_RAYCAST, components=[
+        comp("BoxCollider", {"size": list(size), "isTrigger": True})] + rb + components)
+
+
+def button(name, pos, size, label, target, component, method, arg=None, anchor=(0.5, 0.5), active=None):
+    return obj(name, active=active, components=[
+        rect(anchor, anchor, pos, size), comp("Image", {"color": [0.12, 0.12, 0.14, 0.85]}),
+        comp("Button", {"onClick": [binding(target, component, method, arg)]})],
+        children=[obj("Label", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                           comp("Text", {"text": label, "fontSize": 30, "raycastTarget": False})])])
+
+
+def body_template(skin):
+    """What a dead player leaves at the place of death: the skin's body lying on the floor."""
+    return obj(f"player{skin} 1", components=[
+        comp("NetworkView"),
+        comp("Look", {"color": BODY_COLOURS[skin - 1]}),
+        comp("BoxCollider", {"center": [0, 0.15, 0], "size": [0.6, 0.3, 1.8]})])
+
+
+def death_screen():
+    screen = obj("CanvasDie", components=[
+        comp("Canvas", {"sortingOrder": 20}, enabled=False), rect((0, 0), (1, 1), (0, 0), (0, 0)),
+        comp("Animator", {"boolParameters": ["isDie"]}),
+        comp("canvasdie", {"_crawler": ref("SpawnCrawler"), "canvas": ref("CanvasDie"),
+                           "buttonReward": ref("CanvasDie/ReviveButton"),
+                           "buttonReward2": ref("CanvasDie/ReviveButton2")})], children=[
+        obj("Shade", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0.25, 0, 0, 0.6]})]),
+        caption("DieCaption", "You died", pos=(0, 150)),
+        button("ReviveButton", (-170, -60), (300, 110), "Revive", "CanvasDie", "canvasdie", "vozrojdenie"),
+        button("ReviveButton2", (170, -60), (300, 110), "Revive (ad)", "CanvasDie", "canvasdie", "vozrojdenie"),
+        button("CloseButton", (0, -210), (260, 90), "Close", "CanvasDie", "canvasdie", "ClosePanel"),
+    ])
+    label = lambda name, tag, x, text: obj(name, tag=tag, components=[  # noqa: E731
+        rect((0.5, 1), (0.5, 1), (x, -60), (260, 50)), comp("Text", {"text": text, "fontSize": 30}, enabled=False)])
+    notice = canvas([label("NoticeLabel", "textplayer", -260, "Player"), label("NoticeNick", "textplayer1", 0, ""),
+                     label("NoticeCaption", "textplayer2", 260, "")], name="DeathNotice")
+    effects = [
+        obj("PostFXGraphics", tag="POSTFXGRAPHICS", components=[
+            comp("PostProcessVolume", {"vignetteIntensity": 0.2})]),
+        obj("PostFXDeath", tag="POSTFX", components=[
+            comp("PostProcessVolume", {"priority": 1, "vignetteIntensity": 0.6})]),
+    ]
+    return [screen, notice] + effects
+
+
+def pause_menu():
+    """The pause button and panel, the settings panel, the help overlay and the host-left panel.
+    The touch interface ("Canvas") and its joystick are the player's."""
+    pm = {"target": "PauseCanvas", "component": "paauseMenu"}
+    panel = obj("PausePanel", active=False, components=[
+        rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0, 0, 0, 0.7]})], children=[
+        caption("PauseCaption", "Pause", pos=(0, 220)),
+        button("ContinueButton", (0, 90), (360, 100), "Continue", "PauseCanvas", "paauseMenu", "_continue"),
+        button("SettingsButton", (0, -30), (360, 100), "Settings", "PauseCanvas", "paauseMenu", "settingg"),
+        button("LeaveButton", (0, -150), (360, 100), "Leave", "PauseCanvas", "paauseMenu", "OnLeftRoom"),
+        button("QuitButton", (0, -270), (360, 100), "Quit", "PauseCanvas", "ExitGame", "ExitGame1"),
+    ])
+    settings = obj("SettingsPanel", active=False, components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (700, 500)), comp("Image", {"color": [0.1, 0.1, 0.12, 0.95]}),
+        comp("Animator", {"states": ["Panel In", "Panel Out"]})], children=[
+        caption("SettingsCaption", "Settings", pos=(0, 180)),
+        obj("BackButton", components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, -180), (260, 90)), comp("Image", {"color": [0.2, 0.2, 0.24, 1]}),
+            comp("Button", {"onClick": [{"target": ref("PauseCanvas"), "component": pm["component"],
+                                         "method": "_settingsnazad", "objectArg": ref("PauseCanvas/SettingsPanel")}]})]),
+    ])
+    help_overlay = obj("HelpOverlay", components=[
+        rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0, 0, 0, 0.75]}),
+        comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False})], children=[
+        caption("HelpText", "Walk with the stick, look with the right half, tap items to take them. "
+                            "Find the runes, keep a light near the weeper.", pos=(0, 60), size=(1000, 300))])
+    sens = obj("SensPanel", components=[rect((0, 1), (0, 1), (160, -200), (260, 60)),
+                                        comp("Image", {"color": [1, 1, 1, 0.15]})])
+    host_left = obj("HostLeftPanel", active=False, components=[
+        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (800, 260)), comp("Image", {"color": [0.1, 0.05, 0.05, 0.95]})], children=[
+        caption("HostLeftCaption", "The host has left the game", pos=(0, 40)),
+        button("HostLeftOk", (0, -70), (220, 80), "OK", "PauseCanvas", "MasterLeaves", "HidePanel")])
+    return obj("PauseCanvas", components=[
+        comp("Canvas", {"sortingOrder": 10}), rect((0, 0), (1, 1), (0, 0), (0, 0)),
+        comp("paauseMenu", {"pp": ref("PauseCanvas/PausePanel"), "settings": ref("PauseCanvas/SettingsPanel"),
+                            "joystick": ref("Canvas/FixedJoystick"), "GamePlayUI": ref("Canvas")}),
+        comp("questionon", {"pp": ref("PauseCanvas/HelpOverlay"), "settings": ref("PauseCanvas/SettingsPanel"),
+                            "joystick": ref("Canvas/FixedJoystick"), "panelSens": ref("PauseCanvas/SensPanel"),
+                            "button1": ref("PauseCanvas/HelpButton"), "button2": ref("PauseCanvas/HelpCloseButton")}),
+        comp("ExitGame"),
+        comp("MasterLeaves", {"MasterLeftPanel": ref("PauseCanvas/HostLeftPanel")}),
+        comp("CheckConnection"),
+    ], children=[
+        button("PauseButton", (-70, -60), (100, 80), "II", "PauseCanvas", "paauseMenu", "PauseOn", anchor=(1, 1)),
+        button("HelpButton", (-190, -60), (100, 80), "?", "PauseCanvas", "questionon", "PauseOn", anchor=(1, 1)),
+        sens, panel, settings, help_overlay,
+        button("HelpCloseButton", (-190, -60), (100, 80), "X", "PauseCanvas", "questionon", "_continue",
+               anchor=(1, 1), active=False),
+        host_left,
+    ])
+
+
+def ducts():
+    """A crawl duct along the west end of the corridor's north wall, and a hole in the upper
+    floor of the east room that drops a player into the room below."""
+    return [
+        trigger_box("VentChecker1", (10, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")]),
+        trigger_box("VentChecker2", (40, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")]),
+        trigger_box("DropZoneUpperEast", (56, UPPER_Y, 10), (1.6, 2.4, 1.6), [comp("DropVentOnRoof")], body=True),
+    ]
+
+
+def hiding_spot(name, centre, facing):
+    cam = obj("HidingCamera", pos=(0, 1.6, 0), rot=(0, facing, 0), active=False, components=[
+        comp("Camera", {"fieldOfView": 50}),
+        comp("Hiding_cam", {"Player": ref("Canvas"), "HidingCamera": ref(f"{name}/HidingCamera"), "Sound": "Door",
+                            "text2": ref(f"HidingHints/{name}Leave")})])
+    return obj(name, pos=centre, layer=IGNORE_RAYCAST, components=[
+        comp("BoxCollider", {"center": [0, 1, 0], "size": [1.4, 2, 1.4], "isTrigger": True}),
+        comp("Look", {"color": [0.3, 0.32, 0.35, 1]}),
+        comp("Hiding_System", {"Player": ref("Canvas"), "HidingCamera": ref(f"{name}/HidingCamera"), "Sound": "Door",
+                               "text": ref(f"HidingHints/{name}Hint"), "text2": ref(f"HidingHints/{name}Leave")})],
+        children=[cam])
+
+
+def hiding():
+    spots = [("Locker", (2, 0, -10.5), 0), ("Wardrobe", (64, 0, 10.5), 180)]
+    hints = []
+    for name, _, _ in spots:
+        hints.append(caption(f"{name}Hint", f"Tap to hide in the {name.lower()}", pos=(0, -200)))
+        hints.append(caption(f"{name}Leave", "Tap to come out", pos=(0, -200)))
+    return [hiding_spot(*s) for s in spots] + [canvas(hints, name="HidingHints")]
+
+
+def carried_objects():
+    device = obj("CameraDevice", tag="CanGrab", pos=(12, 0.9, -1.2), components=[
+        comp("NetworkView", {"viewID": CAMERA_DEVICE_VIEW}), comp("Rigidbody", FREE_BODY),
+        comp("BoxCollider", {"size": [0.3, 0.2, 0.2]}), comp("Look", {"color": [0.15, 0.15, 0.15, 1]})])
+    light = obj("flashlight", tag="CanLight", pos=(18, 0.9, 1.2), components=[
+        comp("NetworkView", {"viewID": FLASHLIGHT_VIEW}), comp("Rigidbody", FREE_BODY),
+        comp("BoxCollider", {"size": [0.08, 0.08, 0.3]}), comp("Look", {"color": [0.7, 0.7, 0.2, 1]}),
+        comp("Light", {"type": "Spot", "intensity": 2, "range": 12, "spotAngle": 40})])
+    return [device, light]
+
+
+def school_part():
+    return {"objects": death_screen() + [pause_menu()] + ducts() + hiding() + carried_objects()}
+
+
+# The grab manager / drop controller pair of each skin's character.
+GRAB_PAIRS = {1: ("GunManager", "drop", "gunManager"), 2: ("gunmanager1", "drop1", "gunmanager"),
+              3: ("gunmanager2", "drop2", "gunManager"), 4: ("GunManager", "drop", "gunManager"),
+              5: ("gunmanager1", "drop1", "gunmanager")}
+
+
+def character_components():
+    """Components every character's root gains (references are paths from its root)."""
+    return [
+        comp("diepanel", {"AllCharacters": [f"Bodies/player{k} 1" for k in range(1, SKINS + 1)], "player": ref("."),
+                          "MyPlayer": ref(".", component="CustomCharacterController")}),
+        comp("DisableDieScripts3", {"DIE": ref(".", component="diepanel")}),
+        comp("AudioSource", {"spatialBlend": 1}, name="Steps"),
+        comp("stepsound", {"clips": ["Footstep", "Footstep"], "crawlClips": ["Footstep", "Footstep"],
+                           "doorClip": "Door"}),
+    ]
+
+
+def character_children():
+    return [
+        obj("HoldPosition", pos=(0.3, 1.3, 0.5)),
+        obj("HoldPositionLight", pos=(0.3, 1.3, 0.5)),
+        obj("RigCamera", components=[comp("Rig", {"weight": 0})]),
+        obj("RigLight", components=[comp("Rig", {"weight": 0})]),
+    ]
+
+
+def camera_children():
+    """The first-person objects under the view camera, shown on the carrier's own client."""
+    model = lambda name, tag_size: obj(name, components=[  # noqa: E731
+        comp("Rigidbody", {"isKinematic": True, "useGravity": False}),
+        comp("BoxCollider", {"size": tag_size, "isTrigger": True}), comp("Look", {"color": [0.15, 0.15, 0.15, 1]})])
+    return [obj("CameraPos", pos=(0.25, -0.25, 0.5), active=False, children=[model("CameraModel", [0.3, 0.2, 0.2])]),
+            obj("CameraPosLight", pos=(0.25, -0.25, 0.5), active=False, children=[model("LightModel", [0.08, 0.08, 0.3])])]
+
+
+def grab_pair(skin):
+    """The grab manager and drop controller of one skin's character (added by its variant)."""
+    manager, dropper, field = GRAB_PAIRS[skin]
+    fields = {"rig": ref("RigCamera"), "rigLight": ref("RigLight"), "HoldPosition": ref("HoldPosition"),
+              "currentWeapon": ref("ViewCamera/CameraPos/CameraModel"), "HoldPositionLight": ref("HoldPositionLight"),
+              "currentWeaponLight": ref("ViewCamera/CameraPosLight/LightModel"),
+              "CameraPosLight": ref("ViewCamera/CameraPosLight"), "CameraPos": ref("ViewCamera/CameraPos")}
+    return [comp(manager, fields),
+            comp(dropper, {field: ref(".", component=manager), "rig": ref("RigCamera"), "rigLight": ref("RigLight"),
+                           "CameraPos": ref("ViewCamera/CameraPos"), "CameraPosLight": ref("ViewCamera/CameraPosLight")})]
+
+
+def death_bindings(skin):
+    """What the death event runs besides the package's own: the death, the mission switch and
+    dropping what the player carries."""
+    _, dropper, _ = GRAB_PAIRS[skin]
+    return [binding(".", "diepanel", "die"), binding(".", "DisableDieScripts3", "DropGun"),
+            binding(".", dropper, "DropCamDie"), binding(".", dropper, "DropLightDie")]
+
+
+def sound_assets():
+    return {"assets": [{"type": "AudioClip", "id": "Footstep", "fields": {"length": 0.3}},
+                       {"type": "AudioClip", "id": "Door", "fields": {"length": 1.2}}]}
+
+
+def write_all(w):
+    for skin in range(1, SKINS + 1):
+        w.write(f"templates/Bodies/player{skin} 1.json", body_template(skin))
+    w.write("assets/death.json", sound_assets())
+    w.write("scenes/school/death.json", school_part())
