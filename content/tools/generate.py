@@ -16,6 +16,7 @@ sys.dont_write_bytecode = True  # nothing but sources in content/tools
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import contentkit  # noqa: E402
+import death  # noqa: E402
 import frontend  # noqa: E402
 import items  # noqa: E402
 import lobby  # noqa: E402
@@ -25,7 +26,7 @@ import player  # noqa: E402
 import rooms  # noqa: E402
 import services  # noqa: E402
 
-MODULES = [frontend, player, rooms, services, items, monsters, meta, lobby]
+MODULES = [frontend, player, rooms, services, items, monsters, meta, lobby, death]
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 
