@@ -1,6 +1,7 @@
 """The player's content (game/player): the character every skin is built on, one small variant
 per skin, and the school level's touch controls and view camera."""
 from contentkit import canvas, comp, obj, rect, ref, binding
+import death
 import items
 import lobby
 import monsters
@@ -40,23 +41,27 @@ def character_base():
         comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
         comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
-    ] + items.character_components() + monsters.character_components() + lobby.character_components(), children=[
+    ] + items.character_components() + monsters.character_components() + lobby.character_components()
+      + death.character_components(), children=[
         obj("Body", children=parts),
         obj("Head", pos=(0, 1.6, 0), children=[obj("CameraTarget", tag="CameraTarget", pos=(0, 0.05, 0.1))]),
         obj("ViewCamera", tag="MainCamera", pos=(0, 1.65, 0.1), components=[
-            comp("Camera", {"fieldOfView": 60, "nearClipPlane": 0.05}), comp("AudioListener")]),
+            comp("Camera", {"fieldOfView": 60, "nearClipPlane": 0.05}), comp("AudioListener")],
+            children=death.camera_children()),
         obj("AimTarget", pos=(0, 1.6, 0.7)),
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
         obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})] + lobby.name_label_components()),
-    ] + items.character_children() + monsters.character_children() + lobby.character_children())
+    ] + items.character_children() + monsters.character_children() + lobby.character_children()
+      + death.character_children())
 
 
 def character_variant(skin):
-    """A skin: the base character under its own name, in the skin's colour."""
-    if skin == 1:
-        return obj(f"Character{skin}", base="Characters/Character")
-    return obj(f"Character{skin}", base="Characters/Character",
-               overrides=[{"component": "Look", "fields": {"color": SKIN_COLOURS[skin - 1]}}])
+    """A skin: the base character under its own name, in the skin's colour, with its own grab
+    manager and drop controller, whose drops its death event runs too."""
+    overrides = [{"component": "PlayerHealth", "fields": {"onDeath": death.death_bindings(skin)}}]
+    if skin != 1:
+        overrides.append({"component": "Look", "fields": {"color": SKIN_COLOURS[skin - 1]}})
+    return obj(f"Character{skin}", base="Characters/Character", components=death.grab_pair(skin), overrides=overrides)
 
 
 def touch_ui():
