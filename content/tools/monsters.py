@@ -127,8 +127,6 @@ def school_part():
     for k, (x, y, z) in enumerate([(7.5, 0.6, -10), (37.5, 0.6, -10), (57, 0.6, 10), (50, UPPER_Y + 0.6, 11)]):
         objs.append(obj(f"LostPage{k + 1}", tag="lostPage", pos=(x, y, z), layer=IGNORE_RAYCAST, components=[
             comp("BoxCollider", {"size": [0.6, 0.6, 0.6], "isTrigger": True})]))
-    # Until the death screen is built, a bare canvas stands for it.
-    objs.append(obj("CanvasDie", components=[comp("Canvas", enabled=False)]))
     objs.append(canvas([
         obj("Pages", components=[rect((0, 1), (0, 1), (0, 0), (0, 0)), comp("gameplayCanvas", {
             "directionalLight": ref("DirectionalLight"), "monsters": [ref("Stalker")],
