@@ -1,5 +1,7 @@
 """The meta-game's content (game/meta) in the menu scene: the skin shop with its five skins,
 previews and menu models, the fortune wheel's ten sectors, and the item store's offers."""
+import math
+
 from contentkit import binding, canvas, comp, obj, rect, ref
 from frontend import label, menu_button, panel
 from player import SKIN_COLOURS  # the shop shows each skin in the colour the level gives it
@@ -43,10 +45,12 @@ def item(name):
     return "Items/" + name
 
 
-def arrow(name, x, method):
+def arrow(name, x, method, sign):
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (x, 0), (110, 110)),
-                                 comp("Image", {"color": [1, 1, 1, 0.7]}),
-                                 comp("Button", {"onClick": [binding("Skins", "SkinChanger", method)]})])
+                                 comp("Image", {"color": [0.12, 0.12, 0.12, 0.85]}),
+                                 comp("Button", {"onClick": [binding("Skins", "SkinChanger", method)]})],
+               children=[obj("Sign", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                                 comp("Text", {"text": sign, "fontSize": 64})])])
 
 
 def skin_shop():
@@ -61,7 +65,7 @@ def skin_shop():
                                      comp("Text", {"text": "0", "fontSize": 36})])
     title = label("Title", ("СКИНЫ", "SKINS", "SKINS", "СКІНИ"), (0, 300), kind="TextLanguageTMP")
     return panel("SkinShop", "skins", [
-        title, arrow("LeftArrow", -420, "ScrollLeft"), arrow("RightArrow", 420, "ScrollRight"), buy, buy_for, coins,
+        title, arrow("LeftArrow", -260, "ScrollLeft", "<"), arrow("RightArrow", 260, "ScrollRight", ">"), buy, buy_for, coins,
         menu_button("AcceptButton", ("ГОТОВО", "DONE", "PRONTO", "ГОТОВО"), (-470, -300),
                     [binding("Skins", "SkinChanger", "AcceptMenuSkin"), binding("Menus", "MenuManager", "OpenMenu", "main")]),
     ])
@@ -77,20 +81,25 @@ def skin_objects():
         "buyBttn": ref(SHOP + "/BuyButton"), "priceText": ref(SHOP + "/BuyButton/Price"),
         "priceText2": ref(SHOP + "/BuyFor"), "coinsText": ref(SHOP + "/Coins"), "player": ref("SkinPreviews"),
         "rightg": ref(SHOP + "/RightArrow"), "leftg": ref(SHOP + "/LeftArrow"), "language": "Ru"})])
-    def model(name, k, pos):
-        return obj(name, pos=pos, rot=(0, 180, 0), active=k == 0, components=[
-            comp("Look", {"color": SKIN_COLOURS[k], "size": [0.6, 1.8, 0.6]})])
-    previews = obj("SkinPreviews", pos=(0, 0, 4), children=[model(f"Preview{k}", k, (0, 0, 0)) for k in range(5)])
-    characters = obj("Characters", pos=(-2.5, 0, 5), children=[model(f"player{k + 1}", k, (0, 0, 0)) for k in range(5)])
-    return [shop, previews, characters]
+    def model(name, k):
+        return obj(name, rot=(0, 180, 0), active=k == 0, components=[
+            comp("Look", {"color": SKIN_COLOURS[k], "emissive": [c * 0.6 for c in SKIN_COLOURS[k][:3]],
+                          "size": [0.6, 1.8, 0.6]})])
+    # The shop's preview stands in the middle, the menu's model to the left of the buttons.
+    previews = obj("SkinPreviews", pos=(0, 1, 4), children=[model(f"Preview{k}", k) for k in range(5)])
+    characters = obj("Characters", pos=(-2.4, 1, 5), children=[model(f"player{k + 1}", k) for k in range(5)])
+    camera = obj("MenuCamera", pos=(0, 1.2, 0), tag="MainCamera", components=[comp("Camera", {"fieldOfView": 60})])
+    return [shop, previews, characters, camera]
 
 
 def wheel():
-    sectors = [obj(f"Sector{k}", rot=(0, 0, -36 * k), components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (10, 10))],
-                   children=[label("Prize", caption or (name,) * 4, (0, 150), (180, 50), kind="texttmpstore2")])
-               for k, (name, _, _, caption) in enumerate(SECTORS)]
+    # Sector k comes under the pointer when the wheel has turned 36k degrees: it starts 36k degrees
+    # round from the top.
+    sectors = [label(f"Sector{k}", caption or (name,) * 4,
+                     (round(-150 * math.sin(math.radians(36 * k))), round(150 * math.cos(math.radians(36 * k)))),
+                     (170, 50), kind="texttmpstore2") for k, (name, _, _, caption) in enumerate(SECTORS)]
     disc = obj("WheelDisc", components=[
-        rect((0.5, 0.5), (0.5, 0.5), (0, 20), (420, 420)), comp("Image", {"color": [0.9, 0.85, 0.6, 1]}),
+        rect((0.5, 0.5), (0.5, 0.5), (0, 20), (420, 420)), comp("Image", {"color": [0.3, 0.22, 0.12, 1]}),
         comp("FortuneWheel", {
             "_ammoTemplate": item("Ammo"), "_batteryTemplate": item("Battery"), "_inventory": ref(INVENTORY),
             "_winSlots": [{"IsExp": not items, "ExpWin": exp, "WinName": name, "Items": [item(i) for i in items]}
@@ -99,7 +108,7 @@ def wheel():
             "_expText": ref(WHEEL + "/Exp")})], children=sectors)
     pointer = obj("Pointer", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 250), (30, 50)),
                                          comp("Image", {"color": [0.8, 0.1, 0.1, 1]})])
-    exp = obj("Exp", components=[rect((0, 1), (0, 1), (160, -50), (280, 60)),
+    exp = obj("Exp", components=[rect((0, 1), (0, 1), (160, -130), (280, 60)),
                                  comp("Text", {"text": "Exp: 0", "fontSize": 36})])
     spin_exp = menu_button("SpinForExp", ("КРУТИТЬ ЗА 200 EXP", "SPIN FOR 200 EXP", "GIRAR POR 200 EXP",
                                           "КРУТИТИ ЗА 200 EXP"), (-300, -300),
@@ -117,13 +126,14 @@ def wheel():
 def store():
     offers = []
     for k, (cost, items, check, caption) in enumerate(OFFERS):
-        x, y = -390 + (k % 3) * 390, 130 - (k // 3) * 260
+        # Three columns left of the inventory panel, where the bought items appear.
+        x, y = -500 + (k % 3) * 290, 130 - (k // 3) * 260
         offers.append(obj(f"Offer{k}", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (x, y), (360, 230)), comp("Image", {"color": [0.1, 0.1, 0.1, 0.85]}),
+            rect((0.5, 0.5), (0.5, 0.5), (x, y), (270, 230)), comp("Image", {"color": [0.1, 0.1, 0.1, 0.85]}),
             comp("Button", {"onClick": [binding(STORE, "ItemsStoreManager", "BuyItem", k)]})], children=[
-            label("Name", caption, (0, 50), (340, 70), kind="texttmpstore"),
+            label("Name", caption, (0, 50), (260, 70), kind="texttmpstore"),
             label("Price", tuple(f"{p} {cost} exp" for p in ("Цена:", "Price:", "Preço:", "Ціна:")), (0, -60),
-                  (340, 50), kind="texttmpstore2"),
+                  (260, 50), kind="texttmpstore2"),
         ]))
     title = label("Title", ("МАГАЗИН", "STORE", "LOJA", "МАГАЗИН"), (0, 310), kind="TextLanguageTMP")
     back = menu_button("BackButton", BACK, (-520, 300), [binding("Menus", "MenuManager", "OpenMenu", "main")],
