@@ -64,11 +64,19 @@ def skin_shop():
     coins = obj("Coins", components=[rect((0, 1), (0, 1), (160, -50), (280, 60)),
                                      comp("Text", {"text": "0", "fontSize": 36})])
     title = label("Title", ("СКИНЫ", "SKINS", "SKINS", "СКІНИ"), (0, 300), kind="TextLanguageTMP")
-    return panel("SkinShop", "skins", [
+    # The previews stand in the middle of the view, inside the panel so they show only with it.
+    previews = obj("SkinPreviews", pos=(0, 1, 4), children=[preview_model(f"Preview{k}", k) for k in range(5)])
+    return panel("SkinShop", "skins", [previews, 
         title, arrow("LeftArrow", -260, "ScrollLeft", "<"), arrow("RightArrow", 260, "ScrollRight", ">"), buy, buy_for, coins,
         menu_button("AcceptButton", ("ГОТОВО", "DONE", "PRONTO", "ГОТОВО"), (-470, -300),
                     [binding("Skins", "SkinChanger", "AcceptMenuSkin"), binding("Menus", "MenuManager", "OpenMenu", "main")]),
     ])
+
+
+def preview_model(name, k):
+    return obj(name, rot=(0, 180, 0), active=k == 0, components=[
+        comp("Look", {"color": SKIN_COLOURS[k], "emissive": [c * 0.6 for c in SKIN_COLOURS[k][:3]],
+                      "size": [0.6, 1.8, 0.6]})])
 
 
 def skin_objects():
@@ -79,17 +87,13 @@ def skin_objects():
         "_buyForRU": "Купить за", "_selectRU": "ВЫБРАТЬ", "_selectedRU": "ВЫБРАНО", "_notEnouthRU": "Недостаточно",
         **{f"player{k + 1}": ref(f"Characters/player{k + 1}") for k in range(5)},
         "buyBttn": ref(SHOP + "/BuyButton"), "priceText": ref(SHOP + "/BuyButton/Price"),
-        "priceText2": ref(SHOP + "/BuyFor"), "coinsText": ref(SHOP + "/Coins"), "player": ref("SkinPreviews"),
+        "priceText2": ref(SHOP + "/BuyFor"), "coinsText": ref(SHOP + "/Coins"), "player": ref(SHOP + "/SkinPreviews"),
         "rightg": ref(SHOP + "/RightArrow"), "leftg": ref(SHOP + "/LeftArrow"), "language": "Ru"})])
-    def model(name, k):
-        return obj(name, rot=(0, 180, 0), active=k == 0, components=[
-            comp("Look", {"color": SKIN_COLOURS[k], "emissive": [c * 0.6 for c in SKIN_COLOURS[k][:3]],
-                          "size": [0.6, 1.8, 0.6]})])
-    # The shop's preview stands in the middle, the menu's model to the left of the buttons.
-    previews = obj("SkinPreviews", pos=(0, 1, 4), children=[model(f"Preview{k}", k) for k in range(5)])
-    characters = obj("Characters", pos=(-2.4, 1, 5), children=[model(f"player{k + 1}", k) for k in range(5)])
+    model = preview_model
+    # The menu's model stands at the bottom left, below the menu's left-hand buttons.
+    characters = obj("Characters", pos=(-3.4, 0.2, 5), children=[model(f"player{k + 1}", k) for k in range(5)])
     camera = obj("MenuCamera", pos=(0, 1.2, 0), tag="MainCamera", components=[comp("Camera", {"fieldOfView": 60})])
-    return [shop, previews, characters, camera]
+    return [shop, characters, camera]
 
 
 def wheel():
