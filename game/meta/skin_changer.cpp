@@ -77,6 +77,9 @@ void SkinChanger::Awake() {
     if (previews && static_cast<int>(k) < previews->childCount())
       previews->GetChild(static_cast<int>(k))->gameObject()->SetActive(static_cast<int>(k) == index);
   }
+  // The first label is in the player's language when one was chosen; the editor's code only
+  // stands in on a fresh install, before the per-frame refresh has run.
+  if (prefs::Language.Has(p)) language = prefs::Language.Get(p);
   SetCaption(priceText.get(), Label::Selected);
   SetInteractable(buyBttn.get(), false);
 }

@@ -64,6 +64,7 @@ TEST(SkinShop, BuyingAtExactlyTheCountLeavesZeroStoresItAndChoosesTheSkinOnce) {
   Shop s;
   s.w.prefs().SetString("Language", "Eng");
   s.OpenShop();
+  EXPECT_EQ(s.price()->text, "SELECTED") << "the first label is in the chosen language";
   s.shop->ScrollRight();
   const int cost = s.shop->info[1].cost;
   ASSERT_GT(cost, 0);
