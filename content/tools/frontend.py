@@ -8,21 +8,24 @@ LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item"}
 # The school level is in parts: its layout (written by hand) and what each subsystem puts in it.
 SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes/school/player.json",
                 "scenes/school/items.json", "scenes/school/monsters.json", "scenes/school/chat.json",
-                "scenes/school/death.json"]
-# The menu: its panels and language window, the inventory panel, the meta-game's screens, and
-# the region, nickname and solo buttons.
-MENU_PARTS = ["scenes/menu.json", "scenes/menu/items.json", "scenes/menu/meta.json", "scenes/menu/lobby.json"]
+                "scenes/school/death.json", "scenes/school/services.json"]
+# The menu: its panels and language window, the inventory panel, the meta-game's screens, the
+# region, nickname and solo buttons, and the banner.
+MENU_PARTS = ["scenes/menu.json", "scenes/menu/items.json", "scenes/menu/meta.json", "scenes/menu/lobby.json",
+              "scenes/menu/services.json"]
 
 
 def scene_table():
     return {"layers": LAYERS, "scenes": [
         {"index": 0, "name": "Start", "files": ["scenes/start.json", "scenes/start/services.json"]},
-        {"index": 1, "name": "Lobby", "file": "scenes/lobby.json"},
+        {"index": 1, "name": "Lobby", "files": ["scenes/lobby.json", "scenes/lobby/services.json"]},
         {"index": 2, "name": "SchoolScene", "files": SCHOOL_PARTS},
         {"index": 3, "name": "Loading", "file": "scenes/loading.json"},
         {"index": 4, "name": "Disconnected", "file": "scenes/disconnected.json"},
         {"index": 5, "name": "Menu", "files": MENU_PARTS},
         {"index": 6, "name": "SchoolSceneMenu", "file": "scenes/school_menu.json"},
+        # Reached on purpose only (a script's "scene Bundles"): it fetches a content bundle.
+        {"index": 7, "name": "Bundles", "file": "scenes/bundles.json"},
     ]}
 
 
