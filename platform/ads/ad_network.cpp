@@ -12,7 +12,16 @@ namespace {
 const cloud::AdSettings& Settings(engine::World& w) { return cloud::ServiceSettings::Of(w).ads; }
 }  // namespace
 
-AdNetwork::AdNetwork(engine::World& world) : world_(world), random_(world.random().NextU64()) {}
+namespace {
+// A seed drawn from a copy of the world's generator: replayable with the world's seed, and
+// starting the ad network does not shift the game's own sequence (the level's spawn points).
+std::uint64_t FillSeed(engine::World& world) {
+  engine::Random copy = world.random();
+  return copy.NextU64() ^ 0x6164732d66696c6cull;
+}
+}  // namespace
+
+AdNetwork::AdNetwork(engine::World& world) : world_(world), random_(FillSeed(world)) {}
 
 AdNetwork& AdNetwork::Of(engine::World& world) {
   if (auto* s = world.GetSystem<AdNetwork>()) return *s;

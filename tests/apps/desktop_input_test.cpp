@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/lanterns/desktop/ad_screen.h"
 #include "engine/core/transform.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "game/common/local_player.h"
+#include "platform/ads/ad_network.h"
+#include "platform/cloud/service_settings.h"
 #include "tests/engine/ui/ui_test_util.h"
 #include "tests/game/game_room.h"
 #include "tests/support/harness.h"
@@ -103,6 +106,30 @@ TEST_F(DesktopUi, TypedTextGoesToTheFocusedFieldAndBackspaceTakesAWholeLetter) {
   EXPECT_EQ(field->text(), "Жук");
   in.Handle(KeyEvent(true, SDLK_BACKSPACE));
   EXPECT_EQ(field->text(), "Жу");
+}
+
+TEST_F(DesktopUi, AnOpenAdTakesEveryPressAndItsCloseButtonEndsIt) {
+  auto& settings = platform::cloud::ServiceSettings::Of(h.world()).ads;
+  settings.loadSeconds = 0;
+  settings.closeWhenWatched = false;
+  auto& ads = platform::ads::AdNetwork::Of(h.world());
+  ads.Init("", {platform::ads::AdUnit::Interstitial});
+  ads.LoadInterstitial();
+  in.SetWindowSize(640, 360, 640, 360);
+  h.Step();
+  ASSERT_TRUE(ads.IsInterstitialReady());
+  ads.ShowInterstitial();
+  ASSERT_EQ(ads.openAd(), platform::ads::OpenAd::Interstitial);
+
+  Click(200, 360 - 140);  // the button under the card
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(ads.openAd(), platform::ads::OpenAd::Interstitial) << "a press off the close button keeps the ad";
+  engine::Vector2 close = lanterns::AdCloseButtonRect(640, 360).center();
+  Click(static_cast<int>(close.x), 360 - static_cast<int>(close.y));
+  EXPECT_EQ(ads.openAd(), platform::ads::OpenAd::None);
+  EXPECT_EQ(clicks, 0) << "the release of the closing click is the card's too";
+  Click(200, 360 - 140);
+  EXPECT_EQ(clicks, 1) << "with the card gone the button works again";
 }
 
 TEST(DesktopKeys, KeysTheGameReadsPassThrough) {

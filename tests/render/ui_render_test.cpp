@@ -1,9 +1,12 @@
 // The interface drawn from its components: colours, control states, text, clipping.
 #include <gtest/gtest.h>
 
+#include "apps/lanterns/desktop/ad_screen.h"
 #include "engine/render/look.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "platform/ads/ad_network.h"
+#include "platform/cloud/service_settings.h"
 #include "tests/engine/ui/ui_test_util.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/harness.h"
@@ -62,6 +65,30 @@ TEST_F(UiRenderTest, AButtonShowsItsColourAndDarkensWhilePressed) {
   Picture disabled = Draw(h.world());
   EXPECT_NE(Rgb(disabled, 200, 140), Rgb(normal, 200, 140));
   EXPECT_NE(Rgb(disabled, 200, 140), Rgb(pressed, 200, 140));
+}
+
+TEST_F(UiRenderTest, TheBannerRunsAlongTheTopAndAFullScreenAdCoversEverything) {
+  auto& settings = platform::cloud::ServiceSettings::Of(h.world()).ads;
+  settings.loadSeconds = 0;
+  settings.closeWhenWatched = false;
+  auto& ads = platform::ads::AdNetwork::Of(h.world());
+  ads.Init("", {platform::ads::AdUnit::Banner, platform::ads::AdUnit::RewardedVideo});
+  ads.LoadBanner(platform::ads::BannerSize::Adaptive, platform::ads::BannerPosition::Top);
+  h.Step();
+  ASSERT_EQ(ads.bannerState(), platform::ads::BannerState::Shown);
+  Picture banner = Draw(h.world());
+  EXPECT_GT(banner.CountDifferent(0, kHeight - 50, kWidth, 50, background), kWidth * 40) << "the strip at the top";
+  EXPECT_EQ(banner.CountDifferent(0, 0, kWidth, kHeight - 60, background), 0) << "and nothing below it";
+
+  ASSERT_TRUE(ads.IsRewardedVideoAvailable());
+  ads.ShowRewardedVideo();
+  Picture card = Draw(h.world());
+  EXPECT_EQ(card.CountDifferent(0, 0, kWidth, kHeight, background), kWidth * kHeight) << "the card hides the game";
+  engine::Rect close = lanterns::AdCloseButtonRect(kWidth, kHeight);
+  EXPECT_LT(card.Brightness(static_cast<int>(close.x) + 2, static_cast<int>(close.y) + 2, 6, 6), 60)
+      << "the close button is dark on the light card";
+  ads.CloseAd();
+  EXPECT_EQ(Draw(h.world()).CountDifferent(0, 0, kWidth, kHeight - 60, background), 0);
 }
 
 TEST_F(UiRenderTest, ACyrillicCaptionDrawsItsOwnGlyphs) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "apps/lanterns/desktop/ad_screen.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/input_field.h"
@@ -83,6 +84,15 @@ bool DesktopInput::Handle(const SDL_Event& e) {
       // A captured mouse has no pointer of its own: clicks land in the middle of the view.
       Vector2 p = capture_ ? Vector2{drawableW_ * 0.5f, drawableH_ * 0.5f} : ToScreen(e.button.x, e.button.y);
       if (e.button.button == SDL_BUTTON_LEFT) {
+        // A full-screen ad takes the press and its release; the paused game sees neither.
+        if (down && AdScreenPress(world_, p, drawableW_, drawableH_)) {
+          adPress_ = true;
+          break;
+        }
+        if (!down && adPress_) {
+          adPress_ = false;
+          break;
+        }
         if (down) {
           in.TouchDown(kMouseFinger, p);
           if (!capture_ && OnLookPanel(p)) {
@@ -104,6 +114,7 @@ bool DesktopInput::Handle(const SDL_Event& e) {
       auto it = fingers_.find(e.tfinger.fingerId);
       Vector2 p = ToScreenF(e.tfinger.x, e.tfinger.y);
       if (e.type == SDL_FINGERDOWN) {
+        if (AdScreenPress(world_, p, drawableW_, drawableH_)) break;
         if (it == fingers_.end()) it = fingers_.emplace(e.tfinger.fingerId, nextFinger_++).first;
         in.TouchDown(it->second, p);
       } else if (it != fingers_.end()) {

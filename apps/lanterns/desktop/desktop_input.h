@@ -58,6 +58,7 @@ class DesktopInput {
   engine::Vector2 lastStick_{};
   std::optional<engine::Vector2> lookFinger_;  // where the look finger is while it is down
   bool rightHeld_ = false;
+  bool adPress_ = false;  // the left button went down on an ad's card
   bool capture_ = false;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = kFirstTouchFinger;

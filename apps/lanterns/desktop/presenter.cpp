@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "apps/lanterns/desktop/ad_screen.h"
 #include "apps/lanterns/desktop/debug_overlay.h"
 #include "apps/lanterns/desktop/name_labels.h"
 #include "engine/core/world.h"
@@ -36,6 +37,7 @@ void Presenter::Render(engine::World& world) {
   engine::SceneFrame scene = engine::BuildSceneFrame(world, w, h);
   engine::UiFrame ui = engine::BuildUiFrame(world);
   AddNameLabels(world, scene, w, h, ui);
+  AddAdScreen(world, w, h, ui);
   std::vector<engine::DebugLine> lines;
   if (debug_) {
     lines = engine::BuildColliderLines(world);
@@ -45,6 +47,7 @@ void Presenter::Render(engine::World& world) {
   // Carets blink twice a second on the world's clock, so screenshots repeat.
   bool caretOn = std::fmod(world.time().unscaledTime, 1.0) < 0.5;
   renderer_.Render(scene, lines, ui, w, h, caretOn);
+  for (const std::string& why : renderer_.TakeTextureErrors()) world.log().Warning(why);
 }
 
 void Presenter::Draw(engine::World& world, double frameSeconds, double simSeconds) {

@@ -20,6 +20,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "game/game_types.h"
+#include "platform/http/test_bundle_server.h"
 
 namespace lanterns {
 
@@ -99,6 +100,13 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
   app.add_option("--screenshot", o.screenshot,
                  "when the run ends, write client 1's frame to FILE as PNG (headless: needs xvfb-run or a display)")
       ->type_name("FILE");
+  app.add_option("--ads", o.ads,
+                 "whether the simulated ads fill (default: off while a script runs, on otherwise)")
+      ->type_name("on|off")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_flag("--bundle-server", o.bundleServer,
+               "serve the test content bundle on a loopback port for this run, and fetch bundles from it "
+               "(the scene \"Bundles\" shows it)");
   app.add_flag("--verbose", o.verbose, "echo every log line, not only warnings and errors, to stderr");
   app.footer("\n" + ScriptHelp());
 
@@ -170,6 +178,23 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   so.memoryPrefs = o.memoryPrefs;
   so.verbose = o.verbose;
   so.realTime = !o.server.empty();
+  so.ads = o.ads.empty() ? o.script.empty() : o.ads == "on";
+  std::unique_ptr<platform::http::TestBundleServer> bundleServer;
+  if (o.bundleServer) {
+    std::string bundle;
+    std::string bundlePath = (std::filesystem::path(contentDir) / "bundles" / "testbundle.json").string();
+    if (!ReadFile(bundlePath, bundle)) {
+      err << "lanterns: cannot read the test bundle " << bundlePath << "\n";
+      return kExitScriptError;
+    }
+    bundleServer = std::make_unique<platform::http::TestBundleServer>(bundle);
+    if (bundleServer->port() == 0) {
+      err << "lanterns: the test bundle server found no free loopback port\n";
+      return kExitScriptError;
+    }
+    so.bundleUrl = bundleServer->url();
+    out << "bundle server: " << so.bundleUrl << "\n";
+  }
   Session session(so, content, out, err);
   engine::gl::WindowOptions window;
   window.width = o.windowWidth;

@@ -28,6 +28,12 @@ struct AppOptions {
   bool fullscreen = false;
   /// Written with client 1's last frame when the run ends; empty: none.
   std::string screenshot;
+  /// Whether the simulated ads fill: "on", "off", or "" for the default (off while a script
+  /// runs, so a timed interstitial never stalls it; on otherwise).
+  std::string ads;
+  /// Serve content/bundles/testbundle.json on a loopback port for this run and fetch bundles
+  /// from there.
+  bool bundleServer = false;
 };
 
 /// How long a run without a script lasts, in game seconds (unless every client quits first).

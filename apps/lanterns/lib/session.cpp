@@ -65,6 +65,9 @@ Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLi
       else
         UseProfileFolder(w, path);
     }
+    auto& services = platform::cloud::ServiceSettings::Of(w);
+    if (!options_.ads) services.ads.fillRate = 0;
+    if (!options_.bundleUrl.empty()) services.bundles.url = options_.bundleUrl;
     auto& rc = net::RoomClient::Of(w);
     if (server_) {
       UseEmbeddedServer(rc, server_);

@@ -35,6 +35,11 @@ struct SessionOptions {
   /// Keep frames to the wall clock (a frame every 1/60 s) instead of running as fast as the
   /// machine can. On by default with a real server, where other players live in real time.
   bool realTime = false;
+  /// Whether the simulated ad network fills requests as the services settings say; off, no ad
+  /// ever fills (scripted runs and tests: a timed interstitial would pause them).
+  bool ads = false;
+  /// Where content bundles are fetched; empty: the services settings' address.
+  std::string bundleUrl;
 };
 
 class Session {
