@@ -35,6 +35,23 @@ HAND = {
 }
 
 
+# How each item looks on a desktop screen: its colour, and a faint glow for what burns or shines.
+LOOKS = {
+    "Pistol": ([0.15, 0.15, 0.17, 1], None), "Knife": ([0.75, 0.77, 0.8, 1], None),
+    "Battery": ([0.2, 0.55, 0.25, 1], None), "Ammo": ([0.7, 0.55, 0.2, 1], None),
+    "FlashLight": ([0.25, 0.25, 0.3, 1], [0.05, 0.05, 0.04, 1]), "Torch": ([0.45, 0.28, 0.12, 1], [0.2, 0.08, 0, 1]),
+    "OilLamp": ([0.6, 0.45, 0.2, 1], [0.15, 0.1, 0.02, 1]), "Lighter": ([0.7, 0.15, 0.1, 1], None),
+    "FirstAidSmall": ([0.9, 0.9, 0.9, 1], None), "FirstAidLarge": ([0.85, 0.2, 0.2, 1], None),
+    "YellowKey": ([0.95, 0.8, 0.2, 1], [0.08, 0.06, 0, 1]), "GrayKey": ([0.6, 0.6, 0.62, 1], [0.04, 0.04, 0.04, 1]),
+    "BrownKey": ([0.5, 0.3, 0.15, 1], [0.05, 0.03, 0, 1]),
+}
+
+
+def look(name):
+    colour, glow = LOOKS[name]
+    return comp("Look", {"color": colour, "emissive": glow} if glow else {"color": colour})
+
+
 def world_template(name):
     return "Items/" + name
 
@@ -78,6 +95,7 @@ def world_item(name, amount, size):
         item_component(name, amount, True),
         comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
         comp("Outline", {"color": [1, 0.85, 0.4, 1], "width": 3}),
+        look(name),
     ], children=[obj("Model")])
 
 
@@ -87,6 +105,7 @@ def held_item(name, amount, size):
         comp("NetworkView"),
         item_component(name, amount, False),
         comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
+        look(name),
     ], children=[obj("Model")])
 
 

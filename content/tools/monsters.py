@@ -36,6 +36,11 @@ TIPS = {
 }
 
 
+# Each kind's colour on a desktop screen; the ghost glows faintly in the dark.
+LOOKS = {"Rat": {"color": [0.35, 0.3, 0.27, 1]}, "Slime": {"color": [0.3, 0.6, 0.2, 1], "emissive": [0.03, 0.08, 0.02, 1]},
+         "Crawler": {"color": [0.75, 0.68, 0.6, 1]},
+         "Weeper": {"color": [0.85, 0.88, 0.95, 1], "emissive": [0.12, 0.13, 0.16, 1], "head": True}}
+
 BODY = {"mass": 1, "useGravity": False, "isKinematic": True}
 
 
@@ -52,6 +57,7 @@ def monster(name, kind):
         comp("CapsuleCollider", {"center": [0, kind["height"] / 2, 0], "height": kind["height"], "radius": kind["radius"]}),
         comp("MonsterPoseSync"),
         comp("DamageMonsterSync"),
+        comp("Look", LOOKS[name]),
     ]
     children = []
     if name == "Weeper":
