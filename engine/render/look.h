@@ -1,6 +1,7 @@
 #pragma once
-// How an object looks on a desktop screen: its colour and glow. Only objects with a look are
-// drawn (the debug view draws the rest as wireframes). The scene's RenderSettings hold the
+// How an object looks on a desktop screen: its colour and glow, in the shape of its colliders
+// (switched off or not), or a box of `size` without any. Only objects with a look are drawn
+// (the debug view draws the rest as wireframes). The scene's RenderSettings hold the
 // ambient floor, the fog and the background.
 #include <string>
 
@@ -16,7 +17,8 @@ class Look : public Component {
   Color color{0.6f, 0.6f, 0.6f, 1.f};
   /// Light the surface gives off itself (black: none), unaffected by lights and ambient.
   Color emissive = Color::black();
-  /// Image file for the surface (reserved: surfaces are flat colours for now).
+  /// Image for the surface, relative to the content folder ("textures/plaster.png"), tinted by
+  /// `color` and repeated once a metre in world space; empty: a flat colour.
   std::string texture;
   /// Draws a sphere on top of the object's capsule: a character's head.
   bool head = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -34,8 +35,8 @@ Quaternion AxisRotation(int direction) {
   return Quaternion::identity();
 }
 
-void AddShape(const WorldShape& s, const Look& look, std::vector<DrawInstance>& out) {
-  auto add = [&](MeshKind m, Matrix4 model) { out.push_back({m, model, look.color, look.emissive}); };
+void AddShape(const WorldShape& s, const Look& look, int texture, std::vector<DrawInstance>& out) {
+  auto add = [&](MeshKind m, Matrix4 model) { out.push_back({m, model, look.color, look.emissive, texture}); };
   switch (s.kind) {
     case ColliderShapeKind::Box:
       add(MeshKind::Box, Trs(s.position, s.rotation, s.halfExtents * 2.f));
@@ -110,20 +111,27 @@ SceneFrame BuildSceneFrame(World& world, int width, int height) {
       if (t->gameObject() == go) return true;
     return false;
   };
+  std::map<std::string, int> textureIndex;
   for (Look* look : world.FindObjectsOfType<Look>()) {
     if (carriesCamera(look->gameObject())) continue;
-    bool drewCollider = false;
-    for (Collider* c : look->gameObject()->GetComponents<Collider>()) {
-      if (!c->enabled()) continue;
-      AddShape(c->worldShape(), *look, f.instances);
-      drewCollider = true;
+    // The enabled colliders give the shape; with all of them switched off (an item in a hand
+    // collides with nothing) their shapes still do.
+    auto colliders = look->gameObject()->GetComponents<Collider>();
+    bool anyEnabled = std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->enabled(); });
+    int texture = -1;
+    if (!look->texture.empty()) {
+      auto it = textureIndex.try_emplace(look->texture, static_cast<int>(f.textures.size())).first;
+      if (it->second == static_cast<int>(f.textures.size())) f.textures.push_back(look->texture);
+      texture = it->second;
     }
-    if (!drewCollider) {
+    for (Collider* c : colliders)
+      if (c->enabled() || !anyEnabled) AddShape(c->worldShape(), *look, texture, f.instances);
+    if (colliders.empty()) {
       const Transform& t = *look->transform();
       Vector3 s = t.lossyScale();
       f.instances.push_back({MeshKind::Box, Trs(t.position(), t.rotation(), {s.x * look->size.x, s.y * look->size.y,
                                                                              s.z * look->size.z}),
-                             look->color, look->emissive});
+                             look->color, look->emissive, texture});
     }
   }
 

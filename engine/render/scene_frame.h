@@ -3,6 +3,7 @@
 // colours, lights, fog and screen effects. Built from the world's components without any
 // graphics library, so it is tested headless and drawn by the GL renderer.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -25,6 +26,8 @@ struct DrawInstance {
   Matrix4 model{};
   Color color;
   Color emissive = Color::black();
+  /// Index into SceneFrame::textures; -1: a flat colour.
+  int texture = -1;
 };
 
 /// A point or spot light in world space.
@@ -47,6 +50,8 @@ struct SceneFrame {
   Matrix4 view{};
   Matrix4 projection{};
   std::vector<DrawInstance> instances;
+  /// The texture names the instances use (relative to the content folder), each once.
+  std::vector<std::string> textures;
   std::vector<DrawLight> lights;
   Color ambient;
   Color fogColor;

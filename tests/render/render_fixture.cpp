@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/harness.h"
+
 namespace rendertest {
 
 namespace {
@@ -121,6 +123,7 @@ void RenderTest::SetUp() {
   o.vsync = false;
   presenter = lanterns::Presenter::Create(o, why);
   if (!presenter) GTEST_SKIP() << "drawing tests skipped: no OpenGL 3.3 context here (" << why << ")";
+  presenter->SetContentFolder(lanterns::test::SourceDir() + "/content");
 }
 
 Picture RenderTest::Draw(engine::World& world) {

@@ -75,6 +75,35 @@ TEST_F(WorldRenderTest, ASpotLightLightsOnlyItsCone) {
   EXPECT_GT(centre, side + 40);
 }
 
+TEST_F(WorldRenderTest, ATexturedLookShowsItsImageAndAnUnusableOneDrawsFlatWithOneWarning) {
+  PointLight({0, 0.5f, 3});
+  auto* wall = h.world().Find("Wall")->GetComponent<engine::Look>();
+  // Sharp steps between vertically neighbouring pixels in the middle: the boards' seams.
+  auto edges = [](const Picture& p) {
+    int n = 0;
+    for (int y = p.height / 3; y < 2 * p.height / 3; ++y)
+      for (int x = p.width / 3; x < 2 * p.width / 3; ++x)
+        if (std::abs(p.At(x, y)[1] - p.At(x, y + 1)[1]) > 20) ++n;
+    return n;
+  };
+  Picture flat = Draw(h.world());
+  EXPECT_EQ(edges(flat), 0);
+  wall->texture = "textures/boards.png";
+  Picture boards = Draw(h.world());
+  EXPECT_GT(edges(boards), 200);
+
+  for (const char* bad : {"textures/none.png", "../content/textures/boards.png"}) {
+    wall->texture = bad;
+    Picture p = Draw(h.world());
+    EXPECT_EQ(p.rgba, flat.rgba) << bad;
+    Draw(h.world());
+    int warnings = 0;
+    for (const auto& line : h.world().log().lines())
+      if (line.text.find(std::string("texture \"") + bad + "\"") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << bad;
+  }
+}
+
 TEST_F(WorldRenderTest, ObjectsWithoutALookShowOnlyInTheDebugView) {
   h.world().Find("Wall")->SetActive(false);
   h.world().Find("Floor")->SetActive(false);

@@ -47,6 +47,7 @@ bool DesktopRun::OpenWindow() {
     return false;
   }
   if (!presenter_->fontError().empty()) err_ << "lanterns: " << presenter_->fontError() << "; text is not drawn\n";
+  presenter_->SetContentFolder(contentDir_);
   windowOpen_ = true;
   input_ = std::make_unique<DesktopInput>(session_.world(1));
   int w = 0, h = 0, dw = 0, dh = 0;
@@ -128,6 +129,7 @@ std::string DesktopRun::Screenshot(int client, const std::string& file) {
     presenter_ = Presenter::Create(hidden, why);
     if (!presenter_)
       return "screenshot: no OpenGL context can be made here (" + why + "); run under xvfb-run to draw offscreen";
+    presenter_->SetContentFolder(contentDir_);
   }
   engine::World& w = session_.world(client);
   // A hidden window has the size asked for; the world keeps its own screen size.

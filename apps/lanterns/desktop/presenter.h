@@ -30,6 +30,9 @@ class Presenter {
   /// Draws `world` into the renderer's framebuffer only (read it back through renderer()).
   void Render(engine::World& world);
 
+  /// Where look textures are read from (the content folder).
+  void SetContentFolder(const std::string& folder) { renderer_.SetTextureFolder(folder); }
+
   /// Waits until the GL driver has finished everything drawn so far.
   void Finish();
 

@@ -86,6 +86,8 @@ uniform vec3 uLightPos[16];
 uniform vec3 uLightDir[16];
 uniform vec3 uLightColor[16];
 uniform vec2 uLightParams[16];
+uniform sampler2D uSurface;
+uniform int uTextured;
 out vec4 oColor;
 void main() {
   // Flat shading: the face normal from the screen-space slope of the surface, turned to the eye.
@@ -110,7 +112,14 @@ void main() {
     if (cosHalf > -1.0) spot = smoothstep(cosHalf, mix(cosHalf, 1.0, 0.3), dot(-l, uLightDir[i]));
     light += uLightColor[i] * (0.2 + 0.8 * max(dot(n, l), 0.0)) * fall * spot;
   }
-  vec3 c = vColor.rgb * light + vEmissive;
+  vec3 albedo = vColor.rgb;
+  if (uTextured != 0) {
+    // The image repeats once a metre, projected along the face's main axis.
+    vec3 an = abs(n);
+    vec2 uv = an.y > 0.7 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy);
+    albedo *= texture(uSurface, uv).rgb;
+  }
+  vec3 c = albedo * light + vEmissive;
   float fog = clamp((length(toEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   oColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_meshes.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/text_layout.h"
+#include "engine/render/gl/texture_cache.h"
 
 namespace engine::gl {
 
@@ -46,7 +49,9 @@ struct GlRenderer::Impl {
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   int fbW = 0, fbH = 0;
   FontAtlas font;
-  std::vector<InstanceData> instances[kMeshCount];
+  /// This frame's instances by mesh and surface texture (0: none): one draw call each.
+  std::map<std::pair<int, unsigned>, std::vector<InstanceData>> batches;
+  TextureCache textures;
   std::vector<UiVertex> uiVerts;
   std::vector<UiBatch> uiBatches;
 
@@ -229,24 +234,37 @@ void GlRenderer::Render(const SceneFrame& scene, const std::vector<DebugLine>& l
       glUniform3fv(glGetUniformLocation(p, "uLightColor"), n, col.data());
       glUniform2fv(glGetUniformLocation(p, "uLightParams"), n, par.data());
     }
-    for (auto& v : m.instances) v.clear();
+    std::vector<unsigned> glTextures;
+    for (const std::string& name : scene.textures) glTextures.push_back(m.textures.Get(name));
+    for (auto& [key, list] : m.batches) list.clear();
     for (const DrawInstance& d : scene.instances) {
       InstanceData id{};
       std::copy(d.model.begin(), d.model.end(), id.model);
       id.color[0] = d.color.r, id.color[1] = d.color.g, id.color[2] = d.color.b, id.color[3] = d.color.a;
       id.emissive[0] = d.emissive.r, id.emissive[1] = d.emissive.g, id.emissive[2] = d.emissive.b;
-      m.instances[static_cast<int>(d.mesh)].push_back(id);
+      unsigned tex = d.texture >= 0 && d.texture < static_cast<int>(glTextures.size())
+                         ? glTextures[static_cast<std::size_t>(d.texture)] : 0u;
+      m.batches[{static_cast<int>(d.mesh), tex}].push_back(id);
     }
-    for (int k = 0; k < kMeshCount; ++k) {
-      if (m.instances[k].empty()) continue;
+    glUniform1i(glGetUniformLocation(p, "uSurface"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    for (auto& [key, list] : m.batches) {
+      if (list.empty()) continue;
+      auto [k, tex] = key;
+      glUniform1i(glGetUniformLocation(p, "uTextured"), tex != 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(m.meshVao[k]);
       glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo[k]);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instances[k].size() * sizeof(InstanceData)),
-                   m.instances[k].data(), GL_STREAM_DRAW);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, m.meshVertices[k], static_cast<GLsizei>(m.instances[k].size()));
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(InstanceData)), list.data(),
+                   GL_STREAM_DRAW);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, m.meshVertices[k], static_cast<GLsizei>(list.size()));
       ++stats_.drawCalls;
-      stats_.instances += static_cast<int>(m.instances[k].size());
+      stats_.instances += static_cast<int>(list.size());
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    // Batches of textures no longer drawn go, so the map stays as small as the frame.
+    std::erase_if(m.batches, [](const auto& b) { return b.second.empty(); });
     if (!lines.empty()) {
       std::vector<LineVertex> lv;
       lv.reserve(lines.size() * 2);
@@ -335,6 +353,10 @@ void GlRenderer::Present(int width, int height) {
 }
 
 void GlRenderer::Finish() const { glFinish(); }
+
+void GlRenderer::SetTextureFolder(const std::string& folder) { impl_->textures.SetFolder(folder); }
+
+std::vector<std::string> GlRenderer::TakeTextureErrors() { return impl_->textures.TakeErrors(); }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {
   const Impl& m = *impl_;

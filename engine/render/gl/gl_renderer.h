@@ -1,8 +1,9 @@
 #pragma once
 // Draws a SceneFrame, the debug lines and a UiFrame with OpenGL 3.3 core into its own
 // framebuffer, which the window shows and screenshots read. Needs a current GL context.
-// Draw calls are batched: one instanced call per unit mesh with every light in the pass,
-// one call for the lines, and UI quads and glyphs in as few calls as clip changes allow.
+// Draw calls are batched: one instanced call per unit mesh and surface texture with every
+// light in the pass, one call for the lines, and UI quads and glyphs in as few calls as clip
+// changes allow.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,11 @@ class GlRenderer {
   std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
   /// Writes the last frame as a PNG file; false with `error` set.
   bool SavePng(const std::string& path, std::string& error) const;
+
+  /// Where look textures are found (the content folder); without one surfaces are flat colours.
+  void SetTextureFolder(const std::string& folder);
+  /// Why textures could not be used since the last call, one line each (each texture once).
+  std::vector<std::string> TakeTextureErrors();
 
   const RenderStats& stats() const { return stats_; }
 

@@ -71,6 +71,23 @@ TEST_F(UiFrameTest, CanvasesDrawBySortingOrderParentsBeforeChildren) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Back"}));
 }
 
+TEST_F(UiFrameTest, ANestedCanvasThatOverridesSortingDrawsAtItsOwnOrder) {
+  GameObject* low = uitest::MakeCanvas(h.world(), "Low", 0);
+  GameObject* high = uitest::MakeCanvas(h.world(), "High", 5);
+  uitest::MakeImage(h.world(), "HighPanel", high, 0, 0, 10, 10);
+  GameObject* popup = uitest::MakeRect(h.world(), "Popup", low, 0, 0, 10, 10);
+  auto* nested = popup->AddComponent<Canvas>();
+  uitest::MakeImage(h.world(), "PopupPanel", popup, 0, 0, 10, 10);
+  uitest::MakeImage(h.world(), "LowPanel", low, 0, 0, 10, 10);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"PopupPanel", "LowPanel", "HighPanel"}))
+      << "without the override a nested canvas draws inside its parent, in hierarchy order";
+  nested->overrideSorting = true;
+  nested->sortingOrder = 9;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"LowPanel", "HighPanel", "PopupPanel"}));
+  nested->sortingOrder = -1;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"PopupPanel", "LowPanel", "HighPanel"}));
+}
+
 TEST_F(UiFrameTest, GroupsFadeAndAFocusedFieldShowsACaret) {
   GameObject* canvas = uitest::MakeCanvas(h.world());
   GameObject* box = uitest::MakeImage(h.world(), "Box", canvas, 0, 0, 100, 40);
@@ -131,6 +148,28 @@ TEST_F(SceneFrameTest, OnlyObjectsWithALookAreDrawnAndACharacterGetsAHead) {
 
   h.world().Find("Main Camera")->SetActive(false);
   EXPECT_FALSE(BuildSceneFrame(h.world(), 100, 100).hasCamera);
+}
+
+TEST_F(SceneFrameTest, AHeldItemWithItsColliderOffKeepsItsShapeAndLooksShareTextures) {
+  GameObject* torch = h.world().CreateObject("TorchHeld");
+  auto* box = torch->AddComponent<BoxCollider>();
+  box->size = {0.08f, 0.5f, 0.08f};
+  torch->AddComponent<Look>()->texture = "textures/boards.png";
+  GameObject* other = h.world().CreateObject("Crate");
+  other->AddComponent<BoxCollider>();
+  other->AddComponent<Look>()->texture = "textures/boards.png";
+  box->set_enabled(false);  // in a hand it collides with nothing
+  SceneFrame f = BuildSceneFrame(h.world(), 100, 100);
+  ASSERT_EQ(f.instances.size(), 2u);
+  EXPECT_FLOAT_EQ(f.instances[0].model[5], 0.5f) << "the torch's own size, not a metre box";
+  EXPECT_FLOAT_EQ(f.instances[0].model[0], 0.08f);
+  EXPECT_EQ(f.textures, std::vector<std::string>{"textures/boards.png"});
+  EXPECT_EQ(f.instances[0].texture, 0);
+  EXPECT_EQ(f.instances[1].texture, 0);
+  torch->AddComponent<SphereCollider>();  // an enabled collider beside it: only that one shows
+  f = BuildSceneFrame(h.world(), 100, 100);
+  ASSERT_EQ(f.instances.size(), 2u);
+  EXPECT_EQ(f.instances[0].mesh, MeshKind::Sphere);
 }
 
 TEST_F(SceneFrameTest, TheLightsThatReachNearestTheCameraAreKept) {
