@@ -105,14 +105,14 @@ struct Walker {
       clipped = true;
     }
     for (Transform* child : go.transform()->children()) Visit(*child->gameObject(), items(), clipped, clip);
-    if (auto* d = go.GetComponent<Dropdown>(); d && d->isActiveAndEnabled() && d->expanded()) AddDropdownList(*d, rect, items(), go);
+    if (auto* d = go.GetComponent<Dropdown>(); d && d->isActiveAndEnabled() && d->expanded()) AddDropdownList(*d, items(), go);
   }
 
   /// An open drop-down's options hang below it, the chosen one highlighted.
-  void AddDropdownList(const Dropdown& d, Rect rect, std::vector<UiDrawItem>& out, const GameObject& go) {
-    float rowHeight = std::max(rect.height, 1.f);
+  void AddDropdownList(const Dropdown& d, std::vector<UiDrawItem>& out, const GameObject& go) {
     for (std::size_t i = 0; i < d.options.size(); ++i) {
-      Rect row{rect.x, rect.y - rowHeight * static_cast<float>(i + 1), rect.width, rowHeight};
+      Rect row = d.OptionRect(static_cast<int>(i));
+      float rowHeight = row.height;
       bool chosen = static_cast<int>(i) == d.value();
       UiDrawItem bg;
       bg.rect = row;

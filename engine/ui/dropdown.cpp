@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/rect_transform.h"
+
 namespace engine {
 
 int Dropdown::Clamp(int v) const {
@@ -26,6 +28,19 @@ void Dropdown::set_value(int v) {
 void Dropdown::Choose(int index) {
   Hide();
   if (IsInteractable()) set_value(index);
+}
+
+Rect Dropdown::OptionRect(int index) const {
+  Rect own = RectTransform::RectOf(*gameObject());
+  float row = std::max(own.height, 1.f);
+  return {own.x, own.y - row * static_cast<float>(index + 1), own.width, row};
+}
+
+int Dropdown::OptionAt(Vector2 p) const {
+  if (!expanded_) return -1;
+  for (int i = 0; i < static_cast<int>(options.size()); ++i)
+    if (OptionRect(i).Contains(p)) return i;
+  return -1;
 }
 
 void Dropdown::OnPointerClick(PointerEventData& e) {

@@ -27,6 +27,10 @@ class Dropdown : public Selectable {
   void Hide() { expanded_ = false; }
   /// What picking an entry in the open list does.
   void Choose(int index);
+  /// Where the open list shows entry `index`: rows as tall as the drop-down, hanging below it.
+  Rect OptionRect(int index) const;
+  /// The entry of the open list under screen point `p`, or -1 (also when the list is shut).
+  int OptionAt(Vector2 p) const;
 
   unsigned handledPointerEvents() const override { return Selectable::handledPointerEvents() | kPointerClick; }
   void OnPointerClick(PointerEventData& e) override;

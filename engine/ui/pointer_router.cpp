@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/pointer_capture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/touch_field.h"
 #include "engine/ui/ui_selection.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 // Engine components that never react to pointers, so they do not stop an event on its way up.
 bool IsPassiveEngineType(const Component& c) {
-  static constexpr std::array<std::string_view, 19> kPassive = {
+  static constexpr std::array<std::string_view, 21> kPassive = {
       "Animator", "Animation", "AudioSource", "AudioListener", "ParticleSystem", "Light", "PostProcessVolume",
       "Rig", "TwoBoneIKConstraint", "RigBuilder", "VirtualCamera", "TargetGroup", "Outline", "BrushSplash",
-      "Camera", "BoxCollider", "SphereCollider", "CapsuleCollider", "Rigidbody"};
+      "Camera", "BoxCollider", "SphereCollider", "CapsuleCollider", "Rigidbody", "Look", "RenderSettings"};
   if (dynamic_cast<const Transform*>(&c)) return true;
   const TypeInfo* t = c.typeInfo();
   return t && std::find(kPassive.begin(), kPassive.end(), t->name) != kPassive.end();
@@ -130,7 +131,25 @@ void PointerRouter::Send(GameObject* go, unsigned event, PointerEventData& data)
   }
 }
 
+bool PointerRouter::PressList(int id, Vector2 pos) {
+  for (Dropdown* d : world_.FindObjectsOfType<Dropdown>()) {
+    if (!d->isActiveAndEnabled() || !Canvas::Visible(*d->gameObject())) continue;
+    int row = d->OptionAt(pos);
+    if (row < 0) continue;
+    Pointer p;
+    p.position = p.pressPosition = pos;
+    p.onUi = true;
+    p.list = d;
+    p.option = row;
+    pointers_[id] = p;
+    return true;
+  }
+  return false;
+}
+
 void PointerRouter::Press(int id, Vector2 pos) {
+  // Before the selection moves: leaving the drop-down would shut its list.
+  if (PressList(id, pos)) return;
   Pointer p;
   p.position = p.pressPosition = pos;
   GameObject* hit = Raycast(pos);
@@ -182,6 +201,11 @@ void PointerRouter::Release(int id, Vector2 pos, bool canceled) {
   Pointer p = pointers_.at(id);
   pointers_.erase(id);
   p.position = pos;
+  if (p.option >= 0) {
+    auto* d = dynamic_cast<Dropdown*>(p.list.get());
+    if (d && !canceled && d->OptionAt(pos) == p.option) d->Choose(p.option);
+    return;
+  }
   GameObject* current = Raycast(pos);
   GameObject* press = p.press.get();
   PointerEventData d = MakeData(id, p, {}, current);

@@ -10,7 +10,8 @@
 // pointer callback, so it takes presses and clicks when it sits on the object that was hit
 // itself, and drags only when no object above takes them; game components on parents never
 // take an event that bubbles up. A drag of something other than what was pressed lets go of
-// the press (pointer up, no click), so a button inside a scroll view scrolls it.
+// the press (pointer up, no click), so a button inside a scroll view scrolls it. An open
+// drop-down's list is above everything: a press on a row picks it when released on that row.
 #include <map>
 #include <vector>
 
@@ -50,6 +51,9 @@ class PointerRouter : public WorldSystem {
     Vector2 position, pressPosition;
     Handle<GameObject> press, rawPress, drag, pressRaycast;
     bool dragging = false, eligibleForClick = false, useThreshold = true, seen = false, onUi = false;
+    /// A press on a row of an open drop-down's list: the drop-down and the row.
+    Handle<UiBehaviour> list;
+    int option = -1;
   };
   struct Target {
     Handle<UiBehaviour> element;
@@ -59,6 +63,8 @@ class PointerRouter : public WorldSystem {
   };
   void CollectTargets();
   void Press(int id, Vector2 pos);
+  /// A press on an open drop-down's list; false when no list is under `pos`.
+  bool PressList(int id, Vector2 pos);
   void Move(int id, Vector2 pos);
   void Release(int id, Vector2 pos, bool canceled);
   PointerEventData MakeData(int id, const Pointer& p, Vector2 delta, GameObject* current) const;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/dropdown.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/touch_field.h"
@@ -150,6 +151,46 @@ TEST_F(ControlsTest, RowAndGridLayoutsPlaceChildrenByAlignmentAndCells) {
     l->Rebuild();
     for (std::size_t i = 0; i < kids.size(); ++i) EXPECT_EQ(kids[i]->screenRect(), c.expected[i]) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ADropDownsOpenListPicksTheRowReleasedOnAndShutsOnAPressElsewhere) {
+  // 200 × 40 at (300, 400): its rows hang below, 40 high each (360..400, 320..360, 280..320).
+  auto* dd = uitest::MakeImage(w, "Quality", canvas, 300, 400, 200, 40)->AddComponent<Dropdown>();
+  dd->options = {"Low", "Medium", "High"};
+  std::vector<int> changes;
+  dd->onValueChanged.AddListener([&](int v) { changes.push_back(v); });
+  auto tap = [&](Vector2 p) {
+    w.input().TouchDown(2, p);
+    h.Step();
+    w.input().TouchUp(2);
+    h.Step();
+  };
+  h.Step();
+  tap({400, 420});
+  ASSERT_TRUE(dd->expanded());
+  tap({400, 340});  // the second row
+  EXPECT_EQ(dd->value(), 1);
+  EXPECT_FALSE(dd->expanded());
+  EXPECT_EQ(changes, std::vector<int>{1});
+
+  tap({400, 420});
+  w.input().TouchDown(2, {400, 300});  // pressed on the third row, released on the first
+  h.Step();
+  w.input().TouchMove(2, {400, 370});
+  h.Step();
+  w.input().TouchUp(2);
+  h.Step();
+  EXPECT_EQ(dd->value(), 1) << "a row is chosen only where the press began and ended";
+  ASSERT_TRUE(dd->expanded()) << "and the list stays open for another try";
+  tap({50, 650});  // far from the list
+  EXPECT_FALSE(dd->expanded());
+  tap({400, 280 + 20});  // where the shut list's last row was
+  EXPECT_EQ(dd->value(), 1);
+  EXPECT_EQ(changes, std::vector<int>{1});
 }
 
 }  // namespace
