@@ -42,7 +42,7 @@ TEST_F(ServicesInScenes, TheMenuShowsTheBannerAndTheFirstLevelEntryTakesItAwayWi
   EXPECT_EQ(network().bannerState(), ads::BannerState::Shown);
   EXPECT_EQ(network().bannerPosition(), ads::BannerPosition::Top);
 
-  ASSERT_EQ(Run("scene Lobby\nseconds 2"), 0);
+  ASSERT_EQ(Run("scene Menu\nseconds 2"), 0);
   EXPECT_EQ(w().FindObjectsOfType<game::MobileAds>().size(), 1u) << "the start scene's ad component survives alone";
   EXPECT_EQ(network().bannerState(), ads::BannerState::Shown);
 
