@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/clip_data.h"
+#include "engine/audio/voice_streams.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ void SoundMixer::Mix(float* out, int frames) {
       v.position += step;
     }
   }
+  if (voiceStreams_) voiceStreams_->MixInto(out, frames, master_);
   // A soft limit keeps many loud voices from clipping harshly.
   for (int i = 0; i < frames * 2; ++i) out[i] = std::tanh(out[i]);
 }

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class VoiceStreams;
+
 class SoundMixer {
  public:
   /// The most voices heard at once; a play beyond them replaces the oldest voice.
@@ -18,6 +20,9 @@ class SoundMixer {
   /// Fills `frames` stereo frames (2 x frames floats). Audio thread only.
   void Mix(float* out, int frames);
   SoundQueue& queue() { return queue_; }
+  /// Players' voices mixed in after the clips, under the same master volume (they must outlive
+  /// the mixer's use; set before the audio thread starts).
+  void AttachVoices(VoiceStreams* voices) { voiceStreams_ = voices; }
   /// Voices playing after the last Mix (for tests).
   int activeVoices() const;
 
@@ -38,6 +43,7 @@ class SoundMixer {
   std::array<Voice, kMaxVoices> voices_{};
   std::uint64_t plays_ = 0;
   SoundQueue queue_;
+  VoiceStreams* voiceStreams_ = nullptr;
 };
 
 }  // namespace engine

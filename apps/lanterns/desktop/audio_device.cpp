@@ -24,7 +24,9 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  d->voices_ = std::make_unique<engine::VoiceStreams>(got.freq);
   d->mixer_ = std::make_unique<engine::SoundMixer>(got.freq);
+  d->mixer_->AttachVoices(d->voices_.get());
   SDL_PauseAudioDevice(d->device_, 0);
   return d;
 }

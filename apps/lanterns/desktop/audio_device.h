@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/sound_mixer.h"
+#include "engine/audio/voice_streams.h"
 
 namespace lanterns {
 
@@ -14,11 +15,14 @@ class AudioDevice {
   static std::unique_ptr<AudioDevice> Open(std::string& error);
   ~AudioDevice();
   engine::SoundMixer& mixer() { return *mixer_; }
+  /// The players' voices the mixer plays beside the clips.
+  engine::VoiceStreams& voices() { return *voices_; }
 
  private:
   AudioDevice() = default;
   static void Callback(void* self, unsigned char* stream, int bytes);
   unsigned device_ = 0;
+  std::unique_ptr<engine::VoiceStreams> voices_;  // before mixer_: the mixer reads it
   std::unique_ptr<engine::SoundMixer> mixer_;
 };
 

@@ -7,10 +7,12 @@
 
 #include "apps/lanterns/desktop/audio_device.h"
 #include "apps/lanterns/desktop/desktop_input.h"
+#include "apps/lanterns/desktop/desktop_voice.h"
 #include "apps/lanterns/desktop/presenter.h"
 #include "apps/lanterns/lib/session.h"
 #include "engine/audio/sound_bridge.h"
 #include "engine/core/world.h"
+#include "platform/voice/voice_devices.h"
 
 namespace lanterns {
 
@@ -26,6 +28,9 @@ DesktopRun::DesktopRun(Session& session, engine::gl::WindowOptions window, std::
 
 DesktopRun::~DesktopRun() {
   if (sound_) sound_->StopAll();
+  // The world outlives the window: it must not keep devices that go with it.
+  auto& devices = platform::voice::VoiceDevices::Of(session_.world(1));
+  if (audio_ || mic_) devices = {};
 }
 
 void DesktopRun::OpenSound() {
@@ -36,6 +41,11 @@ void DesktopRun::OpenSound() {
     return;
   }
   sound_ = std::make_unique<engine::SoundBridge>(session_.world(1), audio_->mixer().queue(), contentDir_);
+  auto& devices = platform::voice::VoiceDevices::Of(session_.world(1));
+  devices.playback = std::make_shared<MixerVoiceSink>(audio_->voices());
+  mic_ = SdlMicrophone::Open(why);
+  if (mic_) devices.capture = mic_;
+  else err_ << "lanterns: no microphone (" << why << "); others' voices are heard, yours is not sent\n";
 }
 
 bool DesktopRun::OpenWindow() {

@@ -17,6 +17,7 @@ class Interpreter;
 class Presenter;
 class DesktopInput;
 class AudioDevice;
+class SdlMicrophone;
 
 class DesktopRun {
  public:
@@ -49,6 +50,7 @@ class DesktopRun {
   std::string contentDir_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<engine::SoundBridge> sound_;  // after audio_: it feeds the device's mixer
+  std::shared_ptr<SdlMicrophone> mic_;
   bool windowOpen_ = false;
   bool closed_ = false;
 };
