@@ -1,0 +1,22 @@
+#pragma once
+// What a weapon does to the monster it hit: the damage word to the monster's agent (every
+// client applies it, this one at once), a dead rat sinking out of the way, the slime's death.
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+namespace npc {
+class MonsterAgent;
+}
+
+namespace game {
+
+/// The agent of the monster `obj` belongs to (on it or above it); null for anything else.
+npc::MonsterAgent* MonsterOf(engine::GameObject& obj);
+/// Sends the weapon word to `obj`'s monster; a rat left at 0 health sinks 0.3 m.
+void HitMonster(engine::GameObject& obj, const std::string& word);
+/// The slime's death effect on every client (nothing for other monsters).
+void KillSlime(engine::GameObject& obj);
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// The base of per-frame weapon-view components: a start hook before the first frame and an
+// update hook every frame. GoldFox is the one in the game; both its hooks do nothing.
+#include "engine/core/component.h"
+#include "engine/core/reflection.h"
+
+namespace game {
+
+class Weaponcamera : public engine::Component {
+ public:
+  /// Runs once before the first frame.
+  virtual void WeaponStart() = 0;
+  /// Runs every frame.
+  virtual void WeaponUpdate() = 0;
+
+  void Start() override { WeaponStart(); }
+  void Update() override { WeaponUpdate(); }
+};
+
+class GoldFox : public Weaponcamera {
+ public:
+  void WeaponStart() override {}
+  void WeaponUpdate() override {}
+  static void Register(engine::TypeBuilder<GoldFox>&) {}
+};
+
+}  // namespace game
