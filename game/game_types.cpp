@@ -16,6 +16,7 @@
 #include "game/player/register_player.h"
 #include "game/rooms/register_rooms.h"
 #include "game/services/register_services.h"
+#include "game/weapons/register_weapons.h"
 #include "net/net_types.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     RegisterCommonTypes(r);
     RegisterPlayerTypes(r);
     RegisterItemTypes(r);
+    RegisterWeaponTypes(r);
     RegisterMonsterTypes(r);
     RegisterLevelTypes(r);
     RegisterDeathTypes(r);
