@@ -95,6 +95,9 @@ class Inventory : public engine::Component, public InventoryAccess {
   void EquipSlot();
   /// Puts the held item away, writing its seconds or rounds back into its slot.
   void UnequipSlot() override;
+  /// Store slot `slotIndex` was refuelled to `seconds` by a pickup: a lamp held from it burns on
+  /// from there (its old seconds would otherwise be written back when it is put away).
+  void LampRefuelled(int slotIndex, int seconds);
   /// The held item is used up: its slot is emptied and the hand released.
   void DestroyEquipedItem();
   HeldItemAccess* GetEquipedItem() override;

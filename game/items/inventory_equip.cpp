@@ -14,6 +14,7 @@
 #include "game/items/item_slot.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
+#include "platform/npc/monster_agent.h"
 
 namespace game {
 
@@ -135,7 +136,10 @@ void Inventory::ReleaseHand() {
   }
   SetShown(_useButtonGameUI, false);
   // Putting the item away lets the ghost recover, whatever was held.
-  if (engine::GameObject* ghost = world().FindWithTag("Ghost"))
+  engine::GameObject* ghost = world().FindWithTag("Ghost");
+  if (auto* agent = ghost ? ghost->GetComponent<npc::MonsterAgent>() : nullptr)
+    agent->CurrentHealth = npc::MonsterAgent::kFullHealth;
+  else if (ghost)
     for (engine::Component* c : ghost->GetComponents<engine::Component>())
       if (auto* health = dynamic_cast<HealthAccess*>(c)) {
         health->SetCurrentHealth(kRestoredGhostHealth);
@@ -149,6 +153,12 @@ void Inventory::UnequipSlot() {
   ShowHeldDisplays(false, false);
   SavePlayerInventory();
   ReleaseHand();
+}
+
+void Inventory::LampRefuelled(int slotIndex, int seconds) {
+  if (slotIndex < 0 || static_cast<std::size_t>(slotIndex) >= _slots.size()) return;
+  if (EquipedSlot.get() != _slots[static_cast<std::size_t>(slotIndex)].get()) return;
+  if (auto* lamp = dynamic_cast<HeldLamp*>(HeldItem())) lamp->SetTimeLeft(seconds);
 }
 
 void Inventory::DestroyEquipedItem() {

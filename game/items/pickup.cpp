@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "game/items/character_items.h"
+#include "game/items/inventory.h"
 #include "game/items/item.h"
 #include "game/items/item_names.h"
 #include "game/items/item_scriptable.h"
@@ -88,6 +89,10 @@ bool CharacterItems::TakeItem(Item& item) {
     }
     case Pickup::Refuel:
       SetLampTime(*plan.slot, d);
+      if (Inventory* panel = _panel.get()) {
+        auto at = std::find_if(_items.begin(), _items.end(), [&](const auto& h) { return h.get() == plan.slot; });
+        panel->LampRefuelled(static_cast<int>(at - _items.begin()), plan.slot->TimeLeft);
+      }
       break;
     case Pickup::Stack:
       plan.slot->Amount = SaturatingAdd(plan.slot->Amount, item.Amount);
