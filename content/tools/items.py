@@ -2,6 +2,7 @@
 the character's store and hand rig, the school level's inventory panel, item spawners and
 their spots, and the menu's inventory panel."""
 from contentkit import binding, canvas, children_of, comp, obj, rect, ref
+import weapons
 
 SLOTS = 12          # store, level panel and menu panel alike
 QUICK_SLOTS = 3
@@ -100,13 +101,21 @@ def world_item(name, amount, size):
 
 
 def held_item(name, amount, size):
-    """The object in a holder's hand; it never lies in the world, so it is never collectable."""
-    return obj(name + "Held", components=[
+    """The object in a holder's hand; it never lies in the world, so it is never collectable.
+    Lamps and weapons take their behaviour, volumes and effects from weapons.py."""
+    if not weapons.is_held_behaviour(name):
+        return obj(name + "Held", components=[
+            comp("NetworkView"),
+            item_component(name, amount, False),
+            comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
+            look(name),
+        ], children=[obj("Model")])
+    return obj(name + "Held", layer=weapons.IGNORE_RAYCAST, components=[
         comp("NetworkView"),
-        item_component(name, amount, False),
+        weapons.held_component(name, item_fields(name, amount, False)),
         comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
         look(name),
-    ], children=[obj("Model")])
+    ] + weapons.held_extras(name), children=[obj("Model")] + weapons.held_children(name))
 
 
 # ---------------------------------------------------------------------------------------------
