@@ -8,7 +8,8 @@ LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item"}
 # The school level is in parts: its layout (written by hand) and what each subsystem puts in it.
 SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes/school/player.json",
                 "scenes/school/items.json", "scenes/school/monsters.json", "scenes/school/chat.json",
-                "scenes/school/death.json", "scenes/school/services.json"]
+                "scenes/school/death.json", "scenes/school/services.json",
+                "scenes/school/weapons.json"]
 # The menu: its panels and language window, the inventory panel, the meta-game's screens, the
 # region, nickname and solo buttons, and the banner.
 MENU_PARTS = ["scenes/menu.json", "scenes/menu/items.json", "scenes/menu/meta.json", "scenes/menu/lobby.json",

@@ -25,8 +25,9 @@ import monsters  # noqa: E402
 import player  # noqa: E402
 import rooms  # noqa: E402
 import services  # noqa: E402
+import weapons  # noqa: E402
 
-MODULES = [frontend, player, rooms, services, items, monsters, meta, lobby, death]
+MODULES = [frontend, player, rooms, services, items, monsters, meta, lobby, death, weapons]
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 
