@@ -5,6 +5,7 @@ import death
 import items
 import lobby
 import monsters
+import weapons
 
 SKINS = 5
 ENEMY_MASK = 1 << 10
@@ -39,7 +40,8 @@ def character_base():
         comp("Rigidbody", {"mass": 1, "useGravity": True, "constraints": FREEZE_ROTATION}),
         comp("CapsuleCollider", {"center": [0, 0.9, 0], "height": 1.8, "radius": 0.35}),
         comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
-        comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)]}),
+        comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)] +
+                            [{"rig": ref("HandRig"), "active": True}]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
     ] + items.character_components() + monsters.character_components() + lobby.character_components()
       + death.character_components(), children=[
@@ -52,7 +54,7 @@ def character_base():
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
         obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})] + lobby.name_label_components()),
     ] + items.character_children() + monsters.character_children() + lobby.character_children()
-      + death.character_children())
+      + death.character_children() + weapons.character_children())
 
 
 def character_variant(skin):
