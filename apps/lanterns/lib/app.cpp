@@ -193,6 +193,8 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
       return kExitScriptError;
     }
     so.bundleUrl = bundleServer->url();
+    // A download takes wall time: frames keep to the clock, so it arrives when it would in play.
+    so.realTime = true;
     out << "bundle server: " << so.bundleUrl << "\n";
   }
   Session session(so, content, out, err);
