@@ -54,6 +54,7 @@ std::unique_ptr<lanterns::Presenter>& ThePresenter() {
     std::string why;
     auto made = lanterns::Presenter::Create(o, why);
     if (!made) std::cerr << "render_bench: " << why << "\n";
+    else made->SetContentFolder(LANTERNS_CONTENT);  // the level's textures, as in play
     return made;
   }();
   return p;
