@@ -3,7 +3,11 @@
 // restart of its world, in the level and in the menu's panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/prefs/sqlite_preferences.h"
+#include "engine/render/look.h"
+#include "engine/render/scene_frame.h"
 #include "game/common/local_player.h"
 #include "game/items/character_items.h"
 #include "game/items/hand_rig.h"
@@ -70,6 +74,16 @@ TEST(SchoolItems, ATorchTakenByOneClientHangsInItsHandOnTheOtherAndOutlivesARest
     engine::Transform* copy = r.rc(0).FindView(heldView)->transform();
     EXPECT_EQ(copy->parent(), onHost.hand());
     EXPECT_LT((copy->position() - onHost.hand()->position()).magnitude(), 0.1f);
+    // And draws it there: a shape in the torch's own colour and size, at the hand.
+    const engine::Look* look = copy->gameObject()->GetComponent<engine::Look>();
+    ASSERT_NE(look, nullptr);
+    engine::SceneFrame frame = engine::BuildSceneFrame(r.w(0), 1280, 720);
+    auto drawn = std::find_if(frame.instances.begin(), frame.instances.end(), [&](const engine::DrawInstance& d) {
+      engine::Vector3 at{d.model[12], d.model[13], d.model[14]};
+      return d.color == look->color && (at - onHost.hand()->position()).magnitude() < 0.5f;
+    });
+    ASSERT_NE(drawn, frame.instances.end());
+    EXPECT_LT(engine::Vector3(drawn->model[4], drawn->model[5], drawn->model[6]).magnitude(), 0.6f) << "hand-sized";
     r.w(1).prefs().Save();
   }
   // Client 1 starts again with the same profile: the menu's panel and the level's store agree.
