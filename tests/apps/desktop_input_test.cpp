@@ -123,6 +123,10 @@ TEST_F(DesktopUi, AnOpenAdTakesEveryPressAndItsCloseButtonEndsIt) {
 
   Click(200, 360 - 140);  // the button under the card
   EXPECT_EQ(clicks, 0);
+  in.Handle(KeyEvent(true, SDLK_ESCAPE));  // nor do keys reach the paused game
+  h.Step();
+  EXPECT_FALSE(h.world().input().GetKey(engine::KeyCode::Escape));
+  in.Handle(KeyEvent(false, SDLK_ESCAPE));
   EXPECT_EQ(ads.openAd(), platform::ads::OpenAd::Interstitial) << "a press off the close button keeps the ad";
   engine::Vector2 close = lanterns::AdCloseButtonRect(640, 360).center();
   Click(static_cast<int>(close.x), 360 - static_cast<int>(close.y));

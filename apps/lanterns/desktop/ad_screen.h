@@ -1,7 +1,7 @@
 #pragma once
 // What the simulated ad network shows on a desktop screen: the banner as a strip along the top
 // of the screen, and a full-screen card while an interstitial or a rewarded video plays, with a
-// close button. While the card is up it takes every press: the game under it is paused.
+// close button. While the card is up it takes every press and key: the game under it is paused.
 #include "engine/math/vector.h"
 #include "engine/render/ui_frame.h"
 #include "engine/ui/rect.h"

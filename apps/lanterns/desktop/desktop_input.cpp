@@ -128,6 +128,7 @@ bool DesktopInput::Handle(const SDL_Event& e) {
       break;
     }
     case SDL_KEYDOWN:
+      if (AdCardOpen(world_)) break;  // the paused game under a full-screen ad takes no keys
       if (!e.key.repeat) Key(e.key, true);
       else if (e.key.keysym.sym == SDLK_BACKSPACE) Backspace();
       if (e.key.keysym.sym == SDLK_ESCAPE && capture_) {
