@@ -12,7 +12,8 @@ constexpr float kDeadRatSinks = 0.3f;
 }
 
 npc::MonsterAgent* MonsterOf(engine::GameObject& obj) {
-  return obj.GetComponentInParent<npc::MonsterAgent>();
+  npc::MonsterAgent* agent = obj.GetComponentInParent<npc::MonsterAgent>();
+  return agent && !agent->dead() ? agent : nullptr;
 }
 
 void HitMonster(engine::GameObject& obj, const std::string& word) {

@@ -12,7 +12,8 @@ class MonsterAgent;
 
 namespace game {
 
-/// The agent of the monster `obj` belongs to (on it or above it); null for anything else.
+/// The agent of the living monster `obj` belongs to (on it or above it); null for anything else,
+/// and for a body that is only waiting to be removed (no round or stab is spent on it).
 npc::MonsterAgent* MonsterOf(engine::GameObject& obj);
 /// Sends the weapon word to `obj`'s monster; a rat left at 0 health sinks 0.3 m.
 void HitMonster(engine::GameObject& obj, const std::string& word);

@@ -132,7 +132,8 @@ engine::Coroutine Weapon::Throw() {
     // Puts this object away: it goes at the end of the frame, and with it this sequence.
     inventory->UnequipSlot();
   }
-  if (engine::GameObject* t = _target.get()) {
+  // A slime that died meanwhile is left alone; the battery is spent all the same.
+  if (engine::GameObject* t = _target.get(); t && MonsterOf(*t)) {
     HitMonster(*t, "battery");
     KillSlime(*t);
   }

@@ -102,6 +102,10 @@ TEST_F(Weapons, APistolShotThatKillsARatSinksIt) {
   gun->UseItem(rat->transform());
   EXPECT_EQ(Health(rat)->CurrentHealth, 0);
   EXPECT_NEAR(rat->transform()->position().y, y - 0.3f, 1e-4f);
+  // The body is no target: no round spent, no second sinking.
+  gun->UseItem(rat->transform());
+  EXPECT_EQ(gun->Ammo, 3);
+  EXPECT_NEAR(rat->transform()->position().y, y - 0.3f, 1e-4f);
 }
 
 TEST_F(Weapons, AStabLandsAfterOnePointOneSecondsAndTheKnifeIsReadyOnePointOneLater) {
