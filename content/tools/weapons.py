@@ -37,7 +37,7 @@ def held_component(name, item_fields):
     fields = dict(item_fields)
     if name in LAMPS:
         lamp = LAMPS[name]
-        fields.update({"TimeLeft": 0, "LightObject": {"ref": "Light"}, "Anim": {"ref": "."}})
+        fields.update({"TimeLeft": 0, "LightObject": {"ref": name + "Light"}, "Anim": {"ref": "."}})
         if lamp["flame"]:
             fields.update({"Fire": {"ref": "Flame"}, "Smoke": {"ref": "Smoke"}})
         return comp("ItemLight", fields)
@@ -72,7 +72,7 @@ def held_children(name):
         if lamp["flame"]:
             out += [obj("Flame", pos=lamp["at"], components=[comp("ParticleSystem", {"duration": 1, "loop": True})]),
                     obj("Smoke", pos=lamp["at"], components=[comp("ParticleSystem", {"duration": 2, "loop": True})])]
-        out.append(obj("Light", pos=lamp["at"], active=False, components=[comp("Light", light)]))
+        out.append(obj(name + "Light", pos=lamp["at"], active=False, components=[comp("Light", light)]))
         out.append(obj("BurnReach", layer=IGNORE_RAYCAST, pos=lamp["at"], components=[
             comp("SphereCollider", {"radius": lamp["burn"], "isTrigger": True}), comp("WeeperKill")]))
         return out
