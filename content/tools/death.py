@@ -120,11 +120,12 @@ def pause_menu():
 
 
 def ducts():
-    """A crawl duct along the west end of the corridor's north wall, and a hole in the upper
-    floor of the east room that drops a player into the room below."""
+    """Two crawl ducts along the corridor's north wall and a hole in the upper floor of the east
+    room that drops a player into the room below. The vent checkers have a body of their own, so
+    every character's copy meets them and the checker itself tells the local player apart."""
     return [
-        trigger_box("VentChecker1", (10, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")]),
-        trigger_box("VentChecker2", (40, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")]),
+        trigger_box("VentChecker1", (10, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")], body=True),
+        trigger_box("VentChecker2", (40, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")], body=True),
         trigger_box("DropZoneUpperEast", (56, UPPER_Y, 10), (1.6, 2.4, 1.6), [comp("DropVentOnRoof")], body=True),
     ]
 

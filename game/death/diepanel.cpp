@@ -146,6 +146,7 @@ void diepanel::PlayerDieText() {
   ShowNotice(true);
   if (const std::string* caption = DeathCaption(language)) WriteNotice(*caption, true);
   if (IsMine()) {
+    if (!missionComplite) missionComplite = FindMissionComponent(player.get());
     if (missionComplite) missionComplite->set_enabled(false);
     i = prefs::ChosenSkin1.Get(world().prefs());
     if (player && i >= 0 && i < static_cast<int>(AllCharacters.size()) && !AllCharacters[i].name.empty()) {
