@@ -1,5 +1,7 @@
 // Objects, remote calls and state streams: checked against the sender's rights, relayed to
 // the room, and cached for joiners where they must be replayed.
+#include <algorithm>
+
 #include "server/room_server_impl.h"
 
 namespace server {
@@ -93,6 +95,7 @@ void RoomServer::Impl::OnRpc(Client& c, proto::Rpc& m) {
     Offence(c, proto::KickReason::Protocol, "call \"" + m.method + "\" the sender may not make");
     return;
   }
+  if (!RoomChatAllowed(c, m)) return;
   m.sender = c.actor;
   const auto& bytes = Encoded(m);
   if (bytes.size() > opt.maxRelayedBytes) {
@@ -120,6 +123,28 @@ void RoomServer::Impl::OnRpc(Client& c, proto::Rpc& m) {
     default:
       SendBytesTo(*r, proto::Channel::Reliable, bytes, c.actor);
   }
+}
+
+bool RoomServer::Impl::RoomChatAllowed(Client& c, const proto::Rpc& m) {
+  if (std::find(opt.roomChatCalls.begin(), opt.roomChatCalls.end(), m.method) == opt.roomChatCalls.end()) return true;
+  std::size_t limit = opt.maxChatTextBytes + opt.maxNickBytes + 2;  // "nickname: " and the line
+  for (const engine::Value& v : m.args)
+    if (auto* s = std::get_if<std::string>(&v); s && s->size() > limit) {
+      ++stats.refused;
+      Refuse(c, proto::OpOf<proto::Rpc>(), proto::kInvalidArgument,
+             "chat line longer than " + std::to_string(limit) + " bytes");
+      return false;
+    }
+  if (c.roomChatTokens < 0) c.roomChatTokens = opt.roomChatBurst;
+  else c.roomChatTokens = std::min(opt.roomChatBurst, c.roomChatTokens + (now - c.roomChatTokensAt) * opt.roomChatRatePerSecond);
+  c.roomChatTokensAt = now;
+  if (c.roomChatTokens < 1) {
+    ++stats.refused;
+    Refuse(c, proto::OpOf<proto::Rpc>(), proto::kRateLimited, "chatting too fast");
+    return false;
+  }
+  c.roomChatTokens -= 1;
+  return true;
 }
 
 void RoomServer::Impl::OnStream(Client& c, proto::Stream& m) {

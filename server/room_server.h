@@ -79,6 +79,13 @@ struct ServerOptions {
   std::size_t maxChatTextBytes = 500;
   double chatRatePerSecond = 2;  // publishes per connection, on average and in a burst
   double chatBurst = 8;
+  /// Remote calls that carry a player's chat line to the room (the in-room chat): each
+  /// connection may send them at roomChatRatePerSecond on average and roomChatBurst at once,
+  /// each line at most maxChatTextBytes plus a nickname; the rest is refused, so one player's
+  /// flood never pushes the others' lines away.
+  std::vector<std::string> roomChatCalls = {"RPC_AddNewMessage"};
+  double roomChatRatePerSecond = 2;
+  double roomChatBurst = 8;
 
   /// Where the server's log lines go (room created/closed, refusals, kicks).
   std::function<void(const std::string&)> log;

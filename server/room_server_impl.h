@@ -62,6 +62,8 @@ struct RoomServer::Impl {
   void OnInstantiate(Client& c, proto::Instantiate& m);
   void OnDestroy(Client& c, proto::Destroy& m);
   void OnRpc(Client& c, proto::Rpc& m);
+  /// A chat line to the room within its length cap and the sender's chat rate (else refused).
+  bool RoomChatAllowed(Client& c, const proto::Rpc& m);
   void OnStream(Client& c, proto::Stream& m);
   void OnChat(Client& c, proto::Message& m);
   void Unsubscribe(ClientId id, const std::string& channel);

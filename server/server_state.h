@@ -40,6 +40,7 @@ struct Client {
   double offences = 0, offencesAt = 0;
   double tokens = 0, tokensAt = 0;
   double chatTokens = 0, chatTokensAt = 0;
+  double roomChatTokens = -1, roomChatTokensAt = 0;  // -1: a full bucket at the first line
   std::set<std::string> channels;
   // Outgoing packets per channel; the last one of each is the one being filled.
   std::vector<std::vector<std::uint8_t>> out[2];
