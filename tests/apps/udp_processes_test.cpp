@@ -117,8 +117,10 @@ TEST(UdpProcesses, QuickPlayOverTheRealServerAndAChatLineEachWay) {
   ASSERT_NE(port, 0) << server.out;
   std::string address = "127.0.0.1:" + std::to_string(port);
 
-  std::ofstream(dir / "anna.txt") << Script("Anna", 4, "hello from Anna", 3);
-  std::ofstream(dir / "boris.txt") << Script("Boris", 3, "  hello from Boris ", 4);
+  // Boris talks first and leaves first; Anna talks while he is surely in, and stays until his
+  // line must have reached her (slack for a slow machine; a line is shown for ten seconds).
+  std::ofstream(dir / "anna.txt") << Script("Anna", 6, "hello from Anna", 6);
+  std::ofstream(dir / "boris.txt") << Script("Boris", 3, "  hello from Boris ", 5);
   auto run = [&](const std::string& who) {
     return std::vector<std::string>{client, "--headless", "--server", address, "--seed", "5",
                                     "--profile", (dir / (who + "_profile")).string(),
@@ -138,7 +140,7 @@ TEST(UdpProcesses, QuickPlayOverTheRealServerAndAChatLineEachWay) {
   nlohmann::json a = FirstDump(anna.out), b = FirstDump(boris.out);
   ASSERT_TRUE(a.is_object() && b.is_object()) << anna.out << boris.out;
   EXPECT_EQ(a["room"]["name"], b["room"]["name"]);
-  EXPECT_EQ(a["room"]["players"], 2);
+  EXPECT_EQ(b["room"]["players"], 2);
   EXPECT_EQ(b["scene"]["index"], 2);
   std::string annaSaw = ChatShown(a), borisSaw = ChatShown(b);
   EXPECT_NE(annaSaw.find("Boris:   hello from Boris \n"), std::string::npos) << annaSaw;
