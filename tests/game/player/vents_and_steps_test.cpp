@@ -1,5 +1,6 @@
 // Vents lock crawling for the local player only, drop zones let bodies fall through, and
-// footsteps are heard on the owner's client while door pushes are heard everywhere.
+// footsteps are heard on the owner's client while door pushes are heard everywhere; the locker
+// swaps the touch controls for its hiding camera.
 #include <gtest/gtest.h>
 
 #include "engine/media/audio_source.h"
@@ -110,6 +111,28 @@ TEST_F(TwoInLevel, RemoteBodiesAreIgnoredByVentsAndTheirStepsAreSilentButDoorsAr
   steps->OpenDoor();
   ASSERT_EQ(steps->audioSource->played().total(), 1u);
   EXPECT_EQ(steps->audioSource->played().back().clip, "Door");
+}
+
+TEST_F(SoloInLevel, TheLockerHidesTheTouchControlsBehindItsCameraUntilTheNextTap) {
+  engine::GameObject* controls = w().Find("Canvas");
+  engine::GameObject* cam = gametest::Named(w(), "HidingCamera");
+  ASSERT_TRUE(controls && cam);
+  gametest::Own(r, 0)->transform()->set_position({2, 0.05f, -10.5f});
+  r.Seconds(0.1f);
+  EXPECT_TRUE(gametest::Named(w(), "LockerHint")->activeSelf());
+  const auto tap = [&] {
+    w().input().TouchDown(4, {60, 600});
+    r.h.Step();
+    w().input().TouchUp(4);
+    r.h.Frames(2);
+  };
+  tap();
+  EXPECT_FALSE(controls->activeSelf());
+  EXPECT_TRUE(gametest::Named(w(), "HidingCamera")->activeSelf());
+  EXPECT_TRUE(gametest::Named(w(), "LockerLeave")->activeSelf());
+  tap();
+  EXPECT_TRUE(controls->activeSelf());
+  EXPECT_FALSE(gametest::Named(w(), "LockerLeave")->activeSelf());
 }
 
 }  // namespace
