@@ -1,6 +1,8 @@
 // Getting four people into one room through the lobby's screens: quick play, a room for
 // friends behind its code, the fifth player turned away, the host's start button, leaving.
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "game/lobby/launcher.h"
 #include "game/lobby/room_list_item.h"
@@ -229,6 +231,26 @@ TEST(Solo, TheMenuEndsALeftoverRoomConnectionWhenItStarts) {
   r.w().LoadScene("Menu");
   r.Seconds(0.1f);
   EXPECT_FALSE(r.rc().IsConnected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NoServer, ALobbyThatCannotReachTheRoomServiceSaysSoOnTheErrorPanel) {
+  lobbytest::Lobby l(1);
+  // A region pointing at a port nobody serves: the connection attempt runs out.
+  l.r.rc(0).settings().regionAddresses["eu"] = "127.0.0.1:9";
+  l.r.rc(0).settings().connectTimeout = 0.3;
+  l.Enter(0, "Por", /*newPlayer=*/true);
+  // The link gives up on the wall clock, not the game's: step in real time for up to 3 s.
+  for (int k = 0; k < 300 && OpenPanel(l.r.w(0)) != "error"; ++k) {
+    l.r.h.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(OpenPanel(l.r.w(0)), "error");
+  EXPECT_EQ(TextAt(l.r.w(0), "Canvas/error/ErrorText"), "Sem conexão com o servidor");
+  EXPECT_FALSE(l.launcher(0)->IsInvoking("ChangeFuel"));
 }
 
 }  // namespace
