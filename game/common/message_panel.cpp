@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/media/animator.h"
 #include "engine/media/highlight.h"
+#include "engine/ui/canvas.h"
 
 namespace game {
 
@@ -19,11 +20,20 @@ void PlayPanelState(const engine::Handle<engine::GameObject>& panel, const std::
 
 }  // namespace
 
+// Nothing draws the animator's states, so a panel with a canvas group is seen only from
+// "Panel In" until it has closed.
+void ShowPanel(const engine::Handle<engine::GameObject>& panel, bool shown) {
+  if (engine::GameObject* go = panel.get())
+    if (auto* group = go->GetComponent<engine::CanvasGroup>()) group->alpha = shown ? 1.f : 0.f;
+}
+
 engine::Coroutine ShowMessagePanel(engine::Handle<engine::GameObject> panel) {
+  ShowPanel(panel, true);
   PlayPanelState(panel, "Panel In");
   co_await engine::WaitForSeconds(kMessagePanelShown);
   PlayPanelState(panel, "Panel Out");
   co_await engine::WaitForSeconds(kMessagePanelClosing);
+  ShowPanel(panel, false);
 }
 
 }  // namespace game

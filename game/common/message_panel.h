@@ -15,7 +15,8 @@ namespace game {
 inline constexpr float kMessagePanelShown = 3.f;
 inline constexpr float kMessagePanelClosing = 2.f;
 
-/// The panel sequence on `panel`'s animator; a missing panel or animator skips those steps.
+/// The panel sequence on `panel`'s animator; a missing panel or animator skips those steps. A
+/// panel with a canvas group is shown (alpha 1) from "Panel In" until it has closed (alpha 0).
 engine::Coroutine ShowMessagePanel(engine::Handle<engine::GameObject> panel);
 
 }  // namespace game
