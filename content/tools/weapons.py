@@ -92,10 +92,11 @@ def character_children():
 
 
 def school_part():
-    """The message a torch shows when there is no lighter to light it with."""
+    """The message a torch shows when there is no lighter to light it with; unseen until then."""
     message = obj("NeedLighterMessage", tag=NEED_LIGHTER_TAG, components=[
         rect((0.5, 0.5), (0.5, 0.5), (0, 160), (640, 120)),
         comp("Image", {"color": [0, 0, 0, 0.65], "raycastTarget": False}),
+        comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False}),
         comp("Animator", {"states": ["Panel In", "Panel Out"]})], children=[
         obj("NeedLighterText", components=[rect((0, 0), (1, 1), (0, 0), (-30, -20)), comp("Text", {
             "text": "Нужна зажигалка, чтобы зажечь факел\nYou need a lighter to light the torch", "fontSize": 28})])])

@@ -1,6 +1,7 @@
 #include "game/weapons/item_light.h"
 
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "engine/media/legacy_animation.h"
 #include "engine/media/light.h"
 #include "engine/media/particle_system.h"
@@ -43,7 +44,7 @@ void ItemLight::UseItem(engine::Transform*) {
   HeldCallToAll(*this, "TurnAnim", &ItemLight::TurnAnim);
   Inventory* inventory = InventoryManager.get();
   if (name == items::kTorch && !(inventory && inventory->FindItemByName(std::string(items::kLighter)))) {
-    StartCoroutine(NeedLighter());
+    NeedLighter();
     return;
   }
   HeldCallToAll(*this, "TurnOn", &ItemLight::TurnOn);
@@ -103,7 +104,15 @@ void ItemLight::TurnOff() {
   }
 }
 
-engine::Coroutine ItemLight::NeedLighter() { return ShowMessagePanel(_message); }
+void ItemLight::NeedLighter() {
+  // The panel runs its own showing, so a torch put away at once does not leave it half shown.
+  engine::GameObject* panel = _message.get();
+  auto* runner = panel ? panel->GetComponent<engine::Animator>() : nullptr;
+  if (runner)
+    runner->StartCoroutine(ShowMessagePanel(_message));
+  else
+    StartCoroutine(ShowMessagePanel(_message));
+}
 
 void ItemLight::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag(kGhostTag)) return;

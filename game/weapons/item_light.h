@@ -75,8 +75,8 @@ class ItemLight : public Item, public HeldLamp, public FiringLight {
  private:
   /// One second of burning after another until the lamp goes out.
   engine::Coroutine Firing();
-  /// The need-lighter message panel.
-  engine::Coroutine NeedLighter();
+  /// Shows the need-lighter message panel.
+  void NeedLighter();
   /// Ten seconds after a hit, a ghost that still lives is back at full health.
   engine::Coroutine GhostRevive(engine::Handle<npc::MonsterAgent> ghost);
   void ShowSeconds();

@@ -5,6 +5,7 @@
 #include "engine/media/animator.h"
 #include "engine/media/light.h"
 #include "engine/media/particle_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/slider.h"
 #include "game/weapons/item_light.h"
 #include "tests/game/weapons/held_fixture.h"
@@ -54,22 +55,30 @@ TEST_F(AloneInSchool, ATorchWithoutALighterShowsTheMessageEveryTimeAndBurnsNothi
   engine::GameObject* message = w().FindWithTag("NeedLighterMessage");
   ASSERT_NE(message, nullptr);
   auto* anim = message->GetComponent<engine::Animator>();
+  auto* seen = message->GetComponent<engine::CanvasGroup>();
+  EXPECT_EQ(seen->alpha, 0.f) << "unseen until needed";
   Stock(0, "Torch", 1, 300);
   auto* torch = Equip<game::ItemLight>(0);
   ASSERT_NE(torch, nullptr);
   EXPECT_EQ(anim->currentState(), "Panel In");
+  EXPECT_EQ(seen->alpha, 1.f);
   r.Seconds(3.1f);
   EXPECT_EQ(anim->currentState(), "Panel Out");
   r.Seconds(2.f);
+  EXPECT_EQ(seen->alpha, 0.f);
   panel->UnequipSlot();
   r.Seconds(0.1f);
   EXPECT_EQ(StoreSlot(0).TimeLeft, 300);
   Equip<game::ItemLight>(0);
   EXPECT_EQ(anim->currentState(), "Panel In");
   EXPECT_EQ(anim->statesPlayed().total(), 3u);
+  // Put away at once: the message still closes.
   r.Seconds(1.f);
   panel->UnequipSlot();
   EXPECT_EQ(StoreSlot(0).TimeLeft, 300);
+  r.Seconds(4.2f);
+  EXPECT_EQ(anim->currentState(), "Panel Out");
+  EXPECT_EQ(seen->alpha, 0.f);
 }
 
 TEST_F(AloneInSchool, AFlashlightAtZeroWithOneBatterySpendsItAndBurnsThreeHundredSeconds) {
