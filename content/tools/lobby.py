@@ -51,9 +51,8 @@ def lobby_scene():
                                         comp("Image", {"color": [0, 0, 0, 0.4]})], children=[
                 obj("Content", components=[rect((0, 1), (1, 1), (0, 0), (0, 300), pivot=(0.5, 1)),
                                            comp("VerticalLayoutGroup", {"spacing": 6})])]),
-            obj("BackButton", components=[rect((0, 1), (0, 1), (110, -60), (180, 70)),
-                                          comp("Image", {"color": [1, 1, 1, 0.6]}),
-                                          comp("Button", {"onClick": [binding(L, "MenuButton", "ButtonClick")]})]),
+            button("BackButton", (110, -60), L, "MenuButton", "ButtonClick", size=(180, 70), text="Back",
+                   anchor=(0, 1)),
         ]),
         panel("findsroom", [caption("SearchCaption", "...", (0, 120)),
                             button("CancelButton", (0, -40), L, "Launcher", "CancelSearch", text="Cancel")]),
@@ -142,16 +141,16 @@ def menu_part():
         obj("Multiplayer", components=[comp("MultiplayerMenu")]),
         obj("Nickname", components=[comp("PlayerNameManager", {"usernameInput": ref(f"{c}/NicknameField")}),
                                     comp("NickNameView", {"text": ref(f"{c}/NickName")})]),
-        # Beside the main menu's centre column: play buttons on the left, regions on the right,
-        # the nickname under the coins.
+        # Beside the main menu's centre column: play buttons on the left; on the right, below
+        # the inventory grid, the nickname and the regions in two rows.
         canvas([
             button("MultiplayerButton", (220, 60), "Multiplayer", "MultiplayerMenu", "Open", text="Multiplayer",
                    anchor=(0, 0.5)),
             button("SoloButton", (220, -50), "Solo", "launcher2", "ConnectStart", text="Solo", anchor=(0, 0.5)),
-        ] + [button(f"{m}Button", (-110, 120 - 80 * k), "Region", "setregion", m, size=(140, 60), text=t,
-                    anchor=(1, 0.5)) for k, (m, t) in enumerate(regions)] + [
-            label("NickName", "", (-230, -110), (400, 50), 26, anchor=(1, 1), fields={"richText": True}),
-            input_field(f"{c}/NicknameField", "NicknameField", (-230, -170), (400, 60),
+        ] + [button(f"{m}Button", (-240 + 150 * (k % 2), 130 - 70 * (k // 2)), "Region", "setregion", m,
+                    size=(140, 60), text=t, anchor=(1, 0)) for k, (m, t) in enumerate(regions)] + [
+            label("NickName", "", (-230, -450), (400, 50), 26, anchor=(1, 1), fields={"richText": True}),
+            input_field(f"{c}/NicknameField", "NicknameField", (-230, -505), (400, 50),
                         binding("Nickname", "PlayerNameManager", "OnUsernameInputValueChanged"), 16, (1, 1)),
         ], name=c),
     ]}
