@@ -29,6 +29,7 @@
 #include <CLI/CLI.hpp>
 
 #include "net/protocol/codec.h"
+#include "server/datagram_hold.h"
 #include "server/enet_host.h"
 
 namespace {
@@ -140,6 +141,7 @@ void SendFrame(Bot& b) {
 
 // One thread's share of the bots: wakes on readable sockets and on each bot's frame.
 void RunBots(std::vector<Bot*> bots, Counters& k, const std::atomic<bool>& stop, int core) {
+  pthread_setname_np(pthread_self(), "bots");
   if (core >= 0) PinTo(core);
   int ep = epoll_create1(0);
   for (std::size_t i = 0; i < bots.size(); ++i) {
@@ -192,6 +194,7 @@ void RunBots(std::vector<Bot*> bots, Counters& k, const std::atomic<bool>& stop,
 // packet's messages are appended to the others' buffers and sent once per tick.
 void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std::atomic<double>& cpu, int core) {
   PinTo(core);
+  pthread_setname_np(pthread_self(), "relay");
   struct Peer {
     ENetPeer* peer;
     int room;
@@ -199,12 +202,15 @@ void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std:
   };
   std::map<int, std::vector<Peer*>> rooms;
   std::vector<std::unique_ptr<Peer>> peers;
+  server::DatagramHold hold(host->socket);
   double period = tickHz > 0 ? 1 / tickHz : 0, nextTick = 0;
   while (!stop) {
+    // As the server does: sleep to the tick, read everything, one datagram per peer.
     double now = Now();
+    if (now < nextTick) std::this_thread::sleep_for(std::chrono::duration<double>(nextTick - now));
+    hold.Begin();
     ENetEvent ev;
-    int wait = static_cast<int>(std::max(0.0, nextTick - now) * 1000);
-    int got = enet_host_service(host, &ev, static_cast<enet_uint32>(wait));
+    int got = enet_host_service(host, &ev, 0);
     for (int batch = 0; got > 0;) {
       if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
         if (auto* gone = static_cast<Peer*>(ev.peer->data)) std::erase(rooms[gone->room], gone);
@@ -225,11 +231,9 @@ void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std:
         enet_packet_destroy(ev.packet);
       }
       got = enet_host_check_events(host, &ev);
-      if (got <= 0 && ++batch < 64) got = enet_host_service(host, &ev, 0);
+      if (got <= 0 && ++batch < 128) got = enet_host_service(host, &ev, 0);
     }
-    now = Now();
-    if (period > 0 && now < nextTick) continue;
-    nextTick = std::max(nextTick + period, now);
+    nextTick = std::max(nextTick + period, Now());
     for (auto& p : peers)
       for (int ch = 0; ch < 2; ++ch)
         if (!p->out[ch].empty()) {
@@ -238,12 +242,14 @@ void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std:
           p->out[ch].clear();
         }
     enet_host_flush(host);
+    hold.Release();
     cpu = ThreadCpu();
   }
 }
 
 struct Result {
   double p50 = -1, p99 = -1, delivered = 0, cpuPerSecond = 0, usPerMessage = 0;
+  double datagramsPerPeer = 0, merged = 0;  // the server's datagrams out per peer a second; share merged away
 };
 
 Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds, int threads,
@@ -251,13 +257,15 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   Counters k;
   std::atomic<bool> stopServer{false}, stopBots{false};
   std::atomic<double> serverCpu{0};
+  std::atomic<std::uint64_t> written{0}, sent{0};
   std::thread serverThread;
   int port = 0;
   std::string host = "127.0.0.1";
   if (mode == "server") {
     server::ServerOptions o;
     o.tickHz = tickHz;
-    o.maxConnections = 4095;
+    // Sized to the bots: ENet walks every slot on each pass.
+    o.maxConnections = static_cast<std::size_t>(rooms) * 4 + 64;
     o.maxConnectionsPerAddress = 0;
     o.maxRooms = o.maxRoomsPerAddress = 100000;
     if (std::getenv("CAPACITY_LOG")) o.log = [](const std::string& l) { std::fprintf(stderr, "server: %s\n", l.c_str()); };
@@ -268,12 +276,16 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
       std::exit(1);
     }
     port = h->port();
-    serverThread = std::thread([h = std::move(h), &stopServer, &serverCpu, serverCore]() mutable {
+    h->SetClock(Now);
+    serverThread = std::thread([h = std::move(h), &stopServer, &serverCpu, &written, &sent, serverCore]() mutable {
       PinTo(serverCore);
+      pthread_setname_np(pthread_self(), "server");
       while (!stopServer) {
         double now = Now();
-        h->Service(static_cast<int>(h->UntilTick(now) * 1000), now);
+        h->Service(static_cast<int>(std::ceil(h->UntilTick(now) * 1000)), now);
         serverCpu = ThreadCpu();
+        written = h->datagrams().written;
+        sent = h->datagrams().sent;
       }
       h->Shutdown();
     });
@@ -281,7 +293,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     ENetAddress a;
     enet_address_set_host(&a, host.c_str());
     a.port = 0;
-    ENetHost* relay = enet_host_create(&a, 4095, 2, 0, 0);
+    ENetHost* relay = enet_host_create(&a, static_cast<std::size_t>(rooms) * 4 + 64, 2, 0, 0);
     enet_socket_set_option(relay->socket, ENET_SOCKOPT_RCVBUF, 8 << 20);
     enet_socket_set_option(relay->socket, ENET_SOCKOPT_SNDBUF, 8 << 20);
     ENetAddress bound;
@@ -333,10 +345,12 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   std::this_thread::sleep_for(std::chrono::seconds(1));
   k.Reset();
   double cpu0 = serverCpu, w0 = Now();
+  std::uint64_t written0 = written, sent0 = sent;
   k.measuring = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   k.measuring = false;
   double cpu1 = serverCpu, w1 = Now();
+  std::uint64_t written1 = written, sent1 = sent;
   stopBots = true;
   for (auto& t : botThreads) t.join();
   stopServer = true;
@@ -348,6 +362,8 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   double expected = static_cast<double>(rooms) * 4 * 3 * 60 * (w1 - w0);
   res.delivered = static_cast<double>(k.calls) / expected;
   res.cpuPerSecond = (cpu1 - cpu0) / (w1 - w0);
+  res.datagramsPerPeer = static_cast<double>(sent1 - sent0) / (w1 - w0) / (rooms * 4.0);
+  res.merged = written1 > written0 ? 1 - static_cast<double>(sent1 - sent0) / static_cast<double>(written1 - written0) : 0;
   double messages = static_cast<double>(k.calls + k.streams);
   res.usPerMessage = messages > 0 ? (cpu1 - cpu0) * 1e6 / messages : 0;
   int ready = 0;
@@ -394,24 +410,26 @@ int main(int argc, char** argv) {
                                                     : std::vector<std::string>{mode};
   std::printf("cores %u, tick %.0f Hz, %d bot threads, %d runs per count, %.1f s each (medians)\n",
               std::thread::hardware_concurrency(), tickHz, threads, repeat, seconds);
-  std::printf("%-8s %6s %9s %9s %10s %11s %12s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered", "server cpu",
-              "us/message");
+  std::printf("%-8s %6s %9s %9s %10s %11s %12s %12s %8s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered",
+              "server cpu", "us/message", "dgrams/peer", "merged");
   for (int n : roomCounts) {
     std::map<std::string, std::vector<Result>> runs;
     // Interleaved so a noisy moment of the machine hits both modes alike.
     for (int r = 0; r < repeat; ++r)
       for (const std::string& m : modes) runs[m].push_back(RunOnce(m, n, tickHz, seconds, threads, connect, serverCore));
     for (const std::string& m : modes) {
-      std::vector<double> p50, p99, del, cpu, us;
+      std::vector<double> p50, p99, del, cpu, us, dg, mg;
       for (auto& x : runs[m]) {
         p50.push_back(x.p50);
         p99.push_back(x.p99);
         del.push_back(x.delivered);
         cpu.push_back(x.cpuPerSecond);
         us.push_back(x.usPerMessage);
+        dg.push_back(x.datagramsPerPeer);
+        mg.push_back(x.merged);
       }
-      std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f\n", m.c_str(), n, Median(p50), Median(p99),
-                  Median(del) * 100, Median(cpu) * 100, Median(us));
+      std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f %12.1f %7.0f%%\n", m.c_str(), n, Median(p50),
+                  Median(p99), Median(del) * 100, Median(cpu) * 100, Median(us), Median(dg), Median(mg) * 100);
       std::fflush(stdout);
     }
   }

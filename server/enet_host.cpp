@@ -1,22 +1,30 @@
 #include "server/enet_host.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
+
+#include <cmath>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
+
+#include "server/datagram_hold.h"
 
 namespace server {
 
 namespace {
 // A pass reads at most this many batches of datagrams (ENet takes 256 a batch) before the
 // logic's timers and the tick get their turn.
-constexpr int kReceiveBatches = 64;
+constexpr int kReceiveBatches = 128;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 }  // namespace
 
 struct EnetServerHost::Impl {
   ENetHost* host = nullptr;
+  std::unique_ptr<DatagramHold> hold;
   std::map<ClientId, ENetPeer*> peers;
   ClientId nextId = 1;
   double tickPeriod = 0, nextTick = 0;
@@ -45,11 +53,19 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
   host->maximumPacketSize = options.limits.maxPacketBytes;
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
   enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+  // Between ticks datagrams wait in the socket: a small buffer drops them under load.
+  int got = 0;
+  socklen_t len = sizeof got;
+  if (getsockopt(host->socket, SOL_SOCKET, SO_RCVBUF, &got, &len) == 0 && got < kSocketBufferBytes && options.log)
+    options.log("UDP receive buffer is " + std::to_string(got) + " bytes, not the " +
+                std::to_string(kSocketBufferBytes) + " asked for (raise net.core.rmem_max): under load datagrams "
+                "that wait for a tick may be lost");
   ENetAddress bound;
   enet_socket_get_address(host->socket, &bound);
   std::unique_ptr<EnetServerHost> h(new EnetServerHost());
   h->impl_ = std::make_unique<Impl>();
   h->impl_->host = host;
+  h->impl_->hold = std::make_unique<DatagramHold>(host->socket);
   h->impl_->tickPeriod = options.tickHz > 0 ? 1.0 / options.tickHz : 0;
   h->impl_->log = options.log;
   h->port_ = bound.port;
@@ -58,15 +74,51 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
 }
 
 EnetServerHost::~EnetServerHost() {
-  if (impl_ && impl_->host) enet_host_destroy(impl_->host);
+  if (!impl_) return;
+  impl_->hold.reset();  // what it holds leaves before the socket closes
+  if (impl_->host) enet_host_destroy(impl_->host);
 }
+
+const DatagramHoldStats& EnetServerHost::datagrams() const { return impl_->hold->stats(); }
 
 double EnetServerHost::UntilTick(double now) const { return std::max(0.0, impl_->nextTick - now); }
 
 void EnetServerHost::Service(int timeoutMs, double now) {
+  if (impl_->tickPeriod <= 0) {
+    // No tick: wait in the socket and answer what came at once.
+    ENetEvent ev;
+    int got = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+    if (clock_ && timeoutMs > 0) now = clock_();
+    impl_->hold->Begin();
+    Read(now, got, ev);
+    logic_->Tick(now);
+    Send();
+    impl_->hold->Release();
+    return;
+  }
+  // With a tick, datagrams wait in the socket until it is due and are read all at once: read
+  // as they come, every read makes ENet walk every peer twice and answer each datagram with
+  // an acknowledgement of its own. Held, a peer's acknowledgements leave in its tick datagram.
+  if (timeoutMs > 0) {
+    double wait = std::min(timeoutMs / 1000.0, UntilTick(now));
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (clock_) now = clock_();
+  }
+  if (now < impl_->nextTick) {
+    logic_->Tick(now);
+    return;
+  }
+  impl_->hold->Begin();
   ENetEvent ev;
-  int waited = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
-  if (clock_ && timeoutMs > 0) now = clock_();
+  Read(now, enet_host_service(impl_->host, &ev, 0), ev);
+  logic_->Tick(now);
+  // The next tick keeps the rhythm, but a late pass does not cause a burst of ticks.
+  impl_->nextTick = std::max(impl_->nextTick + impl_->tickPeriod, now);
+  Send();
+  impl_->hold->Release();
+}
+
+void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
   for (int batch = 0; waited > 0;) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -105,11 +157,6 @@ void EnetServerHost::Service(int timeoutMs, double now) {
     // hand is always handled: a dropped one would lose a connect or leak a packet.
     if (waited <= 0 && ++batch < kReceiveBatches) waited = enet_host_service(impl_->host, &ev, 0);
   }
-  logic_->Tick(now);
-  if (impl_->tickPeriod > 0 && now < impl_->nextTick) return;
-  // The next tick keeps the rhythm, but a late pass does not cause a burst of ticks.
-  impl_->nextTick = std::max(impl_->nextTick + impl_->tickPeriod, now);
-  Send();
 }
 
 void EnetServerHost::Send() {

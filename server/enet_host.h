@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "server/datagram_hold.h"
 #include "server/room_server.h"
+
+struct _ENetEvent;
 
 namespace server {
 
@@ -20,8 +23,10 @@ class EnetServerHost {
 
   /// The bound port.
   std::uint16_t port() const { return port_; }
-  /// Waits up to `timeoutMs` for traffic, hands every packet to the logic and runs its due
-  /// timers; when a tick is due (`now` in seconds) sends what it produced, one flush per peer.
+  /// Runs the logic's due timers; when a tick is due (`now` in seconds, after sleeping up to
+  /// `timeoutMs` towards it) reads every waiting packet, hands it to the logic and sends what
+  /// it produced, one datagram per peer where it fits. Without a tick: waits in the socket up
+  /// to `timeoutMs` and answers at once.
   void Service(int timeoutMs, double now);
   /// A clock (seconds) Service reads again after waiting, so the tick is not late by the wait.
   void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
@@ -32,10 +37,13 @@ class EnetServerHost {
   RoomServer& logic() { return *logic_; }
   /// Packets ENet refused to send (too big, peer gone); each is freed and logged.
   std::uint64_t sendFailures() const { return sendFailures_; }
+  /// Datagrams ENet wrote and those that left after a peer's were merged.
+  const DatagramHoldStats& datagrams() const;
 
  private:
   EnetServerHost() = default;
   void Send();
+  void Read(double now, int waited, _ENetEvent& first);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<RoomServer> logic_;

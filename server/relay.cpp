@@ -89,11 +89,14 @@ void RoomServer::Impl::OnRpc(Client& c, proto::Rpc& m) {
   }
   std::int32_t owner = rec ? rec->owner : r->host;
   const CallRules* rules = r->rules.get();
-  if (rules && ((!rules->host.empty() && c.actor != r->host && rules->host.count(m.method)) ||
-                (!rules->owner.empty() && c.actor != owner && rules->owner.count(m.method)))) {
-    ++stats.refused;
-    Offence(c, proto::KickReason::Protocol, "call \"" + m.method + "\" the sender may not make");
-    return;
+  if (rules && !rules->only.empty() && (c.actor != r->host || c.actor != owner)) {
+    auto it = rules->only.find(m.method);
+    std::uint8_t only = it == rules->only.end() ? 0 : it->second;
+    if (((only & CallRules::Host) && c.actor != r->host) || ((only & CallRules::Owner) && c.actor != owner)) {
+      ++stats.refused;
+      Offence(c, proto::KickReason::Protocol, "call \"" + m.method + "\" the sender may not make");
+      return;
+    }
   }
   if (!RoomChatAllowed(c, m)) return;
   m.sender = c.actor;
@@ -107,8 +110,7 @@ void RoomServer::Impl::OnRpc(Client& c, proto::Rpc& m) {
   switch (m.target) {
     case proto::RpcTarget::Host:
       if (c.actor != r->host)
-        if (Player* h = r->ByActor(r->host); h && h->active)
-          if (auto it = clients.find(h->client); it != clients.end()) Append(it->second, proto::Channel::Reliable, bytes);
+        if (Player* h = r->ByActor(r->host); h && h->active && h->conn) Append(*h->conn, proto::Channel::Reliable, bytes);
       return;
     case proto::RpcTarget::AllBuffered:
     case proto::RpcTarget::OthersBuffered:

@@ -65,9 +65,31 @@ void RoomServer::Impl::LobbyUpdate(const Room& r, bool removed) {
   if (!r.options.visible && !removed) return;
   proto::RoomInfo info = r.Info();
   info.removed = removed || !r.options.visible;
+  auto listeners = lobbyByRegion.find(r.region);
+  if (listeners == lobbyByRegion.end()) return;
   const auto& bytes = Encoded(proto::RoomList{false, {info}});
-  for (auto& [id, c] : clients)
-    if (c.inLobby && c.region == r.region) Append(c, proto::Channel::Reliable, bytes);
+  for (ClientId id : listeners->second)
+    if (auto it = clients.find(id); it != clients.end()) Append(it->second, proto::Channel::Reliable, bytes);
+}
+
+void RoomServer::Impl::SetInLobby(Client& c, bool in) {
+  if (c.inLobby == in) return;
+  c.inLobby = in;
+  if (in) {
+    lobbyByRegion[c.region].insert(c.id);
+  } else if (auto it = lobbyByRegion.find(c.region); it != lobbyByRegion.end()) {
+    it->second.erase(c.id);
+    if (it->second.empty()) lobbyByRegion.erase(it);
+  }
+}
+
+void RoomServer::Impl::Reindex(Room& r) {
+  bool want = r.options.visible && r.options.open && static_cast<int>(r.players.size()) < r.options.maxPlayers;
+  if (want == r.listedJoinable) return;
+  auto key = std::make_tuple(r.region, r.build, r.order, &r);
+  if (want) joinable.insert(key);
+  else joinable.erase(key);
+  r.listedJoinable = want;
 }
 
 void RoomServer::Impl::OnJoinLobby(Client& c) {
@@ -75,7 +97,7 @@ void RoomServer::Impl::OnJoinLobby(Client& c) {
     ++stats.refused;
     return;
   }
-  c.inLobby = true;
+  SetInLobby(c, true);
   // The full list is the one big answer a client can ask for: once a second at most; an
   // earlier ask is answered when the second is over.
   if (now - c.lobbyListAt < 1) {
@@ -171,14 +193,10 @@ void RoomServer::Impl::OnJoin(Client& c, const proto::JoinRoom& m) {
 void RoomServer::Impl::OnJoinRandom(Client& c) {
   if (c.room)
     return Refuse(c, proto::OpOf<proto::JoinRandom>(), proto::kInvalidOperation, "already in a room");
+  // The oldest open, visible room with a free place, of this region and build.
   Room* best = nullptr;
-  for (auto it = rooms.lower_bound(RoomKey{c.region, ""}); it != rooms.end() && it->first.first == c.region; ++it) {
-    Room& r = it->second;
-    if (!r.options.visible || !r.options.open) continue;
-    if (r.build != c.build) continue;
-    if (static_cast<int>(r.players.size()) >= r.options.maxPlayers) continue;
-    if (!best || r.order < best->order) best = &r;
-  }
+  auto it = joinable.lower_bound(std::make_tuple(c.region, c.build, std::uint64_t{0}, static_cast<Room*>(nullptr)));
+  if (it != joinable.end() && std::get<0>(*it) == c.region && std::get<1>(*it) == c.build) best = std::get<3>(*it);
   if (!best) return Refuse(c, proto::OpOf<proto::JoinRandom>(), proto::kNoMatch, "No match found");
   Enter(c, *best, nullptr);
 }
@@ -207,10 +225,12 @@ void RoomServer::Impl::Enter(Client& c, Room& r, Player* p) {
   }
   p->active = true;
   p->client = c.id;
+  p->conn = &c;
   p->nickName = c.nickName;
   c.room = &r;
   c.actor = p->actor;
-  c.inLobby = false;
+  SetInLobby(c, false);
+  Reindex(r);
   if (r.host == 0 || !r.ByActor(r.host) || !r.ByActor(r.host)->active) r.host = p->actor;
 
   proto::JoinedRoom j{r.name, r.options, p->actor, r.host, r.level, rejoin, {}, p->secret};
@@ -234,6 +254,7 @@ void RoomServer::Impl::OnLeave(Client& c, bool inactive) {
   if (inactive && r->options.playerTtlMs > 0) {
     p->active = false;
     p->client = 0;
+    p->conn = nullptr;
     p->expires = now + r->options.playerTtlMs / 1000.0;
     timers.push(Timer{p->expires, Timer::Expiry, 0, r->id, actor});
     SendTo(*r, proto::PlayerLeft{actor, true}, actor);
@@ -250,6 +271,7 @@ void RoomServer::Impl::RemovePlayer(Room& r, std::int32_t actor, bool forGood) {
   if (!p) return;
   bool wasActive = p->active;
   r.players.erase(actor);
+  Reindex(r);
   if (forGood) {
     // The player's objects go with them, with the calls buffered on them.
     for (std::int32_t first : r.cache.ObjectsOf(actor)) {
@@ -277,6 +299,7 @@ void RoomServer::Impl::PickHost(Room& r) {
 void RoomServer::Impl::CloseIfEmpty(Room& r) {
   if (!r.players.empty()) return;
   LobbyUpdate(r, true);
+  if (r.listedJoinable) joinable.erase(std::make_tuple(r.region, r.build, r.order, &r));
   Log("room closed: \"" + r.name + "\"");
   ++stats.roomsClosed;
   if (auto it = roomsByClient.find(r.creator); it != roomsByClient.end() && --it->second == 0) roomsByClient.erase(it);

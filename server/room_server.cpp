@@ -70,6 +70,7 @@ void RoomServer::OnDisconnect(ClientId id, double now) {
   auto it = s.clients.find(id);
   if (it == s.clients.end()) return;
   if (it->second.room) s.OnLeave(it->second, true);
+  s.SetInLobby(it->second, false);
   for (const std::string& ch : it->second.channels) s.Unsubscribe(id, ch);
   if (!it->second.address.empty())
     if (auto a = s.connectionsByAddress.find(it->second.address); a != s.connectionsByAddress.end() && --a->second == 0)
@@ -167,11 +168,8 @@ void RoomServer::Impl::Send(Client& c, const proto::Message& m) { Append(c, prot
 
 void RoomServer::Impl::SendBytesTo(Room& r, proto::Channel ch, const std::vector<std::uint8_t>& bytes,
                                    std::int32_t exceptActor) {
-  for (auto& [actor, p] : r.players) {
-    if (actor == exceptActor || !p.active) continue;
-    auto it = clients.find(p.client);
-    if (it != clients.end()) Append(it->second, ch, bytes);
-  }
+  for (auto& [actor, p] : r.players)
+    if (actor != exceptActor && p.active && p.conn) Append(*p.conn, ch, bytes);
 }
 
 void RoomServer::Impl::SendTo(Room& r, const proto::Message& m, std::int32_t exceptActor) {
@@ -254,8 +252,8 @@ std::shared_ptr<const CallRules> RoomServer::Impl::RulesFor(const proto::Hello& 
   auto& slot = rulesByList[key];
   if (auto shared = slot.lock()) return shared;
   auto rules = std::make_shared<CallRules>();
-  rules->owner.insert(m.ownerCalls.begin(), m.ownerCalls.end());
-  rules->host.insert(m.hostCalls.begin(), m.hostCalls.end());
+  for (auto& n : m.ownerCalls) rules->only[n] |= CallRules::Owner;
+  for (auto& n : m.hostCalls) rules->only[n] |= CallRules::Host;
   slot = rules;
   // Lists no one holds any more go (amortised: a sweep whenever the map doubles).
   if (rulesByList.size() > 64 && (rulesByList.size() & (rulesByList.size() - 1)) == 0)

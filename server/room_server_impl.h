@@ -4,6 +4,7 @@
 // and chat.cpp (global chat).
 #include <functional>
 #include <queue>
+#include <tuple>
 
 #include "server/server_state.h"
 
@@ -14,6 +15,10 @@ struct RoomServer::Impl {
   ServerStats stats;
   std::map<ClientId, Client> clients;
   std::map<RoomKey, Room> rooms;
+  /// Rooms a random join may pick, oldest first within a region and build.
+  std::set<std::tuple<std::string, std::string, std::uint64_t, Room*>> joinable;
+  /// Greeted clients in the lobby, by region: who hears a room's change.
+  std::unordered_map<std::string, std::set<ClientId>> lobbyByRegion;
   std::unordered_map<std::uint64_t, Room*> roomsById;
   std::unordered_map<std::string, std::size_t> connectionsByAddress, roomsByAddress;
   std::unordered_map<ClientId, std::size_t> roomsByClient;
@@ -76,6 +81,9 @@ struct RoomServer::Impl {
   void PickHost(Room& r);
   void LobbyUpdate(const Room& r, bool removed);
   void CloseIfEmpty(Room& r);
+  /// Puts the room in the random-join index or takes it out, as its state now says.
+  void Reindex(Room& r);
+  void SetInLobby(Client& c, bool in);
   bool KnownTemplate(const std::string& name) const;
   std::int32_t NextActor(Room& r);
   std::shared_ptr<const CallRules> RulesFor(const proto::Hello& m);

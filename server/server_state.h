@@ -20,7 +20,9 @@ namespace proto = net::proto;
 /// The calls only a view's owner / the room host may make, as a build's hello named them.
 /// One copy is shared by every connection and room of the same lists.
 struct CallRules {
-  std::unordered_set<std::string> owner, host;
+  enum : std::uint8_t { Owner = 1, Host = 2 };
+  /// Owner and/or Host for each restricted call: one lookup tells both.
+  std::unordered_map<std::string, std::uint8_t> only;
 };
 
 struct Room;
@@ -51,6 +53,7 @@ struct Player {
   std::int32_t actor = 0;
   std::string nickName, userId, secret;
   ClientId client = 0;
+  Client* conn = nullptr;  // the connection while active (clients never move in their map)
   bool active = true;
   double expires = 0;  // when inactive
 };
@@ -73,6 +76,7 @@ struct Room {
   std::int32_t level = -1;
   RoomCache cache;
   std::uint64_t order = 0;  // creation order, for random joins
+  bool listedJoinable = false;  // in the random-join index
 
   int ActiveCount() const;
   proto::RoomInfo Info() const;

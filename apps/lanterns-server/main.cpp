@@ -1,6 +1,7 @@
 // lanterns-server: the room server on UDP ports, one for all regions or one per region.
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <map>
 
@@ -93,10 +94,10 @@ int main(int argc, char** argv) {
   auto clock = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   for (auto& h : hosts) h->SetClock(clock);
   while (!g_stop) {
-    // Sleep in the socket until the next tick is due (at most 5 ms, so signals are seen).
+    // Sleep until the next tick is due (at most 5 ms, so signals are seen).
     double now = clock(), until = 0.005;
     for (auto& h : hosts) until = std::min(until, h->UntilTick(now));
-    int waitMs = static_cast<int>(until * 1000) / static_cast<int>(hosts.size());
+    int waitMs = static_cast<int>(std::ceil(until * 1000 / static_cast<double>(hosts.size())));
     for (auto& h : hosts) h->Service(waitMs, clock());
   }
   spdlog::info("stopping");

@@ -1,0 +1,39 @@
+#pragma once
+// Holds the datagrams a UDP host writes during one service pass and sends them at its end,
+// one per peer where they fit together: ENet answers every read with an acknowledgement
+// datagram of its own, and a peer's acknowledgements then ride in the tick's data datagram.
+// Also sends the pass's datagrams in batched system calls.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace server {
+
+struct DatagramHoldStats {
+  std::uint64_t written = 0;  // datagrams the host wrote while held
+  std::uint64_t sent = 0;     // datagrams that left after merging
+  std::uint64_t calls = 0;    // system calls that sent them
+};
+
+/// While a hold is active on this thread, every datagram the ENet host on `socket` writes is
+/// kept; Release() merges each peer's datagrams and sends them. Other sockets are not touched.
+class DatagramHold {
+ public:
+  explicit DatagramHold(int socket);
+  ~DatagramHold();
+  DatagramHold(const DatagramHold&) = delete;
+  DatagramHold& operator=(const DatagramHold&) = delete;
+
+  /// Starts holding this thread's writes to the socket (one hold per thread at a time).
+  void Begin();
+  /// Stops holding and sends what was held, merged per peer.
+  void Release();
+  const DatagramHoldStats& stats() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

@@ -1,0 +1,121 @@
+// The UDP host's held pass: a peer's acknowledgements and data leave as one datagram that the
+// other side still reads whole; other sockets of the thread are not held.
+#include <gtest/gtest.h>
+#include <enet/enet.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "server/datagram_hold.h"
+
+namespace {
+
+struct Pair {
+  ENetHost* server = nullptr;
+  ENetHost* client = nullptr;
+  ENetPeer* toServer = nullptr;
+  ENetPeer* toClient = nullptr;
+  Pair() {
+    enet_initialize();
+    ENetAddress a;
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = 0;
+    server = enet_host_create(&a, 4, 2, 0, 0);
+    ENetAddress bound;
+    enet_socket_get_address(server->socket, &bound);
+    bound.host = a.host;
+    client = enet_host_create(nullptr, 1, 2, 0, 0);
+    toServer = enet_host_connect(client, &bound, 2, 0);
+    for (int i = 0; i < 400 && (!toClient || toServer->state != ENET_PEER_STATE_CONNECTED); ++i) {
+      ENetEvent ev;
+      if (enet_host_service(server, &ev, 1) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) toClient = ev.peer;
+      enet_host_service(client, &ev, 1);
+    }
+  }
+  ~Pair() {
+    enet_host_destroy(client);
+    enet_host_destroy(server);
+  }
+  // Everything that reaches the client within a moment, as strings.
+  std::vector<std::string> ClientReceives() {
+    std::vector<std::string> got;
+    for (int i = 0; i < 50; ++i) {
+      ENetEvent ev;
+      while (enet_host_service(client, &ev, 2) > 0)
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+          got.emplace_back(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
+          enet_packet_destroy(ev.packet);
+        }
+    }
+    return got;
+  }
+};
+
+void SendText(ENetPeer* to, const std::string& text, bool reliable) {
+  enet_peer_send(to, reliable ? 0 : 1,
+                 enet_packet_create(text.data(), text.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+}
+
+TEST(DatagramHold, AcknowledgementsAndDataOfOnePassLeaveInOneDatagramThePeerReadsWhole) {
+  Pair p;
+  ASSERT_NE(p.toClient, nullptr);
+  ASSERT_EQ(p.toServer->state, ENET_PEER_STATE_CONNECTED);
+  for (int i = 0; i < 5; ++i) SendText(p.toServer, "call " + std::to_string(i), true);
+  enet_host_flush(p.client);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  server::DatagramHold hold(p.server->socket);
+  hold.Begin();
+  ENetEvent ev;
+  int received = 0;
+  // Reading makes ENet write the acknowledgements; the answers follow in the same pass.
+  for (int r = enet_host_service(p.server, &ev, 0); r > 0; r = enet_host_check_events(p.server, &ev))
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+      ++received;
+      enet_packet_destroy(ev.packet);
+    }
+  EXPECT_EQ(received, 5);
+  SendText(p.toClient, "reliable answer", true);
+  SendText(p.toClient, "stream answer", false);
+  enet_host_flush(p.server);
+  EXPECT_GE(hold.stats().written, 2u);
+  hold.Release();
+  EXPECT_EQ(hold.stats().sent, 1u);
+
+  EXPECT_EQ(p.ClientReceives(), (std::vector<std::string>{"reliable answer", "stream answer"}));
+  // The client's calls were acknowledged: nothing is left waiting to be resent.
+  EXPECT_EQ(p.toServer->reliableDataInTransit, 0u);
+  EXPECT_TRUE(enet_list_empty(&p.toServer->sentReliableCommands));
+}
+
+TEST(DatagramHold, OtherSocketsOfTheThreadSendAtOnceAndNothingIsHeldAfterRelease) {
+  Pair p;
+  ASSERT_NE(p.toClient, nullptr);
+  server::DatagramHold hold(p.server->socket);
+  hold.Begin();
+  SendText(p.toServer, "from the client", true);
+  enet_host_flush(p.client);  // not held: another socket
+  SendText(p.toClient, "held", true);
+  enet_host_flush(p.server);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ENetEvent ev;
+  // The client's datagram is there; the server's is not yet.
+  ASSERT_EQ(enet_host_service(p.client, &ev, 0), 0);
+  hold.Release();
+  std::string got;
+  for (int i = 0; i < 100 && got.empty(); ++i)
+    if (enet_host_service(p.server, &ev, 1) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) {
+      got.assign(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+    }
+  EXPECT_EQ(got, "from the client");
+  EXPECT_EQ(p.ClientReceives(), std::vector<std::string>{"held"});
+  // Released: the server's next writes go out at once.
+  SendText(p.toClient, "direct", true);
+  enet_host_flush(p.server);
+  EXPECT_EQ(hold.stats().written, 1u);
+  EXPECT_EQ(p.ClientReceives(), std::vector<std::string>{"direct"});
+}
+
+}  // namespace
