@@ -47,7 +47,7 @@ void RoomServer::OnPacket(ClientId id, const std::uint8_t* data, std::size_t siz
   if (it == s.clients.end() || it->second.dropped) return;
   Client& c = it->second;
   ++s.stats.packets;
-  proto::DecodeResult res = proto::DecodePacket(data, size, s.opt.limits);
+  proto::DecodeResult& res = s.decoder.Decode(data, size);
   for (int i = 0; i < res.malformed && !c.dropped; ++i) {
     ++s.stats.malformed;
     s.Offence(c, proto::KickReason::Malformed, res.oversized ? "oversized packet" : "malformed message");

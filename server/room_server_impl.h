@@ -32,7 +32,9 @@ struct RoomServer::Impl {
   double now = 0;
   std::uint64_t roomSeq = 0;
 
-  explicit Impl(ServerOptions o) : opt(std::move(o)) {}
+  proto::Decoder decoder;  // one packet at a time: nothing it returns outlives OnPacket
+
+  explicit Impl(ServerOptions o) : opt(std::move(o)), decoder(opt.limits) {}
   void Log(const std::string& s) const {
     if (opt.log) opt.log(s);
   }

@@ -249,16 +249,20 @@ std::vector<std::uint8_t> EncodePacket(const Message& m) {
   return out;
 }
 
-DecodeResult DecodePacket(const std::uint8_t* data, std::size_t size, const Limits& limits) {
-  DecodeResult res;
+namespace {
+void DecodeInto(const std::uint8_t* data, std::size_t size, const Limits& limits, msgpack::zone& zone,
+                DecodeResult& res) {
+  res.messages.clear();
+  res.malformed = 0;
+  res.oversized = false;
   if (size > limits.maxPacketBytes) {
     res.oversized = true;
     res.malformed = 1;
-    return res;
+    return;
   }
   if (size < 2 || data[0] != kPacketTag) {
     res.malformed = 1;
-    return res;
+    return;
   }
   Reader reader{limits};
   // The unpacker's own limits stop a hostile length prefix before it allocates.
@@ -269,14 +273,19 @@ DecodeResult DecodePacket(const std::uint8_t* data, std::size_t size, const Limi
       ++res.malformed;
       break;
     }
-    msgpack::object_handle oh;
+    msgpack::object o;
+    std::size_t before = off;
+    zone.clear();  // keeps its first chunk for the next message
     try {
-      oh = msgpack::unpack(reinterpret_cast<const char*>(data), size, off, nullptr, nullptr, ul);
+      o = msgpack::unpack(zone, reinterpret_cast<const char*>(data), size, off, nullptr, nullptr, ul);
     } catch (...) {
       ++res.malformed;
       break;
     }
-    const msgpack::object& o = oh.get();
+    if (off <= before) {
+      ++res.malformed;
+      break;
+    }
     if (o.type != msgpack::type::ARRAY || o.via.array.size == 0 ||
         o.via.array.ptr[0].type != msgpack::type::POSITIVE_INTEGER ||
         o.via.array.ptr[0].via.u64 >= std::variant_size_v<Message>) {
@@ -289,7 +298,27 @@ DecodeResult DecodePacket(const std::uint8_t* data, std::size_t size, const Limi
     else
       ++res.malformed;
   }
+  zone.clear();
+}
+}  // namespace
+
+DecodeResult DecodePacket(const std::uint8_t* data, std::size_t size, const Limits& limits) {
+  DecodeResult res;
+  msgpack::zone zone;
+  DecodeInto(data, size, limits, zone, res);
   return res;
+}
+
+struct Decoder::Impl {
+  Limits limits;
+  msgpack::zone zone;
+  DecodeResult result;
+};
+Decoder::Decoder(const Limits& limits) : impl_(std::make_unique<Impl>()) { impl_->limits = limits; }
+Decoder::~Decoder() = default;
+DecodeResult& Decoder::Decode(const std::uint8_t* data, std::size_t size) {
+  DecodeInto(data, size, impl_->limits, impl_->zone, impl_->result);
+  return impl_->result;
 }
 
 }  // namespace net::proto

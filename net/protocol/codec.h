@@ -3,6 +3,7 @@
 // length: every size is checked against the limits before anything is allocated.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "net/protocol/messages.h"
@@ -35,5 +36,21 @@ struct DecodeResult {
   bool oversized = false;
 };
 DecodeResult DecodePacket(const std::uint8_t* data, std::size_t size, const Limits& limits = {});
+
+/// Decodes packet after packet into the same result and parser memory: no allocation per
+/// message beyond the messages' own values.
+class Decoder {
+ public:
+  explicit Decoder(const Limits& limits = {});
+  ~Decoder();
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  /// The packet's messages; valid until the next call.
+  DecodeResult& Decode(const std::uint8_t* data, std::size_t size);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace net::proto
