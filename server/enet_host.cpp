@@ -10,20 +10,31 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "server/datagram_hold.h"
 
 namespace server {
 
 namespace {
+void QueuedPacketFreed(ENetPacket* packet) {
+  if (packet->userData) *static_cast<std::size_t*>(packet->userData) -= packet->dataLength;
+}
 // A pass reads at most this many batches of datagrams (ENet takes 256 a batch) before the
 // logic's timers and the tick get their turn.
 constexpr int kReceiveBatches = 128;
+// What a joiner may be sent at once besides a room's replay: its lobby list and answers.
+constexpr std::size_t kListAllowance = 256 * 1024;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 }  // namespace
 
 struct EnetServerHost::Impl {
   ENetHost* host = nullptr;
+  // Bytes of packets ENet holds for each peer slot (until sent, or acknowledged when
+  // reliable); ENet frees a packet through QueuedPacketFreed.
+  std::vector<std::size_t> queued;
+  std::size_t maxQueued = 0;
+  std::size_t& QueuedFor(ENetPeer* p) { return queued[static_cast<std::size_t>(p - host->peers)]; }
   std::unique_ptr<DatagramHold> hold;
   std::map<ClientId, ENetPeer*> peers;
   ClientId nextId = 1;
@@ -66,6 +77,10 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
   h->impl_ = std::make_unique<Impl>();
   h->impl_->host = host;
   h->impl_->hold = std::make_unique<DatagramHold>(host->socket);
+  h->impl_->queued.assign(host->peerCount, 0);
+  h->impl_->maxQueued = std::max(options.maxQueuedBytesPerPeer, options.maxCachedBytesPerRoom + kListAllowance);
+  // ENet's own bound on a peer's unfinished incoming reliable data is 32 MiB.
+  host->maximumWaitingData = std::max(options.maxQueuedBytesPerPeer, 2 * options.limits.maxPacketBytes);
   h->impl_->tickPeriod = options.tickHz > 0 ? 1.0 / options.tickHz : 0;
   h->impl_->log = options.log;
   h->port_ = bound.port;
@@ -89,6 +104,7 @@ void EnetServerHost::Service(int timeoutMs, double now) {
     ENetEvent ev;
     int got = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
     if (clock_ && timeoutMs > 0) now = clock_();
+    lastNow_ = now;
     impl_->hold->Begin();
     Read(now, got, ev);
     logic_->Tick(now);
@@ -109,6 +125,7 @@ void EnetServerHost::Service(int timeoutMs, double now) {
     return;
   }
   impl_->hold->Begin();
+  lastNow_ = now;
   ENetEvent ev;
   Read(now, enet_host_service(impl_->host, &ev, 0), ev);
   logic_->Tick(now);
@@ -160,11 +177,27 @@ void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
 }
 
 void EnetServerHost::Send() {
+  std::vector<ClientId> slow;
   logic_->Flush([&](ClientId id, net::proto::Channel ch, std::vector<std::uint8_t>&& bytes) {
     auto it = impl_->peers.find(id);
     if (it == impl_->peers.end()) return;
-    enet_uint32 flags = ch == net::proto::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    std::size_t& queued = impl_->QueuedFor(it->second);
+    bool reliable = ch == net::proto::Channel::Reliable;
+    // A peer that does not take what it is sent would hold the server's memory without end.
+    if (queued + bytes.size() > impl_->maxQueued) {
+      if (slow.empty() || slow.back() != id) slow.push_back(id);
+      return;
+    }
+    if (!reliable && queued > impl_->maxQueued / 2) {
+      ++streamsSkipped_;
+      return;
+    }
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet) {
+      packet->userData = &queued;
+      packet->freeCallback = QueuedPacketFreed;
+      queued += packet->dataLength;
+    }
     if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(ch), packet) == 0) return;
     // A refused packet is still ours to free.
     if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
@@ -173,6 +206,19 @@ void EnetServerHost::Send() {
         impl_->log("send of " + std::to_string(bytes.size()) + " bytes to client " + std::to_string(id) +
                    " refused by the transport (" + std::to_string(sendFailures_) + " so far)");
   });
+  for (ClientId id : slow) {
+    auto it = impl_->peers.find(id);
+    if (it == impl_->peers.end()) continue;
+    ++slowDropped_;
+    if (impl_->log)
+      impl_->log("client " + std::to_string(id) + " dropped: " + std::to_string(impl_->QueuedFor(it->second)) +
+                 " bytes wait for it (at most " + std::to_string(impl_->maxQueued) + "), it does not keep up");
+    ENetPeer* peer = it->second;
+    peer->data = nullptr;
+    impl_->peers.erase(it);
+    enet_peer_disconnect_now(peer, 0);  // frees what waited for it
+    logic_->OnDisconnect(id, lastNow_);
+  }
   for (ClientId id : logic_->TakeDisconnects()) {
     auto it = impl_->peers.find(id);
     if (it == impl_->peers.end()) continue;

@@ -37,6 +37,9 @@ class EnetServerHost {
   RoomServer& logic() { return *logic_; }
   /// Packets ENet refused to send (too big, peer gone); each is freed and logged.
   std::uint64_t sendFailures() const { return sendFailures_; }
+  /// Peers dropped because too much waited for them, and stream packets skipped for it.
+  std::uint64_t slowPeersDropped() const { return slowDropped_; }
+  std::uint64_t streamsSkipped() const { return streamsSkipped_; }
   /// Datagrams ENet wrote and those that left after a peer's were merged.
   const DatagramHoldStats& datagrams() const;
 
@@ -48,8 +51,9 @@ class EnetServerHost {
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<RoomServer> logic_;
   std::uint16_t port_ = 0;
-  std::uint64_t sendFailures_ = 0;
+  std::uint64_t sendFailures_ = 0, slowDropped_ = 0, streamsSkipped_ = 0;
   std::function<double()> clock_;
+  double lastNow_ = 0;
 };
 
 }  // namespace server

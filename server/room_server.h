@@ -42,6 +42,11 @@ struct ServerOptions {
   std::size_t maxConnections = 1024;
   /// Connections from one address at once (0: no limit; in-process links have no address).
   std::size_t maxConnectionsPerAddress = 32;
+  /// Bytes the UDP host may hold for one peer (queued or sent and not yet acknowledged): a
+  /// peer that falls this far behind is dropped, and past half of it its streams are skipped.
+  /// Never below a room's replay cache plus a lobby list, which a joiner gets at once. The
+  /// same bounds what a peer's unfinished reliable packets may hold on the way in.
+  std::size_t maxQueuedBytesPerPeer = 2 * 1024 * 1024;
   /// Seconds a new connection has to say hello before it is dropped.
   double helloTimeout = 5;
   /// Names in a hello's owner-only plus host-only call lists, and their bytes together.

@@ -7,6 +7,8 @@ void AddLimitOptions(CLI::App& app, server::ServerOptions& o) {
   add("--tick-hz", o.tickHz, "Sends per second to each peer, all its messages in one flush (0: every pass)");
   add("--max-connections", o.maxConnections, "Peers connected at once (the UDP host's size, at most 4095)");
   add("--max-connections-per-address", o.maxConnectionsPerAddress, "Connections from one address at once (0: no limit)");
+  add("--max-queued-bytes", o.maxQueuedBytesPerPeer,
+      "Bytes waiting for one peer in the transport before it is dropped as too slow (streams skipped from half)");
   add("--hello-timeout", o.helloTimeout, "Seconds a new connection has to say hello");
   add("--max-call-names", o.maxCallNames, "Owner-only plus host-only call names one hello may list");
   add("--max-call-name-bytes", o.maxCallNameBytes, "Bytes of those names together");
