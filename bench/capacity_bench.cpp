@@ -247,6 +247,75 @@ void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std:
   }
 }
 
+// The room logic alone, no sockets: the same rooms, traffic and tick, in simulated time as
+// fast as one thread runs them. What a core would carry were the transport free.
+struct LogicResult {
+  double usPerMessage = 0, roomsPerCore = 0;
+};
+LogicResult RunLogic(int rooms, double tickHz, double seconds) {
+  server::ServerOptions o;
+  o.maxRooms = o.maxRoomsPerAddress = 100000;
+  server::RoomServer s(o);
+  auto packet = [](const proto::Message& m) { return proto::EncodePacket(m); };
+  auto feed = [&](server::ClientId id, const std::vector<std::uint8_t>& b, double now) { s.OnPacket(id, b.data(), b.size(), now); };
+  const int clients = rooms * 4;
+  std::vector<std::int32_t> actor(static_cast<std::size_t>(clients) + 1);
+  auto sink = [&](server::ClientId id, proto::Channel, std::vector<std::uint8_t>&& bytes) {
+    if (actor[id] != 0) return;
+    // Only joins are read here: the actor number is all the bots need.
+    for (auto& m : proto::DecodePacket(bytes.data(), bytes.size()).messages)
+      if (auto* j = std::get_if<proto::JoinedRoom>(&m)) actor[id] = j->actor;
+  };
+  for (int id = 1; id <= clients; ++id) {
+    s.OnConnect(static_cast<server::ClientId>(id), 0);
+    feed(static_cast<server::ClientId>(id), packet(proto::Hello{proto::kProtocolVersion, "eu", "u" + std::to_string(id), "bot", "bench", {}, {}}), 0);
+    std::string name = RoomName((id - 1) / 4);
+    feed(static_cast<server::ClientId>(id), packet((id - 1) % 4 == 0 ? proto::Message{proto::CreateRoom{name, {4, false, true, 0}}}
+                                                                    : proto::Message{proto::JoinRoom{name, ""}}), 0);
+    s.Flush(sink);
+  }
+  std::vector<std::vector<std::uint8_t>> calls(5), streams(5);
+  for (int a = 1; a <= 4; ++a) {
+    int view = a * proto::kViewsPerActor + 1;
+    calls[a] = packet(proto::Rpc{0, view, "ItemRPC", proto::RpcTarget::Others, {engine::Value(std::int32_t{1}), engine::Value(std::int32_t{2})}});
+    std::vector<std::uint8_t> b;
+    proto::BeginPacket(b);
+    for (int v = 0; v < 3; ++v)
+      proto::Encode(proto::Stream{0, view + v, 1, {engine::Value(std::int32_t{1}), engine::Value(engine::Vector3{1, 2, 3}),
+                                                   engine::Value(engine::Quaternion::identity()), engine::Value(0.5f)}}, b);
+    streams[a] = b;
+  }
+  for (int id = 1; id <= clients; ++id)
+    feed(static_cast<server::ClientId>(id),
+         packet(proto::Instantiate{0, "PlayerManager", {}, {0, 0, 0, 1}, 0, actor[static_cast<std::size_t>(id)] * proto::kViewsPerActor + 1, 3, {}}), 0);
+  s.Flush([](server::ClientId, proto::Channel, std::vector<std::uint8_t>&&) {});
+  std::vector<double> next(static_cast<std::size_t>(clients) + 1);
+  std::vector<int> frame(next.size());
+  for (int id = 1; id <= clients; ++id) next[static_cast<std::size_t>(id)] = 1 + kFrame * ((id - 1) % 97) / 97.0;
+  std::uint64_t relayed0 = s.stats().relayed;
+  double period = 1 / (tickHz > 0 ? tickHz : 60), cpu0 = ThreadCpu();
+  std::size_t out = 0;
+  for (double t = 1 + period; t < 1 + seconds; t += period) {
+    for (int id = 1; id <= clients; ++id) {
+      auto i = static_cast<std::size_t>(id);
+      for (; next[i] <= t; next[i] += kFrame, ++frame[i]) {
+        int a = actor[i];
+        if (a < 1 || a > 4) continue;
+        feed(static_cast<server::ClientId>(id), calls[static_cast<std::size_t>(a)], next[i]);
+        if (frame[i] % 6 == 0) feed(static_cast<server::ClientId>(id), streams[static_cast<std::size_t>(a)], next[i]);
+      }
+    }
+    s.Tick(t);
+    s.Flush([&](server::ClientId, proto::Channel, std::vector<std::uint8_t>&& b) { out += b.size(); });
+  }
+  double cpu = ThreadCpu() - cpu0;
+  LogicResult r;
+  double relayed = static_cast<double>(s.stats().relayed - relayed0);
+  r.usPerMessage = relayed > 0 ? cpu * 1e6 / relayed : 0;
+  r.roomsPerCore = cpu > 0 ? rooms * seconds / cpu : 0;
+  return r;
+}
+
 struct Result {
   double p50 = -1, p99 = -1, delivered = 0, cpuPerSecond = 0, usPerMessage = 0;
   double datagramsPerPeer = 0, merged = 0;  // the server's datagrams out per peer a second; share merged away
@@ -398,6 +467,8 @@ int main(int argc, char** argv) {
   app.add_option("--threads", threads, "Bot threads")->capture_default_str();
   app.add_option("--server-core", serverCore, "Core the server thread is pinned to")->capture_default_str();
   app.add_option("--connect", connect, "HOST:PORT of a running lanterns-server: bots only");
+  bool logic = false;
+  app.add_flag("--logic", logic, "Also run the room logic alone (no sockets) for each count");
   CLI11_PARSE(app, argc, argv);
   enet_initialize();
   rlimit files{};
@@ -430,6 +501,17 @@ int main(int argc, char** argv) {
       }
       std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f %12.1f %7.0f%%\n", m.c_str(), n, Median(p50),
                   Median(p99), Median(del) * 100, Median(cpu) * 100, Median(us), Median(dg), Median(mg) * 100);
+      std::fflush(stdout);
+    }
+    if (logic) {
+      std::vector<double> us, per;
+      for (int r = 0; r < repeat; ++r) {
+        LogicResult x = RunLogic(n, tickHz, seconds);
+        us.push_back(x.usPerMessage);
+        per.push_back(x.roomsPerCore);
+      }
+      std::printf("%-8s %6d %9s %9s %10s %11s %12.3f   rooms a core carries: %.0f\n", "logic", n, "-", "-", "-", "-",
+                  Median(us), Median(per));
       std::fflush(stdout);
     }
   }
