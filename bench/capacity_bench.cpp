@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +45,19 @@ double ThreadCpu() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+// Seconds a thread has waited, runnable, for a core: on a shared machine the others' load.
+std::atomic<int> g_serverTid{0};
+double RunQueueWait(int tid) {
+  if (tid == 0) return 0;
+  FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(), "r");
+  if (!f) return 0;
+  unsigned long long run = 0, wait = 0;
+  int got = std::fscanf(f, "%llu %llu", &run, &wait);
+  std::fclose(f);
+  return got == 2 ? static_cast<double>(wait) * 1e-9 : 0;
+}
 void PinTo(int core) {
+  if (core < 0) return;
   cpu_set_t set;
   CPU_ZERO(&set);
   CPU_SET(core, &set);
@@ -195,6 +208,7 @@ void RunBots(std::vector<Bot*> bots, Counters& k, const std::atomic<bool>& stop,
 void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std::atomic<double>& cpu, int core) {
   PinTo(core);
   pthread_setname_np(pthread_self(), "relay");
+  g_serverTid = static_cast<int>(gettid());
   struct Peer {
     ENetPeer* peer;
     int room;
@@ -318,7 +332,8 @@ LogicResult RunLogic(int rooms, double tickHz, double seconds) {
 
 struct Result {
   double p50 = -1, p99 = -1, delivered = 0, cpuPerSecond = 0, usPerMessage = 0;
-  double datagramsPerPeer = 0, merged = 0;  // the server's datagrams out per peer a second; share merged away
+  double datagramsPerPeer = 0, merged = 0;
+  double serverWaited = 0;  // share of the time the server thread waited for its core  // the server's datagrams out per peer a second; share merged away
 };
 
 Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds, int threads,
@@ -348,6 +363,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     h->SetClock(Now);
     serverThread = std::thread([h = std::move(h), &stopServer, &serverCpu, &written, &sent, serverCore]() mutable {
       PinTo(serverCore);
+      g_serverTid = static_cast<int>(gettid());
       pthread_setname_np(pthread_self(), "server");
       while (!stopServer) {
         double now = Now();
@@ -413,12 +429,12 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   while (!allReady() && Now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   k.Reset();
-  double cpu0 = serverCpu, w0 = Now();
+  double cpu0 = serverCpu, w0 = Now(), wait0 = RunQueueWait(g_serverTid);
   std::uint64_t written0 = written, sent0 = sent;
   k.measuring = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   k.measuring = false;
-  double cpu1 = serverCpu, w1 = Now();
+  double cpu1 = serverCpu, w1 = Now(), wait1 = RunQueueWait(g_serverTid);
   std::uint64_t written1 = written, sent1 = sent;
   stopBots = true;
   for (auto& t : botThreads) t.join();
@@ -431,6 +447,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   double expected = static_cast<double>(rooms) * 4 * 3 * 60 * (w1 - w0);
   res.delivered = static_cast<double>(k.calls) / expected;
   res.cpuPerSecond = (cpu1 - cpu0) / (w1 - w0);
+  res.serverWaited = (wait1 - wait0) / (w1 - w0);
   res.datagramsPerPeer = static_cast<double>(sent1 - sent0) / (w1 - w0) / (rooms * 4.0);
   res.merged = written1 > written0 ? 1 - static_cast<double>(sent1 - sent0) / static_cast<double>(written1 - written0) : 0;
   double messages = static_cast<double>(k.calls + k.streams);
@@ -481,15 +498,15 @@ int main(int argc, char** argv) {
                                                     : std::vector<std::string>{mode};
   std::printf("cores %u, tick %.0f Hz, %d bot threads, %d runs per count, %.1f s each (medians)\n",
               std::thread::hardware_concurrency(), tickHz, threads, repeat, seconds);
-  std::printf("%-8s %6s %9s %9s %10s %11s %12s %12s %8s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered",
-              "server cpu", "us/message", "dgrams/peer", "merged");
+  std::printf("%-8s %6s %9s %9s %10s %11s %12s %12s %8s %8s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered",
+              "server cpu", "us/message", "dgrams/peer", "merged", "waited");
   for (int n : roomCounts) {
     std::map<std::string, std::vector<Result>> runs;
     // Interleaved so a noisy moment of the machine hits both modes alike.
     for (int r = 0; r < repeat; ++r)
       for (const std::string& m : modes) runs[m].push_back(RunOnce(m, n, tickHz, seconds, threads, connect, serverCore));
     for (const std::string& m : modes) {
-      std::vector<double> p50, p99, del, cpu, us, dg, mg;
+      std::vector<double> p50, p99, del, cpu, us, dg, mg, wt;
       for (auto& x : runs[m]) {
         p50.push_back(x.p50);
         p99.push_back(x.p99);
@@ -498,9 +515,11 @@ int main(int argc, char** argv) {
         us.push_back(x.usPerMessage);
         dg.push_back(x.datagramsPerPeer);
         mg.push_back(x.merged);
+        wt.push_back(x.serverWaited);
       }
-      std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f %12.1f %7.0f%%\n", m.c_str(), n, Median(p50),
-                  Median(p99), Median(del) * 100, Median(cpu) * 100, Median(us), Median(dg), Median(mg) * 100);
+      std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f %12.1f %7.0f%% %7.0f%%\n", m.c_str(), n, Median(p50),
+                  Median(p99), Median(del) * 100, Median(cpu) * 100, Median(us), Median(dg), Median(mg) * 100,
+                  Median(wt) * 100);
       std::fflush(stdout);
     }
     if (logic) {
