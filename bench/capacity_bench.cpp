@@ -205,7 +205,8 @@ void RunBots(std::vector<Bot*> bots, Counters& k, const std::atomic<bool>& stop,
 
 // The floor to compare against: peers grouped by the room number they connect with; every
 // packet's messages are appended to the others' buffers and sent once per tick.
-void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std::atomic<double>& cpu, int core) {
+void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std::atomic<double>& cpu,
+              std::atomic<std::uint64_t>& written, std::atomic<std::uint64_t>& sent, int core) {
   PinTo(core);
   pthread_setname_np(pthread_self(), "relay");
   g_serverTid = static_cast<int>(gettid());
@@ -258,6 +259,8 @@ void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std:
     enet_host_flush(host);
     hold.Release();
     cpu = ThreadCpu();
+    written = hold.stats().written;
+    sent = hold.stats().sent;
   }
 }
 
@@ -384,8 +387,8 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     ENetAddress bound;
     enet_socket_get_address(relay->socket, &bound);
     port = bound.port;
-    serverThread = std::thread([relay, tickHz, &stopServer, &serverCpu, serverCore] {
-      RunRelay(relay, tickHz, stopServer, serverCpu, serverCore);
+    serverThread = std::thread([relay, tickHz, &stopServer, &serverCpu, &written, &sent, serverCore] {
+      RunRelay(relay, tickHz, stopServer, serverCpu, written, sent, serverCore);
       enet_host_destroy(relay);
     });
   } else {
