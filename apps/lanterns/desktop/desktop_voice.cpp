@@ -41,23 +41,28 @@ SdlMicrophone::~SdlMicrophone() {
 }
 
 void SdlMicrophone::Callback(void* self, unsigned char* stream, int bytes) {
-  static_cast<SdlMicrophone*>(self)->Captured(reinterpret_cast<const float*>(stream),
-                                              static_cast<std::size_t>(bytes) / sizeof(float));
+  static_cast<SdlMicrophone*>(self)->buffer_.Write(reinterpret_cast<const float*>(stream),
+                                                   static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
-void SdlMicrophone::Captured(const float* samples, std::size_t count) {
+void CaptureBuffer::Write(const float* samples, std::size_t count) {
   std::lock_guard<std::mutex> lock(mutex_);
-  buffer_.insert(buffer_.end(), samples, samples + count);
-  if (buffer_.size() > kMaxBuffered)
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(buffer_.size() - kMaxBuffered));
+  samples_.insert(samples_.end(), samples, samples + count);
+  if (samples_.size() > capacity_)
+    samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() - capacity_));
 }
 
-std::size_t SdlMicrophone::Read(double, float* out, std::size_t max) {
+std::size_t CaptureBuffer::Read(float* out, std::size_t max) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::size_t n = std::min(max, buffer_.size());
-  std::copy_n(buffer_.begin(), n, out);
-  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n));
+  std::size_t n = std::min(max, samples_.size());
+  std::copy_n(samples_.begin(), n, out);
+  samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(n));
   return n;
+}
+
+std::size_t CaptureBuffer::size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return samples_.size();
 }
 
 void MixerVoiceSink::Play(int actor, const float* samples, std::size_t count, float gain, float pan) {

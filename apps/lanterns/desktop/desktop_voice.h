@@ -13,27 +13,38 @@ namespace engine { class VoiceStreams; }
 
 namespace lanterns {
 
+/// Samples handed from an audio thread to the main thread: at most `capacity` wait, the oldest
+/// going first when nobody reads.
+class CaptureBuffer {
+ public:
+  explicit CaptureBuffer(std::size_t capacity) : capacity_(capacity) {}
+  /// Audio thread.
+  void Write(const float* samples, std::size_t count);
+  /// Main thread: up to `max` samples into `out`, oldest first; returns how many.
+  std::size_t Read(float* out, std::size_t max);
+  std::size_t size() const;
+
+ private:
+  const std::size_t capacity_;
+  mutable std::mutex mutex_;
+  std::deque<float> samples_;
+};
+
 /// The default microphone: mono samples at the voice rate, captured on SDL's audio thread into
-/// a buffer of at most a second (the oldest samples go when nobody reads), read on the main thread.
+/// a buffer of at most a second, read by the recorder on the main thread.
 class SdlMicrophone : public platform::voice::CaptureSource {
  public:
-  /// Samples kept waiting at most.
-  static constexpr std::size_t kMaxBuffered = platform::voice::kSampleRate;
 
   /// Opens the default capture device; null with `error` set when there is none.
   static std::shared_ptr<SdlMicrophone> Open(std::string& error);
   ~SdlMicrophone() override;
-  std::size_t Read(double now, float* out, std::size_t max) override;
-
-  /// What the audio thread does with a captured block (public for tests).
-  void Captured(const float* samples, std::size_t count);
+  std::size_t Read(double now, float* out, std::size_t max) override { return buffer_.Read(out, max); }
 
  private:
   SdlMicrophone() = default;
   static void Callback(void* self, unsigned char* stream, int bytes);
   unsigned device_ = 0;
-  std::mutex mutex_;
-  std::deque<float> buffer_;
+  CaptureBuffer buffer_{platform::voice::kSampleRate};
 };
 
 /// Hands decoded voices to the mixer's voice streams.
