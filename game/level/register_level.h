@@ -4,6 +4,6 @@ class TypeRegistry;
 }  // namespace engine
 
 namespace game {
-/// Registers the component types of the level: doors, runes, hiding places (game/level/).
+/// Registers the component types of the level: doors, runes, area events, missions (game/level/).
 void RegisterLevelTypes(engine::TypeRegistry& r);
 }  // namespace game

@@ -1,0 +1,170 @@
+#include "game/level/mission_complite.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/media/audio_source.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/graphic.h"
+#include "game/common/local_player.h"
+#include "game/common/message_panel.h"
+#include "game/common/preference_keys.h"
+#include "game/items/character_items.h"
+#include "game/items/item.h"
+#include "game/level/level_common.h"
+#include "game/level/spawn_runes.h"
+#include "game/meta/money_manager.h"
+#include "net/network_view.h"
+
+namespace game {
+
+namespace {
+constexpr float kSearchDelay = 2.f;
+constexpr float kTotemLinger = 3.f;
+}  // namespace
+
+std::int32_t& MissionComplite::coinsCount1(engine::World& w) { return w.Shared<Statics>().coinsCount1; }
+
+void MissionComplite::Start() {
+  count = 0;
+  coinsCount1(world()) = 0;
+  Invoke("search", kSearchDelay);
+  _message = world().FindWithTag("ExpAddMessage");
+  view_ = GetComponent<net::NetworkView>();
+}
+
+void MissionComplite::search() {
+  engine::World& w = world();
+  Mission1 = w.Find("Mission1(Clone)");
+  Mission2 = w.Find("Totem(Clone)");
+  Mission3 = w.Find("Painting(Clone)");
+  Mission4 = w.Find("Tukva(Clone)");
+  engine::GameObject* board = w.FindWithTag("BoardMission");
+  boardMission = board ? board->GetComponent<BoardMission>() : nullptr;
+}
+
+void MissionComplite::Update() {
+  // Every character carries this component; only the local player's one reads this client's
+  // taps, so one tap makes one claim however many players are in the room.
+  if (!IsOwnedHere(*this)) return;
+  engine::World& w = world();
+  if (auto hit = TapRay(w, kReach, engine::kDefaultRaycastLayers); hit && hit->gameObject) {
+    const engine::GameObject& go = *hit->gameObject;
+    if (go.CompareTag("Mission1")) Claim("ClaimMission");
+    if (go.CompareTag("Mission2")) Claim("ClaimMission2");
+    if (go.CompareTag("Mission3")) Claim("ClaimMission3");
+    if (go.CompareTag("Mission4")) Claim("ClaimMission4");
+  }
+  if (auto hit = TapRay(w, kReach, _layer); hit && hit->gameObject && hit->gameObject->CompareTag("Mission5")) {
+    w.log().Info("HIT HIT  HIT  HIT  HIT");
+    ClaimMission5(hit->transform);
+  }
+  if (auto hit = TapRay(w, kReach, _layerItem); hit && hit->gameObject && hit->gameObject->CompareTag("Item"))
+    AddItem(hit->gameObject->GetComponent<Item>());
+}
+
+void MissionComplite::Claim(const char* rpc) {
+  net::NetworkView* v = view_.get();
+  if (!v || !v->RPC(rpc, net::RemoteTarget::All)) world().log().Warning(std::string("claim ") + rpc + " not sent");
+}
+
+engine::GameObject* MissionComplite::Claimable(engine::Handle<engine::GameObject>& field, const char* objectName,
+                                               const char* tag) {
+  if (!field) field = world().Find(objectName);
+  engine::GameObject* go = field.get();
+  if (!go) {
+    world().log().Warning(std::string("claim for ") + objectName + ", which is not in the level: nothing paid");
+    return nullptr;
+  }
+  // A second claim of the same object (two taps before the first claim arrived) pays nothing.
+  if (go->destroyPending() || !go->CompareTag(tag)) return nullptr;
+  return go;
+}
+
+void MissionComplite::Pay(int reward) {
+  engine::World& w = world();
+  std::int32_t& earned = coinsCount1(w);
+  earned += reward;
+  if (BoardMission* board = boardMission.get())
+    if (engine::GameObject* label = board->missionMoney3.get())
+      if (auto* text = label->GetComponentInChildren<engine::Text>()) text->text = std::to_string(earned) + " $";
+  // The reward itself: the board shows the game's earnings, the currency gains what was earned.
+  MoneyManager::AddCoins(w, reward);
+}
+
+void MissionComplite::ClaimAndRemove(engine::Handle<engine::GameObject>& field, const char* objectName,
+                                     const char* tag, int reward) {
+  engine::GameObject* m = Claimable(field, objectName, tag);
+  if (!m) return;
+  Pay(reward);
+  world().Destroy(m);
+}
+
+void MissionComplite::ClaimMission() { ClaimAndRemove(Mission1, "Mission1(Clone)", "Mission1", kRewards[0]); }
+
+void MissionComplite::ClaimMission2() {
+  engine::GameObject* m = Claimable(Mission2, "Totem(Clone)", "Mission2");
+  if (!m) return;
+  if (engine::AudioSource* a = audio123.get()) a->Play();
+  Pay(kRewards[1]);
+  if (engine::Transform* fear = m->transform()->Find("MagicFear")) fear->gameObject()->SetActive(true);
+  m->set_tag("Untagged");
+  // Every instance on a client may get the claim; the totem is destroyed by the timer of the
+  // one that took it.
+  Invoke("animationrpc", kTotemLinger);
+}
+
+void MissionComplite::ClaimMission3() { ClaimAndRemove(Mission3, "Painting(Clone)", "Mission3", kRewards[2]); }
+void MissionComplite::ClaimMission4() { ClaimAndRemove(Mission4, "Tukva(Clone)", "Mission4", kRewards[3]); }
+
+void MissionComplite::animationrpc() {
+  if (engine::GameObject* m = Mission2.get()) world().Destroy(m);
+}
+
+void MissionComplite::ClaimMission5(engine::Transform* obj) {
+  engine::World& w = world();
+  Rune* rune = obj ? obj->gameObject()->GetComponent<Rune>() : nullptr;
+  if (!rune || rune->destroyPending() || obj->gameObject()->destroyPending()) return;
+  if (view_ && view_->IsMine()) StartCoroutine(ShowMessage());
+  Pay(kRuneReward);
+  rune->DestroyRune();
+  ++count;
+  LogOncePerDevice(w, prefs::kFirstRuneCollected);
+  if (count == kAllRunes) LogOncePerDevice(w, prefs::kAllRunesCollected);
+}
+
+void MissionComplite::AddItem(Item* item) {
+  if (CharacterItems* store = _inventory.get(); store && item) store->AddItem(item);
+}
+
+engine::Coroutine MissionComplite::ShowMessage() { return ShowMessagePanel(_message); }
+
+void MissionComplite::Register(engine::TypeBuilder<MissionComplite>& t) {
+  t.field<&MissionComplite::_message>("_message", engine::kDump)
+      .field<&MissionComplite::boardMission>("boardMission", engine::kDump)
+      .field<&MissionComplite::_layer>("_layer")
+      .field<&MissionComplite::_layerItem>("_layerItem")
+      .field<&MissionComplite::_inventory>("_inventory")
+      .field<&MissionComplite::Mission1>("Mission1", engine::kDump)
+      .field<&MissionComplite::Mission2>("Mission2", engine::kDump)
+      .field<&MissionComplite::Mission3>("Mission3", engine::kDump)
+      .field<&MissionComplite::Mission4>("Mission4", engine::kDump)
+      .field<&MissionComplite::audio123>("audio123")
+      .field<&MissionComplite::count>("count", engine::kDump)
+      .method<&MissionComplite::animationrpc>("animationrpc")
+      .method<&MissionComplite::search>("search")
+      .rpc<&MissionComplite::ClaimMission>("ClaimMission", engine::RpcCaller::Anyone)
+      .rpc<&MissionComplite::ClaimMission2>("ClaimMission2", engine::RpcCaller::Anyone)
+      .rpc<&MissionComplite::ClaimMission3>("ClaimMission3", engine::RpcCaller::Anyone)
+      .rpc<&MissionComplite::ClaimMission4>("ClaimMission4", engine::RpcCaller::Anyone);
+}
+
+void BoardMission::Register(engine::TypeBuilder<BoardMission>& t) {
+  t.field<&BoardMission::mission1>("mission1")
+      .field<&BoardMission::mission2>("mission2")
+      .field<&BoardMission::mission3>("mission3")
+      .field<&BoardMission::mission4>("mission4")
+      .field<&BoardMission::missionMoney3>("missionMoney3");
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "game/level/open_door.h"
+
+#include "engine/core/world.h"
+#include "engine/media/legacy_animation.h"
+#include "engine/physics/collider.h"
+#include "game/common/local_player.h"
+#include "game/common/message_panel.h"
+#include "game/items/character_items.h"
+#include "net/network_view.h"
+
+namespace game {
+
+void OpenDoor::Start() { _message = world().FindWithTag("NeedKeyMessage"); }
+
+void OpenDoor::Open() {
+  if (!_inventory) {
+    engine::GameObject* me = FindLocalPlayer(world());
+    if (!me) return;
+    _inventory = me->GetComponent<CharacterItems>();
+    if (!_inventory) return;
+  }
+  if (_isClosed) return;
+  if (!_inventory->FindKey(_keyType)) {
+    StartCoroutine(ShowMessage());
+    return;
+  }
+  if (!_isBox) {
+    auto* view = GetComponent<net::NetworkView>();
+    // A door without a network view still opens here rather than eating the key for nothing.
+    if (!view || !view->RPC("OpenDoorRPC", net::RemoteTarget::All)) OpenDoorRPC();
+  }
+  _inventory->RemoveKey(_keyType);
+  if (_isBox) {
+    if (auto* box = GetComponent<engine::BoxCollider>()) box->set_enabled(false);
+    for (auto& inside : _itemsInside)
+      if (engine::GameObject* go = inside.get()) go->SetActive(true);
+  }
+}
+
+void OpenDoor::OpenDoorRPC() {
+  if (engine::Animation* a = _anim.get()) a->Play("DoorOpen");
+  // The clip is for the eye only: the door itself slides out of the doorway, once.
+  if (!_isClosed) transform()->set_position(transform()->position() + transform()->rotation() * _openOffset);
+  _isClosed = true;
+}
+
+engine::Coroutine OpenDoor::ShowMessage() { return ShowMessagePanel(_message); }
+
+void OpenDoor::Register(engine::TypeBuilder<OpenDoor>& t) {
+  t.field<&OpenDoor::_anim>("_anim")
+      .field<&OpenDoor::_isClosed>("_isClosed", engine::kDump)
+      .field<&OpenDoor::_isBox>("_isBox")
+      .field<&OpenDoor::_itemsInside>("_itemsInside")
+      .field<&OpenDoor::_keyType>("_keyType")
+      .field<&OpenDoor::_inventory>("_inventory", engine::kDump)
+      .field<&OpenDoor::_message>("_message", engine::kDump)
+      .field<&OpenDoor::_openOffset>("_openOffset")
+      .method<&OpenDoor::Open>("Open")
+      .rpc<&OpenDoor::OpenDoorRPC>("OpenDoorRPC", engine::RpcCaller::Anyone);
+}
+
+}  // namespace game
