@@ -19,6 +19,7 @@ import contentkit  # noqa: E402
 import death  # noqa: E402
 import frontend  # noqa: E402
 import items  # noqa: E402
+import level  # noqa: E402
 import lobby  # noqa: E402
 import meta  # noqa: E402
 import monsters  # noqa: E402
@@ -27,7 +28,7 @@ import rooms  # noqa: E402
 import services  # noqa: E402
 import weapons  # noqa: E402
 
-MODULES = [frontend, player, rooms, services, items, monsters, meta, lobby, death, weapons]
+MODULES = [frontend, player, rooms, services, items, monsters, meta, lobby, death, weapons, level]
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 
