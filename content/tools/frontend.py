@@ -3,13 +3,14 @@ menu scene's main panel, settings panel and first-run language window, the label
 languages, and the small scenes later work fills in."""
 from contentkit import binding, canvas, caption, comp, obj, rect, ref
 
-LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item"}
+LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item", "12": "Rune"}
 
 # The school level is in parts: its layout (written by hand) and what each subsystem puts in it.
 SCHOOL_PARTS = ["scenes/school/layout.json", "scenes/school/rooms.json", "scenes/school/player.json",
                 "scenes/school/items.json", "scenes/school/monsters.json", "scenes/school/chat.json",
                 "scenes/school/death.json", "scenes/school/services.json",
-                "scenes/school/weapons.json"]
+                "scenes/school/weapons.json",
+                "scenes/school/level.json"]
 # The menu: its panels and language window, the inventory panel, the meta-game's screens, the
 # region, nickname and solo buttons, and the banner.
 MENU_PARTS = ["scenes/menu.json", "scenes/menu/items.json", "scenes/menu/meta.json", "scenes/menu/lobby.json",
