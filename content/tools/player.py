@@ -3,6 +3,7 @@ per skin, and the school level's touch controls and view camera."""
 from contentkit import canvas, comp, obj, rect, ref, binding
 import death
 import items
+import level
 import lobby
 import monsters
 import weapons
@@ -36,7 +37,7 @@ def character_base():
         comp("CharacterRootSync", {"anim": ref("."), "cameraTarget": ref("Head/CameraTarget"),
                                    "anchored": [ref("Head"), ref("AimTarget")]}),
         comp("Animator", {"floatParameters": ["x", "y", "magnitude", "Blend", "MouseX"],
-                          "boolParameters": ["Crawling", "Running"]}),
+                          "boolParameters": ["Crawling", "Running"], "triggerParameters": ["TryOpenDoor"]}),
         comp("Rigidbody", {"mass": 1, "useGravity": True, "constraints": FREEZE_ROTATION}),
         comp("CapsuleCollider", {"center": [0, 0.9, 0], "height": 1.8, "radius": 0.35}),
         comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
@@ -44,7 +45,7 @@ def character_base():
                             [{"rig": ref("HandRig"), "active": True}]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
     ] + items.character_components() + monsters.character_components() + lobby.character_components()
-      + death.character_components(), children=[
+      + death.character_components() + level.character_components(), children=[
         obj("Body", children=parts),
         obj("Head", pos=(0, 1.6, 0), children=[obj("CameraTarget", tag="CameraTarget", pos=(0, 0.05, 0.1))]),
         obj("ViewCamera", tag="MainCamera", pos=(0, 1.65, 0.1), components=[
@@ -54,7 +55,7 @@ def character_base():
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
         obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})] + lobby.name_label_components()),
     ] + items.character_children() + monsters.character_children() + lobby.character_children()
-      + death.character_children() + weapons.character_children())
+      + death.character_children() + weapons.character_children() + level.character_children())
 
 
 def character_variant(skin):
