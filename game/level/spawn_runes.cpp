@@ -52,7 +52,7 @@ bool SpawnRunes::UsedThisPass(int i) const {
   return false;
 }
 
-int SpawnRunes::FallbackSpot() const {
+int SpawnRunes::FallbackSpot(engine::Random& rng) const {
   const int spots = static_cast<int>(_runes.size());
   std::vector<int> free, oldest, unused;
   for (int i = 0; i < spots; ++i) {
@@ -66,25 +66,28 @@ int SpawnRunes::FallbackSpot() const {
     if (!inNewerBlocks) oldest.push_back(i);
   }
   for (const auto* pool : {&free, &oldest, &unused})
-    if (!pool->empty()) return (*pool)[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(pool->size())))];
+    if (!pool->empty()) return (*pool)[static_cast<std::size_t>(rng.Range(0, static_cast<int>(pool->size())))];
   return -1;
 }
 
 void SpawnRunes::PlacementPass(int n) {
   engine::World& w = world();
+  // The pass draws from its own generator, seeded by one draw of the world's: how many draws the
+  // stored ring costs must not shift everything the world draws after it (a seed replays a run).
+  engine::Random rng(w.random().NextU64());
   count = 0;
   const int spots = static_cast<int>(_runes.size());
   bool warned = false;
   while (count < n) {
     int chosen = -1;
     for (int draw = 0; draw < kMaxDrawsPerRune && chosen < 0 && spots > 1; ++draw) {
-      int i = w.random().Range(0, spots - 1);
+      int i = rng.Range(0, spots - 1);
       if (!Usable(i) || InRing(i)) continue;
       chosen = i;
     }
     if (chosen < 0) {
       // Too few usable spots for the ring to stay apart: reuse old spots rather than hang.
-      chosen = FallbackSpot();
+      chosen = FallbackSpot(rng);
       if (!warned) {
         w.log().Warning(name() + ": too few free rune spots (" + std::to_string(spots) +
                         " spots); reusing spots of earlier games");

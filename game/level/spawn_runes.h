@@ -12,6 +12,7 @@
 
 namespace engine {
 class GameObject;
+class Random;
 }
 
 namespace game {
@@ -53,7 +54,7 @@ class SpawnRunes : public engine::Component {
   void PlacementPass(int n);
   /// A spot for the next rune when random draws found none: a free spot if any is left, else
   /// one of the oldest block's spots, else any spot this pass has not used; -1 when none is.
-  int FallbackSpot() const;
+  int FallbackSpot(engine::Random& rng) const;
   bool Usable(int i) const;
   bool InRing(int i) const;
   bool UsedThisPass(int i) const;
