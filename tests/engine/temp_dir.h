@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -15,7 +16,10 @@ class TempDir {
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
     for (char& c : name)
       if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() / ("lanterns-" + std::to_string(::getpid()) + "-" + name);
+    // Numbered too: two folders made by one test must not be the same folder.
+    static std::atomic<int> made{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("lanterns-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(made++));
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
     std::filesystem::create_directories(path_);
