@@ -101,9 +101,11 @@ def mission_template(name, tag, size, colour):
 
 
 def panel(name, tag, text, pos, active=None):
+    # Unseen until its sequence shows it, and never in the way of a touch.
     return obj(name, tag=tag, active=active, components=[
-        rect((0.5, 0.5), (0.5, 0.5), pos, (700, 140)), comp("Image", {"color": [0, 0, 0, 0.7]}),
-        comp("Animator")], children=[caption("Text", text, size=(680, 120))])
+        rect((0.5, 0.5), (0.5, 0.5), pos, (700, 140)), comp("Image", {"color": [0, 0, 0, 0.7], "raycastTarget": False}),
+        comp("CanvasGroup", {"alpha": 0, "blocksRaycasts": False, "interactable": False}),
+        comp("Animator", {"states": ["Panel In", "Panel Out"]})], children=[caption("Text", text, size=(680, 120))])
 
 
 def ui():
