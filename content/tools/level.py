@@ -201,7 +201,7 @@ def character_children():
 
 def assets():
     return {"assets": [{"type": "AudioClip", "id": n, "fields": {"length": l}}
-                       for n, l in (("Door", 1.2), ("Scream", 1.5), ("Drone", 4))]}
+                       for n, l in (("Scream", 1.5), ("Drone", 4))]}  # "Door" comes with the death screen's sounds
 
 
 def write_all(w):
