@@ -11,6 +11,7 @@
 #include "engine/media/camera.h"
 #include "engine/media/virtual_camera.h"
 #include "engine/physics/collider.h"
+#include "engine/prefs/sqlite_preferences.h"
 #include "game/common/local_player.h"
 #include "game/items/character_items.h"
 #include "game/items/item_scriptable.h"
@@ -23,7 +24,9 @@ namespace leveltest {
 
 class Level {
  public:
-  explicit Level(int n = 1, std::uint64_t seed = 1) : r(n, seed) {
+  /// With `prefsPath`, client 0 keeps its preferences in that file, as the game does.
+  explicit Level(int n = 1, std::uint64_t seed = 1, const std::string& prefsPath = "") : r(n, seed) {
+    if (!prefsPath.empty()) w(0).prefs().SetBackend(engine::MakeSqlitePreferences(prefsPath));
     if (n == 1) {
       r.Solo();
     } else {
