@@ -167,6 +167,8 @@ class World {
   CoroutineScheduler& coroutines() { return coroutines_; }
   InvokeScheduler& invokes() { return invokes_; }
   const std::string& label() const { return options_.label; }
+  /// The seed the world was made with (its random source started from it).
+  std::uint64_t seed() const { return options_.seed; }
 
  private:
   friend class GameObject;
