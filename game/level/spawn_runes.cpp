@@ -72,9 +72,11 @@ int SpawnRunes::FallbackSpot(engine::Random& rng) const {
 
 void SpawnRunes::PlacementPass(int n) {
   engine::World& w = world();
-  // The pass draws from its own generator, seeded by one draw of the world's: how many draws the
-  // stored ring costs must not shift everything the world draws after it (a seed replays a run).
-  engine::Random rng(w.random().NextU64());
+  // The pass draws from its own generator, made from the world's seed and the pass: how many
+  // draws the stored ring costs must not shift what the rest of the game draws (a seed replays
+  // a run, whatever ring this device stored).
+  engine::Random rng(w.seed() * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(++_passes) * 0xBF58476D1CE4E5B9ull +
+                     static_cast<std::uint64_t>(_runePosIndex));
   count = 0;
   const int spots = static_cast<int>(_runes.size());
   bool warned = false;

@@ -59,6 +59,8 @@ class SpawnRunes : public engine::Component {
   bool InRing(int i) const;
   bool UsedThisPass(int i) const;
   void Place(int i);
+  /// Passes run by this spawner, so each draws its own spots.
+  int _passes = 0;
 };
 
 /// A rune in the level; collecting it removes it for everybody.
