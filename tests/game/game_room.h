@@ -64,20 +64,28 @@ class GameRoom {
     ASSERT_TRUE(Until([&] { return rc(i).InRoom(); }));
     rc(i).LoadLevel(3);
   }
-  /// Every client in room `name` (client 0 creates it and is the host).
-  void Gather(const std::string& name) {
-    for (int i = 0; i < h.size(); ++i) rc(i).ConnectUsingSettings();
+  /// The first `count` clients (all when negative) in room `name`; client 0 creates it and is
+  /// the host.
+  void Gather(const std::string& name, int count = -1) {
+    const int n = count < 0 ? h.size() : count;
+    for (int i = 0; i < n; ++i) rc(i).ConnectUsingSettings();
     ASSERT_TRUE(Until([&] {
-      for (int i = 0; i < h.size(); ++i)
+      for (int i = 0; i < n; ++i)
         if (!rc(i).IsConnectedAndReady()) return false;
       return true;
     }));
     ASSERT_TRUE(rc(0).CreateRoom(name, {.maxPlayers = 4, .playerTtl = 15000}));
     ASSERT_TRUE(Until([&] { return rc(0).InRoom(); }));
-    for (int i = 1; i < h.size(); ++i) {
-      ASSERT_TRUE(rc(i).JoinRoom(name));
-      ASSERT_TRUE(Until([&] { return rc(i).InRoom(); }));
+    for (int i = 1; i < n; ++i) Join(name, i);
+  }
+  /// Client i connects (if it has not) and joins room `name`.
+  void Join(const std::string& name, int i) {
+    if (!rc(i).IsConnectedAndReady()) {
+      rc(i).ConnectUsingSettings();
+      ASSERT_TRUE(Until([&] { return rc(i).IsConnectedAndReady(); }));
     }
+    ASSERT_TRUE(rc(i).JoinRoom(name));
+    ASSERT_TRUE(Until([&] { return rc(i).InRoom(); }));
   }
   /// Waits until client i is in the school level with `characters` characters.
   bool InLevelWith(int i, std::size_t characters, float seconds = 10) {

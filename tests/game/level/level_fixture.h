@@ -24,16 +24,18 @@ namespace leveltest {
 
 class Level {
  public:
-  /// With `prefsPath`, client 0 keeps its preferences in that file, as the game does.
-  explicit Level(int n = 1, std::uint64_t seed = 1, const std::string& prefsPath = "") : r(n, seed) {
+  /// With `prefsPath`, client 0 keeps its preferences in that file, as the game does. The last
+  /// `late` clients stay out of the room until JoinLate.
+  explicit Level(int n = 1, std::uint64_t seed = 1, const std::string& prefsPath = "", int late = 0) : r(n, seed) {
     if (!prefsPath.empty()) w(0).prefs().SetBackend(engine::MakeSqlitePreferences(prefsPath));
+    const int present = n - late;
     if (n == 1) {
       r.Solo();
     } else {
-      r.Gather("level");
+      r.Gather("level", present);
       r.rc(0).LoadLevel(3);
     }
-    for (int i = 0; i < n; ++i) EXPECT_TRUE(r.InLevelWith(i, static_cast<std::size_t>(n), 20)) << i;
+    for (int i = 0; i < present; ++i) EXPECT_TRUE(r.InLevelWith(i, static_cast<std::size_t>(present), 20)) << i;
     r.Seconds(2.5f);  // the mission handlers look the level up 2 seconds after they start
   }
   ~Level() {
@@ -41,6 +43,15 @@ class Level {
     for (int i = 0; i < r.h.size(); ++i)
       for (const auto& l : w(i).log().lines())
         if (l.level != engine::LogLevel::Info) std::cerr << "client " << i + 1 << ": " << l.text << "\n";
+  }
+
+  /// Client i joins the room from the lobby after the level has started and waits until it is
+  /// in the level with `characters` characters.
+  void JoinLate(int i, std::size_t characters) {
+    w(i).LoadScene(1);
+    Frames(2);
+    r.Join("level", i);
+    EXPECT_TRUE(r.InLevelWith(i, characters, 20)) << i;
   }
 
   engine::World& w(int i = 0) { return r.w(i); }

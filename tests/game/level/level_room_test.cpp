@@ -76,3 +76,32 @@ TEST_F(LevelForTwo, OneTapMakesOneClaimWhateverTheNumberOfCharacters) {
 }
 
 }  // namespace
+
+// A rune collected before a player joins is not in that player's level: the joiner sees only
+// the runes still there, whoever collected it.
+struct LevelWithALateJoiner : ::testing::TestWithParam<int> {
+  leveltest::Level level{3, 1, "", 1};
+};
+
+TEST_P(LevelWithALateJoiner, SeesOnlyTheRunesStillThere) {
+  const int collector = GetParam();
+  engine::GameObject* rune = level.w(collector).FindGameObjectsWithTag("Mission5").front();
+  const int view = rune->GetComponent<net::NetworkView>()->viewID();
+  const std::string name = rune->name();
+  const engine::Vector3 at = rune->transform()->position();
+  level.Stand({at.x, at.y - 0.95f, at.z + 1.2f}, collector);
+  level.Tap(at, collector);
+  ASSERT_TRUE(level.r.Until([&] { return !level.r.rc(0).FindView(view) && !level.r.rc(1).FindView(view); }));
+  level.Frames(10);
+
+  level.JoinLate(2, 3);
+  level.Seconds(1);
+  EXPECT_FALSE(level.r.rc(2).FindView(view));
+  const auto runes = level.w(2).FindGameObjectsWithTag("Mission5");
+  EXPECT_EQ(runes.size(), 4u);
+  for (engine::GameObject* r : runes)
+    EXPECT_FALSE(r->name() == name && engine::Vector3::Distance(r->transform()->position(), at) < 0.01f)
+        << "the collected rune is back for the joiner";
+}
+
+INSTANTIATE_TEST_SUITE_P(CollectedByTheHostOrAGuest, LevelWithALateJoiner, ::testing::Values(0, 1));
