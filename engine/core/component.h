@@ -68,9 +68,11 @@ class Component : public Object {
   virtual void LateUpdate() { defaultCallbacks_ |= kLateUpdateBit; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerStay(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
+  // Like the per-frame callbacks, the empty trigger defaults note that they ran, so contacts
+  // stop visiting components that ignore them.
+  virtual void OnTriggerEnter(Collider&) { defaultCallbacks_ |= kTriggerEnterBit; }
+  virtual void OnTriggerStay(Collider&) { defaultCallbacks_ |= kTriggerStayBit; }
+  virtual void OnTriggerExit(Collider&) { defaultCallbacks_ |= kTriggerExitBit; }
   /// A pointer went down on this object's collider (no UI element took it).
   virtual void OnMouseDown() {}
   virtual void OnPointerDown(PointerEventData&) {}
@@ -82,10 +84,17 @@ class Component : public Object {
   virtual void OnApplicationPause(bool) {}
   virtual void OnApplicationQuit() {}
 
+  /// Callbacks a component may be found to leave at their empty default.
+  enum CallbackBit : unsigned char {
+    kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4,
+    kTriggerEnterBit = 8, kTriggerStayBit = 16, kTriggerExitBit = 32,
+  };
+  /// True once the callback has run as the empty default: calling it again does nothing.
+  bool KnownDefault(CallbackBit bit) const { return (defaultCallbacks_ & bit) != 0; }
+
  private:
   friend class GameObject;
   friend class World;
-  enum : unsigned char { kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4 };
   unsigned char defaultCallbacks_ = 0;  // per-frame callbacks found to be the empty default
   friend class ContentLibrary;
   GameObject* gameObject_ = nullptr;

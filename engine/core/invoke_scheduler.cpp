@@ -12,6 +12,11 @@ namespace {
 std::string Describe(const Component& c, const TypeInfo* type) {
   return (type ? type->name : std::string("an unregistered type")) + " of \"" + c.name() + "\"";
 }
+
+// Heap order for std::push_heap and friends: the earliest due on top, then the first added.
+template <class E> bool LaterThan(const std::unique_ptr<E>& a, const std::unique_ptr<E>& b) {
+  return a->due != b->due ? a->due > b->due : a->order > b->order;
+}
 }  // namespace
 
 void InvokeScheduler::Add(Component* owner, const std::string& method, float delay, float rate) {
@@ -31,12 +36,22 @@ void InvokeScheduler::Add(Component* owner, const std::string& method, float del
     world_.log().Warning("InvokeRepeating \"" + method + "\" with a rate of 0 runs once");
     rate = -1.f;
   }
-  auto e = std::make_unique<Entry>(Entry{owner, owner, method, world_.time().time + std::max(0.f, delay), rate});
+  auto e = std::make_unique<Entry>(
+      Entry{owner, owner, method, world_.time().time + std::max(0.f, delay), rate, nextOrder_++});
   byOwner_[owner].push_back(e.get());
-  entries_.push_back(std::move(e));
+  ++live_;
+  Push(std::move(e));
+}
+
+void InvokeScheduler::Push(std::unique_ptr<Entry> e) {
+  heap_.push_back(std::move(e));
+  std::push_heap(heap_.begin(), heap_.end(), LaterThan<Entry>);
 }
 
 void InvokeScheduler::Forget(Entry& e) {
+  if (e.cancelled) return;
+  e.cancelled = true;
+  --live_;
   auto it = byOwner_.find(e.ownerRaw);
   if (it == byOwner_.end()) return;
   std::erase(it->second, &e);
@@ -47,7 +62,10 @@ void InvokeScheduler::Cancel(const Component* owner, const std::string* method) 
   auto it = byOwner_.find(owner);
   if (it == byOwner_.end()) return;
   for (Entry* e : it->second)
-    if (!method || e->method == *method) e->cancelled = true;
+    if (!method || e->method == *method) {
+      e->cancelled = true;
+      --live_;
+    }
   std::erase_if(it->second, [](Entry* e) { return e->cancelled; });
   if (it->second.empty()) byOwner_.erase(it);
 }
@@ -62,17 +80,23 @@ bool InvokeScheduler::IsInvoking(const Component* owner, const std::string* meth
 
 void InvokeScheduler::RunDue() {
   const double now = world_.time().time;
-  const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];  // entries live apart from the list: calls below may add more
+  // Take out everything due, then call in the order the calls were added. Calls made below
+  // go onto the heap and wait for the next frame.
+  dueNow_.clear();
+  while (!heap_.empty() && heap_.front()->due <= now) {
+    std::pop_heap(heap_.begin(), heap_.end(), LaterThan<Entry>);
+    dueNow_.push_back(std::move(heap_.back()));
+    heap_.pop_back();
+  }
+  std::sort(dueNow_.begin(), dueNow_.end(), [](auto& a, auto& b) { return a->order < b->order; });
+  for (auto& ep : dueNow_) {
+    Entry& e = *ep;
     if (e.cancelled) continue;
     Component* c = e.owner.get();
     if (!c) {
-      e.cancelled = true;
       Forget(e);
       continue;
     }
-    if (now < e.due) continue;
     if (!c->isActiveAndEnabled()) {
       // The call that came due waits for the component; later repeats do not pile up behind it.
       e.due = now;
@@ -83,19 +107,21 @@ void InvokeScheduler::RunDue() {
     if (!m || m->arg != MethodArg::None) {
       world_.log().Error(m ? "Invoke: method \"" + e.method + "\" of " + Describe(*c, type) + " takes an argument"
                            : "Invoke: no method \"" + e.method + "\" on " + Describe(*c, type));
-      e.cancelled = true;
       Forget(e);
       continue;
     }
-    if (e.rate < 0) {
-      e.cancelled = true;
-      Forget(e);
-    } else {
-      e.due += e.rate;
-    }
+    if (e.rate < 0) Forget(e);
+    else e.due += e.rate;
     m->call(*c, {});
   }
-  std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->cancelled; });
+  for (auto& ep : dueNow_)
+    if (!ep->cancelled) Push(std::move(ep));
+  dueNow_.clear();
+  // Cancelled entries far in the future would pile up: sweep once they outnumber the live ones.
+  if (heap_.size() > 2 * live_ + 64) {
+    std::erase_if(heap_, [](const std::unique_ptr<Entry>& e) { return e->cancelled; });
+    std::make_heap(heap_.begin(), heap_.end(), LaterThan<Entry>);
+  }
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Delayed and repeated calls of a component's registered method by name, in game time.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,12 +31,20 @@ class InvokeScheduler {
     std::string method;
     double due;
     float rate;
+    std::uint64_t order;  // when it was added: calls due in one frame run in this order
     bool cancelled = false;
   };
+  /// Marks an entry cancelled and takes it out of its owner's list.
   void Forget(Entry& e);
+  void Push(std::unique_ptr<Entry> e);
 
   World& world_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // in the order they were added
+  // Every scheduled entry, a min-heap by due time: a frame looks only at what is due. Cancelled
+  // entries stay until they come up or the heap is swept.
+  std::vector<std::unique_ptr<Entry>> heap_;
+  std::vector<std::unique_ptr<Entry>> dueNow_;  // this frame's due entries (kept for its memory)
+  std::uint64_t nextOrder_ = 0;
+  std::size_t live_ = 0;  // entries not cancelled
   // Live entries by owner, so cancelling one component's calls does not scan everyone's.
   std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
 };

@@ -159,6 +159,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::RegisterComponent(Component* c) {
   c->worldIndex_ = components_.size();
   components_.push_back(c);
+  ++structureVersion_;
   fixedUpdates_.push_back(c);
   updates_.push_back(c);
   lateUpdates_.push_back(c);
@@ -190,6 +191,7 @@ void World::Destroy(Object* target, float delay) {
     if (c->destroyRequested_) return;
     c->destroyRequested_ = true;
     c->destroyPending_ = true;
+    ++structureVersion_;
     destroyQueue_.push_back(target);
   } else {
     log_.Error("Destroy: only scene objects and components can be destroyed");
@@ -287,6 +289,7 @@ void World::DestroyNow(GameObject* go) {
   std::unordered_set<GameObject*> doomed;
   std::vector<GameObject*> all = CollectSubtrees(roots, doomed);
   ++componentsEpoch_;
+  ++structureVersion_;
   ++objectsEpoch_;
   for (GameObject* g : all) {
     Transform* p = g->transform_->parent_;
@@ -344,6 +347,7 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) components_[c->worldIndex_] = nullptr;
   ++componentsEpoch_;
+  ++structureVersion_;
   auto& v = g->components_;
   v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
   compactNeeded_ = true;

@@ -95,6 +95,20 @@ class World {
   std::vector<GameObject*> AllObjects() const;
   std::vector<GameObject*> RootObjects() const;
   const std::vector<Component*>& AllComponents() const { return components_; }
+  /// Every component that is a T (each one can be cast to it), in creation order, active or
+  /// not, those whose destroy is pending included; kept per type and brought up to date
+  /// incrementally while components are only added. Valid until the next lookup or destroy.
+  template <class T> const std::vector<Component*>& ComponentsOfType() const {
+    TypeIndexEntry& e = typeIndex_[std::type_index(typeid(T))];
+    if (e.epoch != componentsEpoch_) {
+      e.items.clear();
+      e.scanned = 0;
+      e.epoch = componentsEpoch_;
+    }
+    for (; e.scanned < components_.size(); ++e.scanned)
+      if (Component* c = components_[e.scanned]; c && dynamic_cast<T*>(c)) e.items.push_back(c);
+    return e.items;
+  }
 
   /// Per-world value of type T, made on first use: where the game keeps what it calls statics.
   template <class T> T& Shared() {
@@ -142,7 +156,13 @@ class World {
 
   /// Bumps whenever an object changes parent (what a collider's rigid body is may change then).
   unsigned long hierarchyVersion() const { return hierarchyVersion_; }
-  void NoteHierarchyChange() { ++hierarchyVersion_; }
+  void NoteHierarchyChange() {
+    ++hierarchyVersion_;
+    ++structureVersion_;
+  }
+  /// Bumps whenever objects change parent or components come or go (or are marked for
+  /// destruction): what a lookup up or down the hierarchy finds may change only then.
+  unsigned long structureVersion() const { return structureVersion_; }
 
   // Layers.
   /// Layer number by name (-1 when unnamed); built-in names plus the content's.
@@ -192,23 +212,10 @@ class World {
   void FinishLoad(PendingLoad load);
   std::shared_ptr<AsyncOperation> QueueLoad(SceneInfo info, LoadSceneMode mode, bool async);
   bool ResolveScene(int index, const std::string& name, SceneInfo& out);
-  /// Runs `call` on the live components of one per-frame list, dropping those that turn out not
-  /// to override it.
-  /// Every live component that is a T, in creation order; kept per type and brought up to date
-  /// incrementally while components are only added.
-  template <class T> const std::vector<Component*>& ComponentsOfType() const {
-    TypeIndexEntry& e = typeIndex_[std::type_index(typeid(T))];
-    if (e.epoch != componentsEpoch_) {
-      e.items.clear();
-      e.scanned = 0;
-      e.epoch = componentsEpoch_;
-    }
-    for (; e.scanned < components_.size(); ++e.scanned)
-      if (Component* c = components_[e.scanned]; c && dynamic_cast<T*>(c)) e.items.push_back(c);
-    return e.items;
-  }
   /// Active objects with the tag, from an index kept per tag.
   const std::vector<GameObject*>& ObjectsWithTag(std::string_view tag) const;
+  /// Runs `call` on the live components of one per-frame list, dropping those that turn out not
+  /// to override it.
   template <class F> void RunCallbackList(std::vector<Component*>& list, unsigned char bit, F&& call);
   void RebuildCallbackLists();
 
@@ -253,6 +260,7 @@ class World {
   mutable std::unordered_map<std::string, TagIndexEntry, TagHash, std::equal_to<>> tagIndex_;
   unsigned long componentsEpoch_ = 0;
   unsigned long hierarchyVersion_ = 0;
+  unsigned long structureVersion_ = 0;
   unsigned long objectsEpoch_ = 0;
   std::shared_ptr<const ContentLibrary> content_;
   std::unique_ptr<SceneSource> scenes_;  // reads content_; set with it

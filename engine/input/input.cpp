@@ -36,9 +36,10 @@ const char* KeyName(KeyCode key) {
   return "None";
 }
 
-float Input::GetAxis(const std::string& name) const {
-  auto it = axes_.find(name);
-  return it == axes_.end() ? 0.f : it->second;
+float Input::GetAxis(std::string_view name) const {
+  for (const auto& [n, v] : axes_)
+    if (n == name) return v;
+  return 0.f;
 }
 
 void Input::ApplyFrame() {
@@ -133,7 +134,12 @@ void Input::ApplyFrame() {
         if (keysDown_.count(e.key)) { carry(e, source); break; }
         if (keysHeld_.erase(e.key)) keysUp_[e.key] = true;
         break;
-      case InputEvent::Kind::Axis: axes_[e.axis] = e.value; break;
+      case InputEvent::Kind::Axis: {
+        auto it = std::find_if(axes_.begin(), axes_.end(), [&](const auto& a) { return a.first == e.axis; });
+        if (it != axes_.end()) it->second = e.value;
+        else axes_.emplace_back(e.axis, e.value);
+        break;
+      }
       case InputEvent::Kind::ScreenSize:
         screenW_ = e.id;
         screenH_ = static_cast<int>(e.position.x);

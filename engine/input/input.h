@@ -3,6 +3,8 @@
 // (script, bot, test or desktop window alike) and is applied at the start of a frame.
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -83,8 +85,9 @@ class Input {
   bool GetKeyDown(KeyCode k) const { return keysDown_.count(k) != 0; }
   bool GetKey(KeyCode k) const { return keysHeld_.count(k) != 0; }
   bool GetKeyUp(KeyCode k) const { return keysUp_.count(k) != 0; }
-  float GetAxis(const std::string& name) const;
-  float GetAxisRaw(const std::string& name) const { return GetAxis(name); }
+  /// 0 for an axis never set.
+  float GetAxis(std::string_view name) const;
+  float GetAxisRaw(std::string_view name) const { return GetAxis(name); }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
 
@@ -101,7 +104,8 @@ class Input {
   Vector2 mouse_;
   bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
   std::map<KeyCode, bool> keysHeld_, keysDown_, keysUp_;
-  std::map<std::string, float> axes_;
+  // A few named axes read every frame: a flat list beats a map.
+  std::vector<std::pair<std::string, float>> axes_;
   int screenW_ = 1280, screenH_ = 720;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/media/animator.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/world.h"
 
@@ -15,14 +16,21 @@ const char* TypeName(AnimatorParameterType t) {
   }
   return "?";
 }
-bool In(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool In(const std::vector<std::string>& v, std::string_view s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 }  // namespace
+
+int Animator::StringToHash(std::string_view name) {
+  // 32-bit FNV-1a: cheap, and fixed, so an id means the same in every run.
+  std::uint32_t h = 2166136261u;
+  for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
+  return static_cast<int>(h);
+}
 
 bool Animator::anyDeclared() const {
   return !floatParameters.empty() || !intParameters.empty() || !boolParameters.empty() || !triggerParameters.empty();
 }
 
-bool Animator::Declared(const std::string& name, AnimatorParameterType type) const {
+bool Animator::Declared(std::string_view name, AnimatorParameterType type) const {
   switch (type) {
     case AnimatorParameterType::Float: return In(floatParameters, name);
     case AnimatorParameterType::Int: return In(intParameters, name);
@@ -32,9 +40,25 @@ bool Animator::Declared(const std::string& name, AnimatorParameterType type) con
   return false;
 }
 
+const Animator::Param* Animator::Find(int id, std::string_view name) const {
+  for (const Param& p : params_)
+    if (p.id == id && p.name == name) return &p;
+  return nullptr;
+}
+
+const Animator::Param* Animator::FindId(int id) const {
+  for (const Param& p : params_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
 void Animator::Awake() {
   auto declare = [this](const std::vector<std::string>& names, AnimatorParameterType t) {
-    for (const auto& n : names) params_[n].type = t;
+    for (const auto& n : names) {
+      const int id = StringToHash(n);
+      if (Param* p = Find(id, n)) p->type = t;
+      else params_.push_back(Param{n, id, t});
+    }
   };
   declare(floatParameters, AnimatorParameterType::Float);
   declare(intParameters, AnimatorParameterType::Int);
@@ -43,30 +67,43 @@ void Animator::Awake() {
   if (!defaultState.empty() && current_.empty()) current_ = defaultState;
 }
 
-Animator::Param* Animator::Writable(const std::string& name, AnimatorParameterType type) {
-  auto it = params_.find(name);
-  if (it == params_.end()) {
-    if (anyDeclared() && !Declared(name, type)) {
-      world().log().Warning("Animator on \"" + this->name() + "\": no parameter \"" + name + "\"");
-      return nullptr;
-    }
-    it = params_.emplace(name, Param{type}).first;
-  }
-  if (it->second.type != type) {
-    world().log().Warning("Animator on \"" + this->name() + "\": parameter \"" + name + "\" is a " +
-                          TypeName(it->second.type) + ", not a " + TypeName(type));
-    return nullptr;
-  }
-  return &it->second;
+bool Animator::CheckType(Param& p, AnimatorParameterType type) {
+  if (p.type == type) return true;
+  world().log().Warning("Animator on \"" + this->name() + "\": parameter \"" + p.name + "\" is a " +
+                        TypeName(p.type) + ", not a " + TypeName(type));
+  return false;
 }
 
-void Animator::SetFloat(const std::string& name, float v) {
+Animator::Param* Animator::Writable(std::string_view name, AnimatorParameterType type) {
+  const int id = StringToHash(name);
+  Param* p = Find(id, name);
+  if (!p) {
+    if (anyDeclared() && !Declared(name, type)) {
+      world().log().Warning("Animator on \"" + this->name() + "\": no parameter \"" + std::string(name) + "\"");
+      return nullptr;
+    }
+    params_.push_back(Param{std::string(name), id, type});
+    p = &params_.back();
+  }
+  return CheckType(*p, type) ? p : nullptr;
+}
+
+Animator::Param* Animator::WritableId(int id, AnimatorParameterType type) {
+  auto* p = const_cast<Param*>(FindId(id));
+  if (!p) {
+    world().log().Warning("Animator on \"" + this->name() + "\": no parameter with id " + std::to_string(id));
+    return nullptr;
+  }
+  return CheckType(*p, type) ? p : nullptr;
+}
+
+void Animator::SetFloat(std::string_view name, float v) {
   if (Param* p = Writable(name, AnimatorParameterType::Float)) p->f = v;
 }
-void Animator::SetInteger(const std::string& name, int v) {
+void Animator::SetInteger(std::string_view name, int v) {
   if (Param* p = Writable(name, AnimatorParameterType::Int)) p->i = v;
 }
-void Animator::SetBool(const std::string& name, bool v) {
+void Animator::SetBool(std::string_view name, bool v) {
   if (Param* p = Writable(name, AnimatorParameterType::Bool)) p->b = v;
 }
 void Animator::SetTrigger(const std::string& name) {
@@ -75,28 +112,59 @@ void Animator::SetTrigger(const std::string& name) {
     triggersSet_.Add(name);
   }
 }
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(std::string_view name) {
   if (Param* p = Writable(name, AnimatorParameterType::Trigger)) p->b = false;
 }
 
-bool Animator::ConsumeTrigger(const std::string& name) {
-  auto it = params_.find(name);
-  if (it == params_.end() || it->second.type != AnimatorParameterType::Trigger || !it->second.b) return false;
-  it->second.b = false;
+void Animator::SetFloat(int id, float v) {
+  if (Param* p = WritableId(id, AnimatorParameterType::Float)) p->f = v;
+}
+void Animator::SetInteger(int id, int v) {
+  if (Param* p = WritableId(id, AnimatorParameterType::Int)) p->i = v;
+}
+void Animator::SetBool(int id, bool v) {
+  if (Param* p = WritableId(id, AnimatorParameterType::Bool)) p->b = v;
+}
+void Animator::SetTrigger(int id) {
+  if (Param* p = WritableId(id, AnimatorParameterType::Trigger)) {
+    p->b = true;
+    triggersSet_.Add(p->name);
+  }
+}
+void Animator::ResetTrigger(int id) {
+  if (Param* p = WritableId(id, AnimatorParameterType::Trigger)) p->b = false;
+}
+
+bool Animator::ConsumeTrigger(std::string_view name) {
+  Param* p = Find(StringToHash(name), name);
+  if (!p || p->type != AnimatorParameterType::Trigger || !p->b) return false;
+  p->b = false;
   return true;
 }
 
-float Animator::GetFloat(const std::string& name) const {
-  auto it = params_.find(name);
-  return it == params_.end() ? 0.f : it->second.f;
+float Animator::GetFloat(std::string_view name) const {
+  const Param* p = Find(StringToHash(name), name);
+  return p ? p->f : 0.f;
 }
-int Animator::GetInteger(const std::string& name) const {
-  auto it = params_.find(name);
-  return it == params_.end() ? 0 : it->second.i;
+int Animator::GetInteger(std::string_view name) const {
+  const Param* p = Find(StringToHash(name), name);
+  return p ? p->i : 0;
 }
-bool Animator::GetBool(const std::string& name) const {
-  auto it = params_.find(name);
-  return it != params_.end() && it->second.b;
+bool Animator::GetBool(std::string_view name) const {
+  const Param* p = Find(StringToHash(name), name);
+  return p && p->b;
+}
+float Animator::GetFloat(int id) const {
+  const Param* p = FindId(id);
+  return p ? p->f : 0.f;
+}
+int Animator::GetInteger(int id) const {
+  const Param* p = FindId(id);
+  return p ? p->i : 0;
+}
+bool Animator::GetBool(int id) const {
+  const Param* p = FindId(id);
+  return p && p->b;
 }
 
 void Animator::Play(const std::string& state, int /*layer*/, float /*normalizedTime*/) {
@@ -109,13 +177,17 @@ void Animator::Play(const std::string& state, int /*layer*/, float /*normalizedT
 }
 
 std::vector<std::string> Animator::DumpParams() const {
+  // By name, as a dump reads best.
+  std::vector<const Param*> sorted;
+  for (const Param& p : params_) sorted.push_back(&p);
+  std::sort(sorted.begin(), sorted.end(), [](const Param* a, const Param* b) { return a->name < b->name; });
   std::vector<std::string> out;
-  for (const auto& [n, p] : params_) {
-    switch (p.type) {
-      case AnimatorParameterType::Float: out.push_back(n + "=" + std::to_string(p.f)); break;
-      case AnimatorParameterType::Int: out.push_back(n + "=" + std::to_string(p.i)); break;
+  for (const Param* p : sorted) {
+    switch (p->type) {
+      case AnimatorParameterType::Float: out.push_back(p->name + "=" + std::to_string(p->f)); break;
+      case AnimatorParameterType::Int: out.push_back(p->name + "=" + std::to_string(p->i)); break;
       case AnimatorParameterType::Bool:
-      case AnimatorParameterType::Trigger: out.push_back(n + "=" + (p.b ? "true" : "false")); break;
+      case AnimatorParameterType::Trigger: out.push_back(p->name + "=" + (p->b ? "true" : "false")); break;
     }
   }
   return out;
@@ -139,7 +211,7 @@ void Animator::Register(TypeBuilder<Animator>& t) {
                          [](Animator&, const Strings&) {}, kState)
       .property<Strings>("triggersSet", [record](const Animator& a) { return record(a.triggersSet()); },
                          [](Animator&, const Strings&) {}, kState)
-      .method<&Animator::SetTrigger>("SetTrigger");
+      .method<static_cast<void (Animator::*)(const std::string&)>(&Animator::SetTrigger)>("SetTrigger");
 }
 
 }  // namespace engine

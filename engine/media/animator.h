@@ -3,8 +3,9 @@
 // Headless there is no state machine: it keeps the parameters and records the states played
 // and the triggers set. When content declares parameter or state names, others are refused
 // with a warning (as a missing parameter would be); with none declared every name is accepted.
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/reflection.h"
@@ -23,20 +24,35 @@ class Animator : public Component {
   /// The state it starts in ("" for none).
   std::string defaultState;
 
-  void SetFloat(const std::string& name, float v);
-  void SetInteger(const std::string& name, int v);
-  void SetBool(const std::string& name, bool v);
+  /// A parameter's id for the id forms below: the same number for the same name, in every
+  /// world and run. Per-frame code can look it up once instead of passing the name each frame.
+  static int StringToHash(std::string_view name);
+
+  void SetFloat(std::string_view name, float v);
+  void SetInteger(std::string_view name, int v);
+  void SetBool(std::string_view name, bool v);
   void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name);
+  void ResetTrigger(std::string_view name);
   /// 0 / false for a parameter never set.
-  float GetFloat(const std::string& name) const;
-  int GetInteger(const std::string& name) const;
-  bool GetBool(const std::string& name) const;
+  float GetFloat(std::string_view name) const;
+  int GetInteger(std::string_view name) const;
+  bool GetBool(std::string_view name) const;
   /// Whether the trigger is set and not yet reset or consumed.
-  bool IsTriggerSet(const std::string& name) const { return GetBool(name); }
+  bool IsTriggerSet(std::string_view name) const { return GetBool(name); }
   /// Consumes a set trigger (what a transition taking it does); false when it was not set.
-  bool ConsumeTrigger(const std::string& name);
-  bool HasParameter(const std::string& name) const { return params_.count(name) != 0; }
+  bool ConsumeTrigger(std::string_view name);
+  bool HasParameter(std::string_view name) const { return Find(StringToHash(name), name) != nullptr; }
+
+  // The same by id (StringToHash). An id of no parameter this animator has seen yet is refused
+  // with a warning: only a name can make a new parameter.
+  void SetFloat(int id, float v);
+  void SetInteger(int id, int v);
+  void SetBool(int id, bool v);
+  void SetTrigger(int id);
+  void ResetTrigger(int id);
+  float GetFloat(int id) const;
+  int GetInteger(int id) const;
+  bool GetBool(int id) const;
 
   /// Plays a state from its start (or at `normalizedTime`, 0..1).
   void Play(const std::string& state, int layer = -1, float normalizedTime = 0.f);
@@ -53,18 +69,28 @@ class Animator : public Component {
 
  private:
   struct Param {
+    std::string name;
+    int id = 0;
     AnimatorParameterType type = AnimatorParameterType::Float;
     float f = 0;
     int i = 0;
     bool b = false;
   };
+  /// The parameter by id and name (names guard against two names sharing an id), or null.
+  const Param* Find(int id, std::string_view name) const;
+  Param* Find(int id, std::string_view name) { return const_cast<Param*>(std::as_const(*this).Find(id, name)); }
+  /// By id alone: the first parameter with it.
+  const Param* FindId(int id) const;
   /// The parameter to write, or null (logged) when the name or the type is refused.
-  Param* Writable(const std::string& name, AnimatorParameterType type);
-  bool Declared(const std::string& name, AnimatorParameterType type) const;
+  Param* Writable(std::string_view name, AnimatorParameterType type);
+  Param* WritableId(int id, AnimatorParameterType type);
+  bool CheckType(Param& p, AnimatorParameterType type);
+  bool Declared(std::string_view name, AnimatorParameterType type) const;
   bool anyDeclared() const;
   std::vector<std::string> DumpParams() const;
 
-  std::map<std::string, Param> params_;
+  // A handful per animator, so a flat list scanned by id beats any map.
+  std::vector<Param> params_;
   std::string current_;
   PlayRecord<std::string> statesPlayed_, triggersSet_;
 };

@@ -173,8 +173,14 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& a) {
   if (!a.hasPath_ || a.agentIndex_ < 0 || !impl_->mesh) return 0.f;
   Vector3 start;
   dtPolyRef ra = impl_->Nearest(a.position_, kSnapExtents, start);
-  Vector3 end;
-  dtPolyRef rb = impl_->Nearest(a.target_, kSnapExtents, end);
+  // The agent moves every frame, its destination seldom: remember the destination's polygon.
+  if (a.targetPolyMesh_ != impl_->meshGeneration || !(a.targetPolyFor_ == a.target_)) {
+    a.targetPoly_ = impl_->Nearest(a.target_, kSnapExtents, a.targetOnPoly_);
+    a.targetPolyFor_ = a.target_;
+    a.targetPolyMesh_ = impl_->meshGeneration;
+  }
+  Vector3 end = a.targetOnPoly_;
+  dtPolyRef rb = a.targetPoly_;
   if (!ra || !rb) return std::numeric_limits<float>::infinity();
   dtPolyRef polys[kMaxPathPolys];
   int n = 0;

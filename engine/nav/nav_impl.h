@@ -41,6 +41,7 @@ struct NavigationWorld::Impl {
   dtQueryFilter filter;
   std::vector<Handle<NavMeshAgent>> agents;  // in the order they joined
   int capacity = 0;  // agents the crowd was made for
+  unsigned long meshGeneration = 0;  // bumps with every mesh built (0: none yet)
 
   /// Nearest polygon within a box of half size `ext`; 0 when none.
   dtPolyRef Nearest(Vector3 p, Vector3 ext, Vector3& nearest) const;

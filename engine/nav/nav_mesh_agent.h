@@ -1,5 +1,6 @@
 #pragma once
 // An agent that walks its object over the navigation mesh, avoiding other agents.
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/component.h"
@@ -71,6 +72,10 @@ class NavMeshAgent : public Component {
   Vector3 writtenPosition_;
   mutable long remainingFrame_ = -1;
   mutable float remaining_ = std::numeric_limits<float>::infinity();
+  // The mesh polygon under the snapped destination, found again only when it or the mesh changes.
+  mutable std::uint32_t targetPoly_ = 0;
+  mutable Vector3 targetOnPoly_, targetPolyFor_;
+  mutable unsigned long targetPolyMesh_ = 0;
 };
 
 }  // namespace engine

@@ -111,6 +111,7 @@ void NavigationWorld::Rebuild(std::optional<NavMeshSettings> settings) {
   }
   std::string error;
   impl_->mesh = BuildNavMesh(geo, settings_, error);
+  ++impl_->meshGeneration;
   if (impl_->mesh) {
     impl_->query->init(impl_->mesh.get(), 4096);
     int live = 0;

@@ -54,7 +54,14 @@ Bounds WorldShape::bounds() const {
   return {position, ex};
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  unsigned long v = world().structureVersion();
+  if (attachedVersion_ != v) {
+    attachedCache_ = GetComponentInParent<Rigidbody>();
+    attachedVersion_ = v;
+  }
+  return attachedCache_;
+}
 
 WorldShape Collider::worldShape() const {
   ColliderShape s = shape();

@@ -76,6 +76,12 @@ class Collider : public Component {
   static void Register(TypeBuilder<Collider>& t);
 
   PhysicsColliderSlot* slot_ = nullptr;  // owned by the physics world
+
+ private:
+  // Asked for on every trigger contact of every step: remembered until the hierarchy or the
+  // components in it change.
+  mutable Rigidbody* attachedCache_ = nullptr;
+  mutable unsigned long attachedVersion_ = ~0ul;
 };
 
 class BoxCollider : public Collider {

@@ -1,6 +1,5 @@
 #pragma once
 // Inside the physics folder only: the Bullet objects behind PhysicsWorld.
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,6 +89,12 @@ struct TriggerPair {
   Handle<Collider> a, b;
 };
 
+/// An overlapping trigger pair under its key (the two instance ids, smaller first).
+struct TriggerContact {
+  std::pair<int, int> key;
+  TriggerPair pair;
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
@@ -109,7 +114,14 @@ struct PhysicsWorld::Impl {
   std::size_t nextOrder = 0;
   unsigned long bodyGen = 0;  // bumps whenever a body is added or removed
   bool dirty = true;  // something was added since the last sync
-  std::map<std::pair<int, int>, TriggerPair> pairs;  // overlapping after the last step
+  std::vector<TriggerContact> pairs;  // overlapping after the last step, by key
+  // This step's touching trigger pairs before they are sorted (kept to reuse its memory).
+  struct RawContact {
+    std::pair<int, int> key;
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<RawContact> touching;
 
   void Sync();
   void Warn(PhysicsColliderSlot& s);

@@ -1,5 +1,6 @@
 // Trigger overlaps are read from the step's contact manifolds, then sent after the step:
 // all enters, then stays, then exits, each in a stable pair order.
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -16,12 +17,24 @@ bool Live(const Collider* c) { return c && c->isActiveAndEnabled() && !c->destro
 // this step's contact, whichever side is called first.
 bool Reachable(const Collider* c) { return c && c->isActiveAndEnabled(); }
 
+Component::CallbackBit BitOf(TriggerEvent e) {
+  switch (e) {
+    case TriggerEvent::Enter: return Component::kTriggerEnterBit;
+    case TriggerEvent::Stay: return Component::kTriggerStayBit;
+    case TriggerEvent::Exit: return Component::kTriggerExitBit;
+  }
+  return Component::kTriggerStayBit;
+}
+
 void SendTo(GameObject* go, Collider& other, TriggerEvent e) {
-  std::vector<Handle<Component>> targets;
-  for (auto& c : go->components()) targets.emplace_back(c.get());
-  for (auto& h : targets) {
-    Component* c = h.get();
-    if (!c || !c->isActiveAndEnabled()) continue;
+  // Destroys wait for the end of the frame, so no component leaves the list while the
+  // callbacks run; ones they add sit past `n` and wait for the next contact.
+  const auto& comps = go->components();
+  const std::size_t n = comps.size();
+  const Component::CallbackBit bit = BitOf(e);
+  for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (c->KnownDefault(bit) || !c->isActiveAndEnabled()) continue;
     switch (e) {
       case TriggerEvent::Enter: c->OnTriggerEnter(other); break;
       case TriggerEvent::Stay: c->OnTriggerStay(other); break;
@@ -56,7 +69,7 @@ Collider* PhysicsWorld::Impl::Resolve(const btCollisionObject* o, int childIndex
 }
 
 void PhysicsWorld::Impl::GatherAndSendTriggers() {
-  std::map<std::pair<int, int>, TriggerPair> now;
+  touching.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -75,16 +88,34 @@ void PhysicsWorld::Impl::GatherAndSendTriggers() {
       PhysicsBodySlot* bb = b->slot_ ? b->slot_->body : nullptr;
       // Static pairs never report, nor do two colliders of one body.
       if ((!ba && !bb) || ba == bb) continue;
-      auto key = KeyOf(a, b);
-      if (!now.count(key)) now.emplace(key, TriggerPair{a->GetInstanceID() < b->GetInstanceID() ? a : b,
-                                                         a->GetInstanceID() < b->GetInstanceID() ? b : a});
+      if (b->GetInstanceID() < a->GetInstanceID()) std::swap(a, b);
+      touching.push_back({{a->GetInstanceID(), b->GetInstanceID()}, a, b});
     }
   }
+  auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
+  std::sort(touching.begin(), touching.end(), byKey);
+  touching.erase(std::unique(touching.begin(), touching.end(), [](auto& x, auto& y) { return x.key == y.key; }),
+                 touching.end());
+
+  // Both lists are in key order: one walk splits them into enters, stays and exits.
+  std::vector<TriggerContact> now;
+  now.reserve(touching.size());
   std::vector<TriggerPair> enters, stays, exits;
-  for (auto& [k, p] : now) (pairs.count(k) ? stays : enters).push_back(p);
-  for (auto& [k, p] : pairs)
-    // A side that was disabled, deactivated or destroyed ends the contact silently.
-    if (!now.count(k) && Live(p.a.get()) && Live(p.b.get())) exits.push_back(p);
+  std::size_t j = 0;
+  for (const RawContact& t : touching) {
+    for (; j < pairs.size() && pairs[j].key < t.key; ++j)
+      // A side that was disabled, deactivated or destroyed ends the contact silently.
+      if (Live(pairs[j].pair.a.get()) && Live(pairs[j].pair.b.get())) exits.push_back(pairs[j].pair);
+    if (j < pairs.size() && pairs[j].key == t.key) {
+      now.push_back(std::move(pairs[j++]));
+      stays.push_back(now.back().pair);
+    } else {
+      now.push_back({t.key, TriggerPair{t.a, t.b}});
+      enters.push_back(now.back().pair);
+    }
+  }
+  for (; j < pairs.size(); ++j)
+    if (Live(pairs[j].pair.a.get()) && Live(pairs[j].pair.b.get())) exits.push_back(pairs[j].pair);
   pairs = std::move(now);
 
   auto send = [](std::vector<TriggerPair>& list, TriggerEvent e) {

@@ -99,8 +99,8 @@ void PhysicsWorld::Impl::CloseColliderHoles() {
 }
 
 void PhysicsWorld::DropContacts(Collider& c) {
-  std::erase_if(impl_->pairs, [&](const auto& kv) {
-    return kv.second.a.get() == &c || kv.second.b.get() == &c || !kv.second.a || !kv.second.b;
+  std::erase_if(impl_->pairs, [&](const TriggerContact& t) {
+    return t.pair.a.get() == &c || t.pair.b.get() == &c || !t.pair.a || !t.pair.b;
   });
 }
 
@@ -137,8 +137,8 @@ std::vector<ColliderDebugInfo> PhysicsWorld::DebugColliders() const {
 
 std::vector<std::pair<Collider*, Collider*>> PhysicsWorld::TriggerPairs() const {
   std::vector<std::pair<Collider*, Collider*>> out;
-  for (auto& [k, p] : impl_->pairs)
-    if (p.a && p.b) out.emplace_back(p.a.get(), p.b.get());
+  for (auto& t : impl_->pairs)
+    if (t.pair.a && t.pair.b) out.emplace_back(t.pair.a.get(), t.pair.b.get());
   return out;
 }
 

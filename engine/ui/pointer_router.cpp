@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/world.h"
@@ -65,27 +66,25 @@ GameObject* PointerRouter::FindHandler(GameObject* go, unsigned event) {
   return fallback;
 }
 
-void PointerRouter::CollectTargets() {
-  if (targetsFrame_ == world_.time().frameCount) return;
-  targetsFrame_ = world_.time().frameCount;
-  targets_.clear();
-  for (Component* c : world_.AllComponents()) {
-    auto* u = dynamic_cast<UiBehaviour*>(c);
-    if (!u || u->destroyPending() || !u->isActiveAndEnabled() || !u->IsRaycastTarget()) continue;
+GameObject* PointerRouter::Raycast(Vector2 screen) {
+  // The world keeps its UI elements indexed as they come and go; a touch tests each one's
+  // rectangle and climbs the hierarchy only for the few under the pointer.
+  struct Hit {
+    UiBehaviour* element;
+    int order, canvasId;
+    std::vector<int> path;
+  };
+  std::optional<Hit> best;
+  for (Component* c : world_.ComponentsOfType<UiBehaviour>()) {
+    auto* u = static_cast<UiBehaviour*>(c);
+    if (u->destroyPending() || !u->isActiveAndEnabled() || !u->IsRaycastTarget()) continue;
+    if (!u->screenRect().Contains(screen)) continue;
     const GameObject& go = *u->gameObject();
     if (!Canvas::Visible(go) || !CanvasGroup::AllowsRaycasts(go)) continue;
     Canvas* sc = Canvas::SortingCanvas(go);
-    targets_.push_back({u, sc->sortingOrder, sc->GetInstanceID(), PathFrom(*sc->gameObject(), go)});
-  }
-}
-
-GameObject* PointerRouter::Raycast(Vector2 screen) {
-  CollectTargets();
-  const Target* best = nullptr;
-  for (const Target& t : targets_) {
-    UiBehaviour* u = t.element.get();
-    if (!u || !u->isActiveAndEnabled() || !u->screenRect().Contains(screen)) continue;
-    if (!best || std::tie(t.order, t.canvasId, t.path) > std::tie(best->order, best->canvasId, best->path)) best = &t;
+    Hit h{u, sc->sortingOrder, sc->GetInstanceID(), PathFrom(*sc->gameObject(), go)};
+    if (!best || std::tie(h.order, h.canvasId, h.path) > std::tie(best->order, best->canvasId, best->path))
+      best = std::move(h);
   }
   return best ? best->element->gameObject() : nullptr;
 }

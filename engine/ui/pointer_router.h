@@ -55,13 +55,6 @@ class PointerRouter : public WorldSystem {
     Handle<UiBehaviour> list;
     int option = -1;
   };
-  struct Target {
-    Handle<UiBehaviour> element;
-    int order = 0;
-    int canvasId = 0;
-    std::vector<int> path;
-  };
-  void CollectTargets();
   void Press(int id, Vector2 pos);
   /// A press on an open drop-down's list; false when no list is under `pos`.
   bool PressList(int id, Vector2 pos);
@@ -72,8 +65,6 @@ class PointerRouter : public WorldSystem {
 
   World& world_;
   std::map<int, Pointer> pointers_;
-  std::vector<Target> targets_;
-  long targetsFrame_ = -1;
 };
 
 }  // namespace engine

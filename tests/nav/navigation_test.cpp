@@ -219,3 +219,20 @@ TEST(NavMeshBuild, EachSceneLoadBuildsTheNewScenesMesh) {
   EXPECT_FALSE(NavMesh::SamplePosition(w, {0, 0, 0}, 1.f).hit);
   EXPECT_TRUE(NavMesh::SamplePosition(w, {100, 0, 0}, 1.f).hit);
 }
+
+TEST(NavAgent, RemainingDistanceFollowsEveryNewDestination) {
+  Harness h;
+  World& w = h.world();
+  BuildTwoRooms(w);
+  NavMeshAgent* a = AddAgent(w, kStart);
+  h.Step();
+  ASSERT_TRUE(a->SetDestination(kGoal));
+  h.Step();
+  EXPECT_GT(a->remainingDistance(), 13.f);
+  ASSERT_TRUE(a->SetDestination(kStart + Vector3{1, 0, 0}));
+  h.Step();
+  EXPECT_LT(a->remainingDistance(), 1.5f) << "the near destination, not the old far one";
+  ASSERT_TRUE(a->SetDestination(kGoal));
+  h.Step();
+  EXPECT_GT(a->remainingDistance(), 12.f);
+}

@@ -134,3 +134,58 @@ TEST(Triggers, RemovingTheBodyLeavesStaticCollidersThatNoLongerReport) {
   s.h.Seconds(0.2f, kDt);
   EXPECT_TRUE(s.zoneLog->events.empty()) << "a static ball in a static zone is no pair";
 }
+
+namespace {
+// Takes enters only: its stays and exits are the empty defaults.
+class EnterCounter : public Component {
+ public:
+  int enters = 0;
+  void OnTriggerEnter(Collider&) override { ++enters; }
+};
+}  // namespace
+
+TEST(Triggers, AComponentThatTakesOnlyEntersGetsEveryEnter) {
+  Crossing s;
+  auto* counter = s.ball->gameObject()->AddComponent<EnterCounter>();
+  s.h.Seconds(5.f, kDt);  // through the zone and out
+  EXPECT_EQ(counter->enters, 1);
+  s.ball->transform()->set_position({-5, 0, 0});
+  s.h.Seconds(5.f, kDt);  // and through again
+  EXPECT_EQ(counter->enters, 2);
+  EXPECT_EQ(s.ballLog->events, (std::vector<std::string>{"Enter:Zone", "Stay:Zone", "Exit:Zone", "Enter:Zone",
+                                                         "Stay:Zone", "Exit:Zone"}));
+}
+
+TEST(Triggers, TheBodyAChildColliderReportsToFollowsReparentingAndBodiesComingAndGoing) {
+  Harness h;
+  World& w = h.world();
+  AddBox(w, "Zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto body = [&](const char* name) {
+    auto* rb = w.CreateObject(name)->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    return rb;
+  };
+  Rigidbody* a = body("A");
+  Rigidbody* b = body("B");
+  auto* logA = a->gameObject()->AddComponent<TriggerLog>();
+  auto* logB = b->gameObject()->AddComponent<TriggerLog>();
+  auto* eyes = w.CreateObject("Eyes", a->transform());
+  Collider* sight = eyes->AddComponent<SphereCollider>();
+  h.Seconds(0.1f, kDt);
+  EXPECT_EQ(sight->attachedRigidbody(), a);
+  EXPECT_FALSE(logA->events.empty());
+
+  eyes->transform()->SetParent(b->transform(), false);
+  EXPECT_EQ(sight->attachedRigidbody(), b) << "seen at once, not at the next step";
+  logA->events.clear();
+  h.Seconds(0.1f, kDt);
+  EXPECT_TRUE(logA->events.empty());
+  EXPECT_FALSE(logB->events.empty());
+
+  w.Destroy(b);  // the body alone, not its object
+  EXPECT_EQ(sight->attachedRigidbody(), nullptr) << "a body being destroyed is no longer handed out";
+  h.Step(kDt);
+  EXPECT_EQ(sight->attachedRigidbody(), nullptr);
+  auto* own = eyes->AddComponent<Rigidbody>();
+  EXPECT_EQ(sight->attachedRigidbody(), own);
+}

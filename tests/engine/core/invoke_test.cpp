@@ -127,3 +127,36 @@ TEST(Invoke, ARepeatDueWhileDisabledWaitsOnceRatherThanCatchingUp) {
 }
 
 }  // namespace
+
+TEST(Invoke, CallsDueInOneFrameRunInTheOrderTheyWereMadeWhateverTheirDelays) {
+  lanterns::test::Harness h;
+  auto quiet = [](Recorder& r) { lanterns::test::Quiet(r); };
+  Recorder* a = AddRecorder(h.world(), "a", quiet);
+  Recorder* b = AddRecorder(h.world(), "b", quiet);
+  Recorder* c = AddRecorder(h.world(), "c", quiet);
+  for (Recorder* r : {a, b, c}) r->onTick = [](Recorder& self) { self.Add("Tick"); };
+  a->Invoke("Tick", 0.9f);
+  b->Invoke("Tick", 0.1f);
+  c->InvokeRepeating("Tick", 0.5f, 10.f);
+  h.world().Shared<lanterns::test::Trace>().Take();
+  h.Step(1.f);
+  EXPECT_EQ(h.world().Shared<lanterns::test::Trace>().Take(), (std::vector<std::string>{"a.Tick", "b.Tick", "c.Tick"}));
+}
+
+TEST(Invoke, ManyCancelledFarCallsNeverRunAndLeaveTheLiveOnesAlone) {
+  lanterns::test::Harness h;
+  Recorder* idle = AddRecorder(h.world(), "idle");
+  Recorder* busy = AddRecorder(h.world(), "busy");
+  busy->InvokeRepeating("Tick", 0.f, 0.1f);
+  for (int round = 0; round < 50; ++round) {
+    for (int i = 0; i < 20; ++i) idle->Invoke("Tick", 500.f + static_cast<float>(i));
+    idle->CancelInvoke();
+    h.Step(0.05f);
+  }
+  EXPECT_FALSE(idle->IsInvoking());
+  const int before = busy->ticks;
+  EXPECT_GE(before, 20);
+  h.Frames(3, 300.f);  // well past every cancelled call's time
+  EXPECT_EQ(idle->ticks, 0);
+  EXPECT_EQ(busy->ticks, before + 3) << "one call a frame for a repeat that fell behind";
+}

@@ -90,3 +90,35 @@ TEST(LegacyAnimationTest, ClipPlaysForItsLengthInGameTime) {
 }
 
 }  // namespace
+
+TEST_F(AnimatorTest, IdsReachTheParametersNamesMade) {
+  const int speed = Animator::StringToHash("Speed");
+  EXPECT_EQ(speed, Animator::StringToHash(std::string("Speed")));
+  EXPECT_NE(speed, Animator::StringToHash("speed"));
+  anim->SetFloat("Speed", 1.5f);
+  anim->SetFloat(speed, 2.5f);
+  EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 2.5f);
+  EXPECT_FLOAT_EQ(anim->GetFloat(speed), 2.5f);
+
+  anim->SetBool(speed, true);
+  EXPECT_TRUE(w.log().Contains(LogLevel::Warning, "\"Speed\" is a float"));
+  EXPECT_FLOAT_EQ(anim->GetFloat(speed), 2.5f);
+
+  // Only a name makes a parameter: an id nobody named yet is refused.
+  anim->SetTrigger(Animator::StringToHash("Jump"));
+  EXPECT_FALSE(anim->HasParameter("Jump"));
+  EXPECT_TRUE(w.log().Contains(LogLevel::Warning, "no parameter with id"));
+
+  // Declared names answer to their ids from the start.
+  GameObject* go = w.CreateObject("Rat");
+  go->SetActive(false);
+  Animator* rat = go->AddComponent<Animator>();
+  rat->triggerParameters = {"Attack"};
+  rat->intParameters = {"State"};
+  go->SetActive(true);
+  rat->SetTrigger(Animator::StringToHash("Attack"));
+  rat->SetInteger(Animator::StringToHash("State"), 2);
+  EXPECT_TRUE(rat->IsTriggerSet("Attack"));
+  EXPECT_EQ(rat->GetInteger("State"), 2);
+  EXPECT_EQ(rat->triggersSet().back(), "Attack");
+}
