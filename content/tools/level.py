@@ -1,7 +1,7 @@
 """The level's progression content (game/level): locked doors and a chest, shut doors, the rune
 spots and rune templates, the mission objects and their spawner, the board and panels, the dark
 room and the other event volumes, the sound volumes, and the currency counter."""
-from contentkit import canvas, caption, comp, obj, rect, ref
+from contentkit import binding, canvas, caption, comp, obj, rect, ref
 
 ITEM_LAYER = 11
 RUNE_LAYER = 12
@@ -175,6 +175,11 @@ def level_controls():
             "_message": ref("LevelCanvas/ShutDoorMessage"), "_playerInventory": ref("InventoryCanvas/Inventory"),
             "_layer": DEFAULT_MASK})]),
         obj("MoneyManager", components=[comp("MoneyManager", {"coins": ref("LevelCanvas/ExpCounter")})]),
+        obj("Analytics", components=[comp("AnalyticsEvent1")]),
+        # The start room around the spawn points: the first game's start, online or solo.
+        volume("StartRoom", (4, 1, 0), (8, 2, 4), [comp("EnterEvent", {
+            "onEnterOnline": [binding("Analytics", "AnalyticsEvent1", "SetLog", "first_start_online")],
+            "onEnterOffline": [binding("Analytics", "AnalyticsEvent1", "SetLog", "first_start_offline")]})]),
     ]
 
 

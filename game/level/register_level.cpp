@@ -4,6 +4,7 @@
 #include "engine/core/reflection.h"
 #include "game/level/area_triggers.h"
 #include "game/level/dark_room_effect.h"
+#include "game/level/enter_event.h"
 #include "game/level/mission_complite.h"
 #include "game/level/open_door.h"
 #include "game/level/place_events.h"
@@ -31,6 +32,7 @@ void RegisterLevelTypes(engine::TypeRegistry& r) {
   r.Add<TriggerAnimSound>("TriggerAnimSound");
   r.Add<MissionComplite>("MissionComplite");
   r.Add<BoardMission>("BoardMission");
+  r.Add<EnterEvent>("EnterEvent");
 }
 
 }  // namespace game

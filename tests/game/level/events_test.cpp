@@ -148,3 +148,27 @@ TEST_F(Events, TheRegisterKeepsWhatIsInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The start room logs the first game's start once per install: offline for solo play, online in
+// a shared room, each client for its own player only.
+TEST(StartRoom, TheFirstStartIsLoggedOnceByEachClientForItsOwnPlayer) {
+  {
+    leveltest::Level solo;
+    EXPECT_EQ(solo.analytics().Count("first_start_offline"), 1u);
+    EXPECT_EQ(solo.analytics().Count("first_start_online"), 0u);
+    EXPECT_EQ(solo.analytics().Count("spawned_in_startroom"), 1u);
+    solo.Stand(kCorridor);
+    solo.Stand({4, 0.05f, 0});
+    EXPECT_EQ(solo.analytics().Count("first_start_offline"), 1u) << "a second visit logs nothing";
+  }
+  leveltest::Level two(2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(two.analytics(i).Count("first_start_online"), 1u) << "client " << i + 1;
+    EXPECT_EQ(two.analytics(i).Count("first_start_offline"), 0u) << "client " << i + 1;
+    EXPECT_EQ(two.analytics(i).Count("spawned_in_startroom"), 1u) << "client " << i + 1;
+  }
+}
+
+}  // namespace
