@@ -17,8 +17,16 @@
 namespace server {
 
 namespace {
+// What ENet holds for one peer slot, and the sum over all slots it counts into.
+struct Backlog {
+  std::size_t bytes = 0;
+  std::size_t* total = nullptr;
+};
 void QueuedPacketFreed(ENetPacket* packet) {
-  if (packet->userData) *static_cast<std::size_t*>(packet->userData) -= packet->dataLength;
+  if (!packet->userData) return;
+  auto* b = static_cast<Backlog*>(packet->userData);
+  b->bytes -= packet->dataLength;
+  *b->total -= packet->dataLength;
 }
 // A pass reads at most this many batches of datagrams (ENet takes 256 a batch) before the
 // logic's timers and the tick get their turn.
@@ -31,10 +39,11 @@ constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 struct EnetServerHost::Impl {
   ENetHost* host = nullptr;
   // Bytes of packets ENet holds for each peer slot (until sent, or acknowledged when
-  // reliable); ENet frees a packet through QueuedPacketFreed.
-  std::vector<std::size_t> queued;
-  std::size_t maxQueued = 0;
-  std::size_t& QueuedFor(ENetPeer* p) { return queued[static_cast<std::size_t>(p - host->peers)]; }
+  // reliable) and for all of them; ENet frees a packet through QueuedPacketFreed.
+  std::vector<Backlog> queued;
+  std::size_t queuedTotal = 0;
+  std::size_t maxQueued = 0, maxQueuedTotal = 0;
+  Backlog& QueuedFor(ENetPeer* p) { return queued[static_cast<std::size_t>(p - host->peers)]; }
   std::unique_ptr<DatagramHold> hold;
   std::map<ClientId, ENetPeer*> peers;
   ClientId nextId = 1;
@@ -77,8 +86,10 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
   h->impl_ = std::make_unique<Impl>();
   h->impl_->host = host;
   h->impl_->hold = std::make_unique<DatagramHold>(host->socket);
-  h->impl_->queued.assign(host->peerCount, 0);
+  h->impl_->queued.assign(host->peerCount, Backlog{0, &h->impl_->queuedTotal});
   h->impl_->maxQueued = std::max(options.maxQueuedBytesPerPeer, options.maxCachedBytesPerRoom + kListAllowance);
+  // One peer's whole allowance (a joiner's replay burst) never passes the budget by itself.
+  h->impl_->maxQueuedTotal = std::max(options.maxQueuedBytesTotal, 2 * h->impl_->maxQueued);
   // ENet's own bound on a peer's unfinished incoming reliable data is 32 MiB.
   host->maximumWaitingData = std::max(options.maxQueuedBytesPerPeer, 2 * options.limits.maxPacketBytes);
   h->impl_->tickPeriod = options.tickHz > 0 ? 1.0 / options.tickHz : 0;
@@ -95,6 +106,7 @@ EnetServerHost::~EnetServerHost() {
 }
 
 const DatagramHoldStats& EnetServerHost::datagrams() const { return impl_->hold->stats(); }
+std::size_t EnetServerHost::queuedBytesTotal() const { return impl_->queuedTotal; }
 
 double EnetServerHost::UntilTick(double now) const { return std::max(0.0, impl_->nextTick - now); }
 
@@ -177,26 +189,34 @@ void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
 }
 
 void EnetServerHost::Send() {
-  std::vector<ClientId> slow;
+  std::vector<ClientId> slow, overBudget;
   logic_->Flush([&](ClientId id, net::proto::Channel ch, std::vector<std::uint8_t>&& bytes) {
     auto it = impl_->peers.find(id);
     if (it == impl_->peers.end()) return;
-    std::size_t& queued = impl_->QueuedFor(it->second);
+    Backlog& queued = impl_->QueuedFor(it->second);
     bool reliable = ch == net::proto::Channel::Reliable;
     // A peer that does not take what it is sent would hold the server's memory without end.
-    if (queued + bytes.size() > impl_->maxQueued) {
+    if (queued.bytes + bytes.size() > impl_->maxQueued) {
       if (slow.empty() || slow.back() != id) slow.push_back(id);
       return;
     }
-    if (!reliable && queued > impl_->maxQueued / 2) {
+    if (!reliable && queued.bytes > impl_->maxQueued / 2) {
       ++streamsSkipped_;
       return;
+    }
+    // Many such peers together: the one furthest behind goes first, until this packet fits.
+    while (impl_->queuedTotal + bytes.size() > impl_->maxQueuedTotal) {
+      ClientId victim = DropFurthestBehind();
+      if (!victim) break;
+      overBudget.push_back(victim);
+      if (victim == id) return;
     }
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet) {
       packet->userData = &queued;
       packet->freeCallback = QueuedPacketFreed;
-      queued += packet->dataLength;
+      queued.bytes += packet->dataLength;
+      impl_->queuedTotal += packet->dataLength;
     }
     if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(ch), packet) == 0) return;
     // A refused packet is still ours to free.
@@ -206,12 +226,14 @@ void EnetServerHost::Send() {
         impl_->log("send of " + std::to_string(bytes.size()) + " bytes to client " + std::to_string(id) +
                    " refused by the transport (" + std::to_string(sendFailures_) + " so far)");
   });
+  // The logic hears of the peers the budget dropped once its flush is over.
+  for (ClientId id : overBudget) logic_->OnDisconnect(id, lastNow_);
   for (ClientId id : slow) {
     auto it = impl_->peers.find(id);
     if (it == impl_->peers.end()) continue;
     ++slowDropped_;
     if (impl_->log)
-      impl_->log("client " + std::to_string(id) + " dropped: " + std::to_string(impl_->QueuedFor(it->second)) +
+      impl_->log("client " + std::to_string(id) + " dropped: " + std::to_string(impl_->QueuedFor(it->second).bytes) +
                  " bytes wait for it (at most " + std::to_string(impl_->maxQueued) + "), it does not keep up");
     ENetPeer* peer = it->second;
     peer->data = nullptr;
@@ -227,6 +249,25 @@ void EnetServerHost::Send() {
     impl_->peers.erase(it);
   }
   enet_host_flush(impl_->host);
+}
+
+ClientId EnetServerHost::DropFurthestBehind() {
+  auto worst = impl_->peers.end();
+  std::size_t most = 0;
+  for (auto it = impl_->peers.begin(); it != impl_->peers.end(); ++it)
+    if (std::size_t b = impl_->QueuedFor(it->second).bytes; b > most) most = b, worst = it;
+  if (worst == impl_->peers.end()) return 0;
+  ClientId id = worst->first;
+  ++budgetDropped_;
+  if (impl_->log)
+    impl_->log("client " + std::to_string(id) + " dropped: " + std::to_string(most) +
+               " bytes wait for it, the most of any peer, and all peers together passed " +
+               std::to_string(impl_->maxQueuedTotal) + " bytes; it does not keep up");
+  ENetPeer* peer = worst->second;
+  peer->data = nullptr;
+  impl_->peers.erase(worst);
+  enet_peer_disconnect_now(peer, 0);  // frees what waited for it, and takes it off the sum
+  return id;
 }
 
 void EnetServerHost::Shutdown() {

@@ -40,18 +40,25 @@ class EnetServerHost {
   /// Peers dropped because too much waited for them, and stream packets skipped for it.
   std::uint64_t slowPeersDropped() const { return slowDropped_; }
   std::uint64_t streamsSkipped() const { return streamsSkipped_; }
+  /// Peers dropped, furthest behind first, because all peers together had too much waiting.
+  std::uint64_t budgetPeersDropped() const { return budgetDropped_; }
+  /// Bytes the transport holds for all peers together now.
+  std::size_t queuedBytesTotal() const;
   /// Datagrams ENet wrote and those that left after a peer's were merged.
   const DatagramHoldStats& datagrams() const;
 
  private:
   EnetServerHost() = default;
   void Send();
+  // Disconnects the peer with the most waiting for it (the logic is told by the caller); 0
+  // when no peer has anything waiting.
+  ClientId DropFurthestBehind();
   void Read(double now, int waited, _ENetEvent& first);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<RoomServer> logic_;
   std::uint16_t port_ = 0;
-  std::uint64_t sendFailures_ = 0, slowDropped_ = 0, streamsSkipped_ = 0;
+  std::uint64_t sendFailures_ = 0, slowDropped_ = 0, streamsSkipped_ = 0, budgetDropped_ = 0;
   std::function<double()> clock_;
   double lastNow_ = 0;
 };

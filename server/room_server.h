@@ -47,6 +47,9 @@ struct ServerOptions {
   /// Never below a room's replay cache plus a lobby list, which a joiner gets at once. The
   /// same bounds what a peer's unfinished reliable packets may hold on the way in.
   std::size_t maxQueuedBytesPerPeer = 2 * 1024 * 1024;
+  /// Bytes the UDP host may hold for all peers together: past it the peer furthest behind
+  /// is dropped first. Never below twice one peer's bound, so one joiner alone never passes it.
+  std::size_t maxQueuedBytesTotal = 256 * 1024 * 1024;
   /// Seconds a new connection has to say hello before it is dropped.
   double helloTimeout = 5;
   /// Names in a hello's owner-only plus host-only call lists, and their bytes together.

@@ -9,6 +9,8 @@ void AddLimitOptions(CLI::App& app, server::ServerOptions& o) {
   add("--max-connections-per-address", o.maxConnectionsPerAddress, "Connections from one address at once (0: no limit)");
   add("--max-queued-bytes", o.maxQueuedBytesPerPeer,
       "Bytes waiting for one peer in the transport before it is dropped as too slow (streams skipped from half)");
+  add("--max-queued-total", o.maxQueuedBytesTotal,
+      "Bytes waiting for all peers together; past it the peer furthest behind is dropped first");
   add("--hello-timeout", o.helloTimeout, "Seconds a new connection has to say hello");
   add("--max-call-names", o.maxCallNames, "Owner-only plus host-only call names one hello may list");
   add("--max-call-name-bytes", o.maxCallNameBytes, "Bytes of those names together");

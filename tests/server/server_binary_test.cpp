@@ -116,6 +116,7 @@ TEST(ServerBinary, HelpListsEveryLimitWithItsDefault) {
       {"--max-connections", std::to_string(d.maxConnections)},
       {"--max-connections-per-address", std::to_string(d.maxConnectionsPerAddress)},
       {"--max-queued-bytes", std::to_string(d.maxQueuedBytesPerPeer)},
+      {"--max-queued-total", std::to_string(d.maxQueuedBytesTotal)},
       {"--hello-timeout", num(d.helloTimeout)},
       {"--max-call-names", std::to_string(d.maxCallNames)},
       {"--max-call-name-bytes", std::to_string(d.maxCallNameBytes)},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -134,6 +135,70 @@ TEST(UdpHost, APeerThatTakesNothingIsDroppedOnceItsBacklogPassesTheLimit) {
   // The room goes on for the other player, who hears that b left.
   EXPECT_TRUE(s.Until({&a}, [&] { return a.Last<proto::PlayerLeft>() != nullptr; }, 3));
   EXPECT_EQ(s.host->logic().roomCount(), 1u);
+}
+
+TEST(UdpHost, AllPeersTogetherStayWithinTheBudgetAndTheFurthestBehindGoesFirst) {
+  server::ServerOptions o;
+  o.maxCachedBytesPerRoom = 1024;
+  o.maxQueuedBytesPerPeer = 1024 * 1024;
+  o.maxQueuedBytesTotal = 64 * 1024;  // raised by the host to twice one peer's bound
+  o.maxPlayersPerRoom = 8;
+  const std::size_t budget = 2 * o.maxQueuedBytesPerPeer;
+  UdpServer s(o);
+  ASSERT_TRUE(s.host);
+  // a sends, r reads all along; b reads nothing from the start, the others only from later.
+  UdpClient a(s.host->port()), r(s.host->port()), b(s.host->port());
+  std::vector<std::unique_ptr<UdpClient>> late;
+  for (int i = 0; i < 4; ++i) late.push_back(std::make_unique<UdpClient>(s.host->port()));
+  std::vector<UdpClient*> all{&a, &r, &b};
+  for (auto& c : late) all.push_back(c.get());
+  ASSERT_TRUE(s.Until(all, [&] {
+    for (UdpClient* c : all)
+      if (!c->connected) return false;
+    return true;
+  }, 3));
+  for (std::size_t i = 0; i < all.size(); ++i) all[i]->Send(HelloAs("p" + std::to_string(i)));
+  a.Send(proto::CreateRoom{"crowd", {0, true, true, 0}});
+  ASSERT_TRUE(s.Until(all, [&] { return a.Last<proto::JoinedRoom>() != nullptr; }, 3));
+  for (std::size_t i = 1; i < all.size(); ++i) all[i]->Send(proto::JoinRoom{"crowd", ""});
+  ASSERT_TRUE(s.Until(all, [&] {
+    for (UdpClient* c : all)
+      if (!c->Last<proto::JoinedRoom>()) return false;
+    return true;
+  }, 3));
+  std::int32_t view = a.Last<proto::JoinedRoom>()->actor * proto::kViewsPerActor + 1;
+  a.Send(proto::Instantiate{0, "T", {}, {0, 0, 0, 1}, 0, view, 1, {}});
+  std::string text(4000, 'x');
+  std::size_t sent = 0, most = 0;
+  std::vector<UdpClient*> reading{&a, &r};
+  for (auto& c : late) reading.push_back(c.get());
+  bool twoDropped = s.Until({}, [&] {
+    if (sent < 2000 * 1000) {
+      a.Send(proto::Rpc{0, view, "Say", proto::RpcTarget::Others, {engine::Value(text)}});
+      sent += text.size();
+    }
+    // The late ones stop reading once b is well behind.
+    if (sent >= 200 * 1000) reading.resize(2);
+    for (UdpClient* c : reading) c->Poll();
+    most = std::max(most, s.host->queuedBytesTotal());
+    return s.host->budgetPeersDropped() >= 2;
+  }, 10);
+  ASSERT_TRUE(twoDropped) << "after " << sent << " bytes to each, " << s.host->budgetPeersDropped() << " dropped";
+  EXPECT_LE(most, budget);
+  // Each slow peer alone stayed under its own bound: the sum is what dropped them.
+  EXPECT_EQ(s.host->slowPeersDropped(), 0u);
+  EXPECT_TRUE(s.Logged("the most of any peer"));
+  // The first to leave is b, the furthest behind.
+  ASSERT_TRUE(s.Until({&a, &r}, [&] { return a.Last<proto::PlayerLeft>() != nullptr; }, 3));
+  std::int32_t firstLeft = 0;
+  for (auto& m : a.inbox)
+    if (auto* left = std::get_if<proto::PlayerLeft>(&m); left && !firstLeft) firstLeft = left->actor;
+  EXPECT_EQ(firstLeft, b.Last<proto::JoinedRoom>()->actor);
+  // The reader is still in the room and still hears a.
+  std::size_t heard = r.inbox.size();
+  a.Send(proto::Rpc{0, view, "Say", proto::RpcTarget::Others, {engine::Value(std::string("still here"))}});
+  EXPECT_TRUE(s.Until({&a, &r}, [&] { return r.inbox.size() > heard; }, 3));
+  EXPECT_FALSE(r.disconnected);
 }
 
 }  // namespace
