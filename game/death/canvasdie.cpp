@@ -18,6 +18,9 @@ void canvasdie::Awake() {
 void canvasdie::vozrojdenie() {
   if (counts >= kMaxRevivals) return;
   engine::World& w = world();
+  // A revival already on its way (a second tap before the next physics step, or a chance
+  // trigger's): another press would spend a revival, a video and a crawler on nothing.
+  if (prefs::Vozrd.Get(w.prefs()) == 1) return;
   // The revival does not wait for the video: the flag is set at once.
   ShowRewardVideo(w);
   prefs::Vozrd.Set(w.prefs(), 1);

@@ -118,6 +118,32 @@ TEST_F(SoloInLevel, TheReviveButtonWorksTwiceAVisitEvenAcrossCloseAndReopen) {
   }
 }
 
+TEST_F(SoloInLevel, ADoubleTapOnReviveSpendsOnePressAndLetsOneCrawlerLoose) {
+  game::canvasdie* screen = gametest::Screen(r, 0);
+  const auto crawlers = [&] {
+    int n = 0;
+    for (engine::GameObject* go : w().AllObjects())
+      if (!go->destroyPending() && go->name() == "Crawler(Clone)") ++n;
+    return n;
+  };
+  const int before = crawlers();
+  Kill();
+  r.Seconds(2.1f);
+  screen->vozrojdenie();
+  screen->vozrojdenie();  // the same frame: the revival is already on its way
+  EXPECT_EQ(screen->counts, 1);
+  r.Seconds(0.2f);
+  EXPECT_EQ(gametest::HealthOf(r, 0)->CurrentHealth, 100);
+  EXPECT_EQ(crawlers(), before + 1);
+  // The press kept for later still brings the player back from the next death.
+  Kill();
+  r.Seconds(2.1f);
+  screen->vozrojdenie();
+  r.Seconds(0.1f);
+  EXPECT_EQ(gametest::HealthOf(r, 0)->CurrentHealth, 100);
+  EXPECT_EQ(screen->counts, 2);
+}
+
 TEST_F(SoloInLevel, RevivingPutsTheLocalPlayerBackWithItsOwnLayersAndRemovesItsBody) {
   Kill();
   r.Seconds(2.1f);
