@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -81,6 +82,35 @@ TEST(Currency, ACounterStartTakesTheStoredCountAndShowsItAtOnce) {
   EXPECT_EQ(MoneyManager::coinsCount(f.w), 1234);
   EXPECT_EQ(f.manager->cos, 1234);
   EXPECT_EQ(f.label->text, "1234");
+}
+
+TEST(Currency, ACountStoredAsAnotherTypeIsKeptAsTheNearestWholeCount) {
+  struct Case {
+    const char* name;
+    engine::PrefValue stored;
+    std::int32_t read;
+  };
+  const Case cases[] = {
+      {"decimal", 150.6f, 151},
+      {"text", std::string("275"), 275},
+      {"huge decimal", 1e20f, std::numeric_limits<std::int32_t>::max()},
+      {"not a number", std::numeric_limits<float>::quiet_NaN(), 0},
+      {"words", std::string("lots"), 0},
+  };
+  for (const Case& c : cases) {
+    CounterFixture f;
+    if (const auto* v = std::get_if<float>(&c.stored)) f.w.prefs().SetFloat("coinsFinal", *v);
+    if (const auto* v = std::get_if<std::string>(&c.stored)) f.w.prefs().SetString("coinsFinal", *v);
+    f.MakeCounter();
+    f.h.Step();
+    EXPECT_EQ(MoneyManager::coinsCount(f.w), c.read) << c.name;
+    EXPECT_EQ(f.stored(), c.read) << c.name << ": saved back as a whole number";
+  }
+  // A change before any counter starts adds to the damaged count too.
+  CounterFixture f;
+  f.w.prefs().SetFloat("coinsFinal", 80.f);
+  MoneyManager::AddCoins(f.w, 20);
+  EXPECT_EQ(f.stored(), 100);
 }
 
 TEST(Currency, AChangeMadeWhereNoCounterRunsSurvivesTheNextCounterStart) {
