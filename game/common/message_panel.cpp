@@ -36,4 +36,13 @@ engine::Coroutine ShowMessagePanel(engine::Handle<engine::GameObject> panel) {
   ShowPanel(panel, false);
 }
 
+void StartMessagePanel(engine::Handle<engine::GameObject> panel, engine::Component& fallback) {
+  engine::GameObject* go = panel.get();
+  auto* runner = go ? go->GetComponent<engine::Animator>() : nullptr;
+  if (runner)
+    runner->StartCoroutine(ShowMessagePanel(panel));
+  else
+    fallback.StartCoroutine(ShowMessagePanel(panel));
+}
+
 }  // namespace game

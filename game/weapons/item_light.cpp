@@ -1,7 +1,6 @@
 #include "game/weapons/item_light.h"
 
 #include "engine/core/world.h"
-#include "engine/media/animator.h"
 #include "engine/media/legacy_animation.h"
 #include "engine/media/light.h"
 #include "engine/media/particle_system.h"
@@ -104,15 +103,8 @@ void ItemLight::TurnOff() {
   }
 }
 
-void ItemLight::NeedLighter() {
-  // The panel runs its own showing, so a torch put away at once does not leave it half shown.
-  engine::GameObject* panel = _message.get();
-  auto* runner = panel ? panel->GetComponent<engine::Animator>() : nullptr;
-  if (runner)
-    runner->StartCoroutine(ShowMessagePanel(_message));
-  else
-    StartCoroutine(ShowMessagePanel(_message));
-}
+// The panel runs its own showing, so a torch put away at once does not leave it half shown.
+void ItemLight::NeedLighter() { StartMessagePanel(_message, *this); }
 
 void ItemLight::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag(kGhostTag)) return;
