@@ -35,17 +35,19 @@ void Item::Collectable() { SendToAll("IsCollectableRPC"); }
 void Item::IsNotCollectable() { SendToAll("IsNotCollectableRPC"); }
 void Item::DestroyItem() { SendToAll("DestroyItemRPC"); }
 
-void Item::IsCollectableRPC() { IsCollectable = true; }
+void Item::IsCollectableRPC() {
+  IsCollectable = true;
+  _notCollectableSent = false;
+}
 
 void Item::IsNotCollectableRPC() {
-  // Every client repeats this call every frame for a held item: one line when the state
-  // changes keeps the log readable and bounded.
+  // One line when the state changes keeps the log readable and bounded.
   if (IsCollectable) world().log().Info("I am not collectable");
   IsCollectable = false;
-  if (engine::Outline* o = outline.get())
-    o->set_enabled(false);
-  else
-    outline = GetComponent<engine::Outline>();
+  _notCollectableSent = true;
+  // The call is not repeated, so an outline fetched now is switched off now.
+  if (!outline) outline = GetComponent<engine::Outline>();
+  if (engine::Outline* o = outline.get()) o->set_enabled(false);
 }
 
 void Item::DestroyItemRPC() { world().Destroy(gameObject()); }
@@ -83,7 +85,15 @@ void Item::ReleaseItemRPC(const engine::RpcInfo& info) {
 void Item::Awake() { outline = GetComponent<engine::Outline>(); }
 
 void Item::Update() {
-  if (!IsCollectable) IsNotCollectable();
+  // Sent on change only: a call every frame from every client kept arriving for a held item
+  // its holder had already destroyed, and each one was dropped with a warning.
+  if (!IsCollectable && !_notCollectableSent) IsNotCollectable();
+}
+
+void Item::OnPlayerEnteredRoom(const net::Player&) {
+  net::NetworkView* v = LiveView();
+  if (IsCollectable || !v || !v->IsMine() || destroyPending()) return;
+  IsNotCollectable();
 }
 
 void Item::OnNetworkInstantiate(const net::InstantiateInfo& info) {

@@ -22,7 +22,10 @@ namespace game {
 class Inventory;
 class ItemScriptable;
 
-class Item : public engine::Component, public HeldItemAccess, public net::InstantiateCallback {
+class Item : public engine::Component,
+             public HeldItemAccess,
+             public net::InstantiateCallback,
+             public net::RoomCallbacks {
  public:
   /// The panel that holds this object in hand; set while equipped.
   engine::Handle<Inventory> InventoryManager;
@@ -72,8 +75,11 @@ class Item : public engine::Component, public HeldItemAccess, public net::Instan
   int givenTo() const { return _givenTo; }
 
   void Awake() override;
+  /// Tells the room once when this copy has stopped being collectable without a call saying so.
   void Update() override;
   void OnNetworkInstantiate(const net::InstantiateInfo& info) override;
+  /// The object's owner tells a newcomer that it is not collectable.
+  void OnPlayerEnteredRoom(const net::Player& newPlayer) override;
 
   static void Register(engine::TypeBuilder<Item>& t);
 
@@ -85,6 +91,8 @@ class Item : public engine::Component, public HeldItemAccess, public net::Instan
   bool SendToAll(const char* method);
   int _givenTo = 0;
   bool _pickupPending = false;
+  /// The room has been told this item is not collectable (by anyone); cleared when it is again.
+  bool _notCollectableSent = false;
 };
 
 }  // namespace game

@@ -36,6 +36,20 @@ void PlayerHealth::NpcHitRPC(int amount, std::string attackerTag) {
   }
 }
 
+void PlayerHealth::Heal(int amount) {
+  auto* view = GetComponent<net::NetworkView>();
+  if (view && view->viewID() != 0 && view->RPC("NpcHealRPC", net::RemoteTarget::All, amount)) return;
+  NpcHealRPC(amount);
+}
+
+void PlayerHealth::NpcHealRPC(int amount) {
+  if (amount <= 0) return;
+  auto* damage = GetComponent<PlayerDamage>();
+  if ((damage && damage->dead) || CurrentHealth <= 0) return;  // only a revival brings the dead back
+  amount = std::min(amount, kMaxHit);
+  CurrentHealth = std::max(CurrentHealth, std::min(CurrentHealth + amount, startingHealth));
+}
+
 void PlayerHealth::Restore() {
   CurrentHealth = startingHealth;
   if (auto* damage = GetComponent<PlayerDamage>()) damage->dead = false;
@@ -47,7 +61,8 @@ void PlayerHealth::Register(engine::TypeBuilder<PlayerHealth>& t) {
       .field<&PlayerHealth::damagerTag>("damagerTag")
       .field<&PlayerHealth::onDeath>("onDeath")
       .method<&PlayerHealth::Restore>("Restore")
-      .rpc<&PlayerHealth::NpcHitRPC>("NpcHitRPC", engine::RpcCaller::Anyone);
+      .rpc<&PlayerHealth::NpcHitRPC>("NpcHitRPC", engine::RpcCaller::Anyone)
+      .rpc<&PlayerHealth::NpcHealRPC>("NpcHealRPC", engine::RpcCaller::Owner);
 }
 
 void PlayerDamage::Register(engine::TypeBuilder<PlayerDamage>& t) { t.field<&PlayerDamage::dead>("dead"); }

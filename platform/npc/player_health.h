@@ -28,6 +28,11 @@ class PlayerHealth : public engine::Component {
   void TakeDamage(int amount, const std::string& attackerTag);
   /// The receiving end of TakeDamage; bounded against hostile values.
   void NpcHitRPC(int amount, std::string attackerTag);
+  /// Restores `amount` health, at most up to startingHealth and never lowering it: sent to
+  /// every copy of the character, so all show the same health. A dead player is not healed.
+  void Heal(int amount);
+  /// The receiving end of Heal; only the character's owner may send it.
+  void NpcHealRPC(int amount);
   /// Full health again and alive (a revival).
   void Restore();
 

@@ -118,7 +118,7 @@ TEST_F(InARoom, EveryoneHoldingSomethingForSecondsIsCarriedWithoutFloodingOrLogS
     ASSERT_NE(room.c(i).panel->HeldItem(), nullptr);
   }
   engine::Handle<game::Item> lying = HostPlaces("Lighter");
-  lying->IsNotCollectable();  // from now on every client repeats it every frame
+  lying->IsNotCollectable();  // then seconds of frames in which nothing is repeated
   room.r.Seconds(3);
   EXPECT_EQ(room.r.local->logic().stats().flooded, 0u);
   EXPECT_EQ(room.r.local->logic().stats().kicked, 0u);

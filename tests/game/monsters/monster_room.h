@@ -30,7 +30,7 @@ inline npc::MonsterAgent* AgentOf(engine::GameObject* go) { return go ? go->GetC
 /// `n` players in a shared room in the school level; the host (client 0) has placed the rat and
 /// the slime.
 struct MonstersInLevel : ::testing::Test {
-  explicit MonstersInLevel(int n = 2) : r(n, 21) {}
+  explicit MonstersInLevel(int n = 2, server::LinkConditions link = {}) : r(n, 21, link) {}
   void SetUp() override {
     r.Gather("54321");
     r.rc(0).LoadLevel(3);

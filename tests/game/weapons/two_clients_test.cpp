@@ -8,42 +8,13 @@
 #include "game/player/custom_character_controller.h"
 #include "game/weapons/item_light.h"
 #include "game/weapons/weapon.h"
-#include "tests/game/monsters/monster_room.h"
-#include "tests/game/weapons/held_fixture.h"
+#include "tests/game/weapons/two_in_school.h"
 
 namespace {
 
 using gametest::AgentOf;
 using gametest::CopyOf;
-
-struct TwoInSchool : gametest::MonstersInLevel {
-  void SetUp() override {
-    MonstersInLevel::SetUp();
-    me = game::FindLocalPlayer(r.w(1));
-    store = me->GetComponent<game::CharacterItems>();
-    panel = weapontest::LevelPanel(r.w(1));
-    ASSERT_TRUE(me && store && panel);
-    ASSERT_TRUE(r.Until([&] { return store->loaded() && panel->_playerInventory; }));
-    weapontest::StopBrains(r.w(0));
-  }
-  void Stock(int s, const char* name, int amount, int timeLeft, int ammo) {
-    game::ItemSlot& slot = *store->GetItemSlot(s);
-    slot.Item = gametest::Content()->Find<game::ItemScriptable>(name);
-    slot.Amount = amount;
-    slot.TimeLeft = timeLeft;
-    slot.AmmoInGun = ammo;
-    store->SaveInventory();
-    panel->StoreChanged();
-  }
-  template <class T> T* Equip(int s) {
-    panel->SelectSlot(panel->_slots[static_cast<std::size_t>(s)].get());
-    panel->EquipSlot();
-    return dynamic_cast<T*>(panel->HeldItem());
-  }
-  engine::GameObject* me = nullptr;
-  game::CharacterItems* store = nullptr;
-  game::Inventory* panel = nullptr;
-};
+using weapontest::TwoInSchool;
 
 TEST_F(TwoInSchool, TheGuestShootsTheHostsRatBothSeeTwentyAHitAndItsTorchLightsOnTheHost) {
   // The host's rat stands in plain view of the guest, a little off its aim (towards the middle
