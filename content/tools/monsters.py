@@ -145,6 +145,8 @@ def school_part():
         obj("MonsterTip", tag="MonsterTip", components=[
             rect((0.5, 1), (0.5, 1), (0, -120), (760, 150)),
             comp("Image", {"color": [0, 0, 0, 0.6], "raycastTarget": False}),
+            # Unseen until a tip is up: the timed panel shows it from "Panel In" until it has closed.
+            comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False}),
             comp("Animator", {"states": ["Panel In", "Panel Out"]})], children=[
             obj("TipTitle", components=[rect((0, 1), (1, 1), (0, -20), (0, 40)), comp("Text", {"text": "!", "fontSize": 30})]),
             obj("TipText", components=[rect((0, 0), (1, 1), (0, -10), (-40, -60)), comp("Text", {"text": "", "fontSize": 26})]),

@@ -137,14 +137,15 @@ void Inventory::ReleaseHand() {
   SetShown(_useButtonGameUI, false);
   // Putting the item away lets the ghost recover, whatever was held.
   engine::GameObject* ghost = world().FindWithTag("Ghost");
-  if (auto* agent = ghost ? ghost->GetComponent<npc::MonsterAgent>() : nullptr)
-    agent->CurrentHealth = npc::MonsterAgent::kFullHealth;
-  else if (ghost)
+  if (auto* agent = ghost ? ghost->GetComponent<npc::MonsterAgent>() : nullptr) {
+    if (!agent->dead()) agent->CurrentHealth = npc::MonsterAgent::kFullHealth;  // a dead ghost stays at 0
+  } else if (ghost) {
     for (engine::Component* c : ghost->GetComponents<engine::Component>())
       if (auto* health = dynamic_cast<HealthAccess*>(c)) {
         health->SetCurrentHealth(kRestoredGhostHealth);
         break;
       }
+  }
 }
 
 void Inventory::UnequipSlot() {

@@ -9,9 +9,18 @@ namespace game {
 
 class DamageMonsterSync : public engine::Component, public net::StreamCallback {
  public:
+  /// Longest a copy waits for its owner to catch up with a damage call (seconds): the owner's
+  /// streams sent before the call reached it are stale for that long at most.
+  static constexpr double kCatchUpSeconds = 1.5;
+
   void OnSerializeView(net::StreamWriter& stream) override;
   void OnSerializeView(net::StreamReader& stream) override;
   static void Register(engine::TypeBuilder<DamageMonsterSync>&) {}
+
+ private:
+  int callsSeen_ = 0;
+  /// Until then (world time), values differing from this copy's are the owner's stale ones.
+  double catchUpUntil_ = -1.0;
 };
 
 }  // namespace game

@@ -45,14 +45,15 @@ void EnemyTips::OnTriggerEnter(engine::Collider& other) {
     // A list missing the English entry shows the Russian one rather than nothing.
     const std::size_t i = static_cast<std::size_t>(_language);
     const std::string text = i < list.size() ? list[i] : (list.empty() ? std::string() : list.front());
-    StartCoroutine(message(text));
+    message(text);
     return;
   }
 }
 
-engine::Coroutine EnemyTips::message(std::string text) {
+void EnemyTips::message(const std::string& text) {
   if (_text) _text->text = text;
-  co_await StartCoroutine(ShowMessagePanel(_message));
+  // The panel runs its own showing, so a character gone mid-tip does not leave it on screen.
+  StartMessagePanel(_message, *this);
 }
 
 void EnemyTips::Register(engine::TypeBuilder<EnemyTips>& t) {

@@ -1,6 +1,6 @@
 #pragma once
 // First-meeting tips: the first time the local character comes near each kind of monster, the
-// tip panel slides in with a line about it, in Russian or English.
+// tip panel slides in with a line about it, in Russian or English; it is unseen otherwise.
 #include <array>
 #include <string>
 #include <vector>
@@ -40,7 +40,8 @@ class EnemyTips : public engine::Component {
   static void Register(engine::TypeBuilder<EnemyTips>& t);
 
  private:
-  engine::Coroutine message(std::string text);
+  /// Puts `text` on the panel and shows it for its timed while.
+  void message(const std::string& text);
   engine::Handle<net::NetworkView> view_;
 };
 

@@ -1,8 +1,11 @@
 #include "game/monsters/weeper_death.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/media/particle_system.h"
 #include "net/network_view.h"
+#include "platform/npc/monster_agent.h"
 
 namespace game {
 
@@ -18,6 +21,9 @@ template <class T> void SendToAll(T& self, const char* call, void (T::*local)())
 void WeeperDeath::Die() { SendToAll(*this, "Burn", &WeeperDeath::Burn); }
 
 void WeeperDeath::Burn() {
+  // A burning ghost is dead: it reads no health and no longer hunts while it burns away.
+  if (auto* agent = GetComponent<npc::MonsterAgent>(); agent && !agent->dead())
+    agent->Damage(std::max(agent->CurrentHealth, 1), npc::AttackerKind::Player, nullptr, 100, false);
   if (Particles) Particles->Play();
   Invoke("Destroy", 3.f);
 }

@@ -93,11 +93,21 @@ void MonsterAgent::DamageRPC(std::string type) {
   else RestoreDamage();
 }
 
-void MonsterAgent::PistolDamage() { ApplyGameDamage(20); }
-void MonsterAgent::KnifeDamage() { ApplyGameDamage(10); }
-void MonsterAgent::BatteryDamage() { ApplyGameDamage(10000); }
+void MonsterAgent::PistolDamage() {
+  ++calls_;
+  ApplyGameDamage(20);
+}
+void MonsterAgent::KnifeDamage() {
+  ++calls_;
+  ApplyGameDamage(10);
+}
+void MonsterAgent::BatteryDamage() {
+  ++calls_;
+  ApplyGameDamage(10000);
+}
 
 void MonsterAgent::TorchDamage() {
+  ++calls_;
   // A torch only takes a monster in full strength down to 20, never further.
   if (dead_ || CurrentHealth <= 80) return;
   world().log().Info("GHOST DAMAGED");
@@ -105,6 +115,7 @@ void MonsterAgent::TorchDamage() {
 }
 
 void MonsterAgent::RestoreDamage() {
+  ++calls_;
   if (dead_) {
     WarnOnce(kAlreadyDead, "restore on a dead monster ignored");
     return;

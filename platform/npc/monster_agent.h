@@ -36,6 +36,9 @@ class MonsterAgent : public engine::Component {
   bool dead() const { return dead_; }
   /// Hits taken since creation (a test and a dump read it).
   int hitsTaken() const { return hits_; }
+  /// The game's damage calls received (every client gets each one), so the health stream can
+  /// tell its owner has not seen the latest yet.
+  int callsReceived() const { return calls_; }
 
   /// The game's damage entry point: sends the weapon word's remote call to every client,
   /// this one at once. Unknown words do nothing (logged once).
@@ -60,6 +63,7 @@ class MonsterAgent : public engine::Component {
 
   bool dead_ = false;
   int hits_ = 0;
+  int calls_ = 0;
   unsigned warned_ = 0;
 };
 
