@@ -119,8 +119,16 @@ def language_window(root):
 # meta-game's panels (skins, wheel, store) are the meta part's; the menu manager switches them all.
 
 META_PANELS = ["MetaCanvas/SkinShop", "MetaCanvas/Wheel", "MetaCanvas/Store"]
+# The main screen is the main panel with the lobby's buttons and the inventory beside it: all three
+# are menus named "main", so opening a sub-panel hides them together and "main" brings them back.
+MAIN_SCREEN = ["Canvas/MainMenu", "LobbyButtons", "InventoryCanvas"]
 QUALITY = {"Eng": ["Low", "Medium", "High"], "Ru": ["Низкое", "Среднее", "Высокое"],
            "Por": ["Baixa", "Média", "Alta"], "Ukr": ["Низьке", "Середнє", "Високе"]}
+
+
+def hide_beside_main(method):
+    """The settings panel swaps with the main panel itself; the rest of the main screen follows."""
+    return [binding(m, "Menu", method) for m in MAIN_SCREEN[1:]]
 
 
 def main_panel():
@@ -135,7 +143,7 @@ def main_panel():
                     open_("wheel")),
         menu_button("StoreButton", ("МАГАЗИН", "STORE", "LOJA", "МАГАЗИН"), (0, -160), open_("store")),
         menu_button("SettingsButton", ("НАСТРОЙКИ", "SETTINGS", "CONFIGURAÇÕES", "НАЛАШТУВАННЯ"), (0, -260),
-                    [binding("Canvas/MainMenu/SettingsButton", "Ok", "Close")]),
+                    [binding("Canvas/MainMenu/SettingsButton", "Ok", "Close")] + hide_beside_main("Close")),
     ], components=[comp("Animator", {"states": ["zatuhanie"]}), comp("AudioSource"),
                    comp("MenuLoader", {"din": "StartDin", "audio1": ref("MenuMusic")})], open_=True)
 
@@ -172,7 +180,7 @@ def settings_panel():
            slider("SensSlider", -10, "sensivitysettings", "SetMouseSensitivity", 10, 2)]
         + drops + language_buttons(p, -260, x0=-300, step=200)
         + [menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (-520, 300),
-                       [binding(p + "/BackButton", "Ok1", "Close")], size=(200, 70))])
+                       [binding(p + "/BackButton", "Ok1", "Close")] + hide_beside_main("Open"), size=(200, 70))])
 
 
 def settings_logic():
@@ -199,7 +207,7 @@ def menu_scene():
     back = screen["children"][2]["children"][-1]
     back["components"].append(comp("Ok1", {"menu1": ref("Canvas/MainMenu"), "settings1": ref("Canvas/SettingsPanel"),
                                            "stats1": ref("Canvas/Stats")}))
-    menus = obj("Menus", components=[comp("MenuManager", {"menus": [ref(m) for m in ["Canvas/MainMenu"] + META_PANELS]})])
+    menus = obj("Menus", components=[comp("MenuManager", {"menus": [ref(m) for m in MAIN_SCREEN + META_PANELS]})])
     return {"objects": [
         obj("MenuMusic", components=[comp("AudioSource", {"clip": "MenuMusic", "loop": True, "playOnAwake": True}),
                                      comp("Music")]),

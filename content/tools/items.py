@@ -241,12 +241,16 @@ def level_panel(root):
 
 def menu_panel():
     panel = "InventoryCanvas/Inventory"
-    return canvas([obj("Inventory", components=[
-        rect((1, 0.5), (1, 0.5), (-220, 0), (380, 420)),
+    # Part of the main screen, right of the centre column above the nickname and regions; the menu
+    # manager hides it with the main panel ("main") while a sub-panel is open.
+    screen = canvas([obj("Inventory", components=[
+        rect((1, 0.5), (1, 0.5), (-220, 60), (380, 420)),
         comp("Image", {"color": [0, 0, 0, 0.55]}),
         comp("Inventory", panel_fields(panel, True)),
     ], children=[grid(panel), button("DropButton", panel, "DropItem", (190, -60 - 3 * SLOT_PX))])],
         name="InventoryCanvas")
+    screen["components"].append(comp("Menu", {"menuName": "main", "open": True}))
+    return screen
 
 
 # ---------------------------------------------------------------------------------------------

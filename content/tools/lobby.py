@@ -141,18 +141,21 @@ def menu_part():
         obj("Multiplayer", components=[comp("MultiplayerMenu")]),
         obj("Nickname", components=[comp("PlayerNameManager", {"usernameInput": ref(f"{c}/NicknameField")}),
                                     comp("NickNameView", {"text": ref(f"{c}/NickName")})]),
-        # Beside the main menu's centre column: play buttons on the left; on the right, below
-        # the inventory grid, the nickname and the regions in two rows.
-        canvas([
-            button("MultiplayerButton", (220, 60), "Multiplayer", "MultiplayerMenu", "Open", text="Multiplayer",
+        # Part of the main screen: the menu manager shows and hides it with the main panel
+        # ("main"), so no sub-panel has these buttons over it. Left of the centre column, above
+        # the menu's character model: the play buttons. Bottom right, below the inventory: the
+        # nickname, its field and the four regions in one row.
+        obj(c, components=[comp("Canvas"), rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                           comp("Menu", {"menuName": "main", "open": True})], children=[
+            button("MultiplayerButton", (220, 180), "Multiplayer", "MultiplayerMenu", "Open", text="Multiplayer",
                    anchor=(0, 0.5)),
-            button("SoloButton", (220, -50), "Solo", "launcher2", "ConnectStart", text="Solo", anchor=(0, 0.5)),
-        ] + [button(f"{m}Button", (-240 + 150 * (k % 2), 130 - 70 * (k // 2)), "Region", "setregion", m,
-                    size=(140, 60), text=t, anchor=(1, 0)) for k, (m, t) in enumerate(regions)] + [
-            label("NickName", "", (-230, -450), (400, 50), 26, anchor=(1, 1), fields={"richText": True}),
-            input_field(f"{c}/NicknameField", "NicknameField", (-230, -505), (400, 50),
-                        binding("Nickname", "PlayerNameManager", "OnUsernameInputValueChanged"), 16, (1, 1)),
-        ], name=c),
+            button("SoloButton", (220, 70), "Solo", "launcher2", "ConnectStart", text="Solo", anchor=(0, 0.5)),
+        ] + [button(f"{m}Button", (-365 + 100 * k, 45), "Region", "setregion", m,
+                    size=(90, 60), text=t, anchor=(1, 0)) for k, (m, t) in enumerate(regions)] + [
+            label("NickName", "", (-220, 170), (380, 50), 26, anchor=(1, 0), fields={"richText": True}),
+            input_field(f"{c}/NicknameField", "NicknameField", (-220, 115), (380, 50),
+                        binding("Nickname", "PlayerNameManager", "OnUsernameInputValueChanged"), 16, (1, 0)),
+        ]),
     ]}
 
 
