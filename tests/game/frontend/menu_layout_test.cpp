@@ -85,6 +85,7 @@ void Tap(MenuScene& s, const std::string& path) {
   s.Step();
   s.w.input().TouchUp(0);
   s.Step();
+  s.Step();  // the pointer sees what the click changed from the next frame on
 }
 
 TEST(MenuLayout, EachScreenAloneTakesThePointerWhileItIsOpen) {
