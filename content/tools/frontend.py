@@ -199,7 +199,11 @@ def menu_scene():
     stats = obj("Stats", components=[rect((1, 1), (1, 1), (-170, -50), (300, 60))], children=[
         obj("Coins", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Text", {"text": "0", "fontSize": 36}),
                                  comp("MoneyManager", {"coins": ref("Canvas/Stats/Coins")})])])
-    screen = canvas([main_panel(), stats, settings_panel()] + language_window("Canvas"))
+    screen = canvas([main_panel(), stats, settings_panel()])
+    # The first-run window on a canvas above the rest of the menu (the lobby's buttons, the
+    # inventory), so while it is open nothing of the main screen shows through or takes a tap.
+    first_run = canvas(language_window("LanguageCanvas"), name="LanguageCanvas")
+    first_run["components"][0] = comp("Canvas", {"sortingOrder": 1})
     # The settings button opens the settings panel over the menu; the panel's back button returns.
     menu = screen["children"][0]
     menu["children"][-1]["components"].append(comp("Ok", {
@@ -211,7 +215,7 @@ def menu_scene():
     return {"objects": [
         obj("MenuMusic", components=[comp("AudioSource", {"clip": "MenuMusic", "loop": True, "playOnAwake": True}),
                                      comp("Music")]),
-        screen, menus, settings_logic(), obj("FirstOpen", components=[comp("FirstOpen")])]}
+        screen, first_run, menus, settings_logic(), obj("FirstOpen", components=[comp("FirstOpen")])]}
 
 
 def placeholder(name, text):

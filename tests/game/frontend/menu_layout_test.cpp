@@ -18,7 +18,7 @@ namespace {
 using metatest::MenuScene;
 
 // The menu's top-level screens; every control of the menu lives under one of them.
-const std::vector<std::string> kRoots = {"Canvas", "LobbyButtons", "InventoryCanvas", "MetaCanvas"};
+const std::vector<std::string> kRoots = {"Canvas", "LobbyButtons", "InventoryCanvas", "MetaCanvas", "LanguageCanvas"};
 // What the main screen shows beside the main panel, and must hide while a sub-panel is open.
 const std::vector<std::string> kMainScreenControls = {
     "LobbyButtons/MultiplayerButton", "LobbyButtons/SoloButton",   "LobbyButtons/EuropeButton",
@@ -119,6 +119,27 @@ TEST(MenuLayout, EachScreenAloneTakesThePointerWhileItIsOpen) {
     Tap(s, sc.back);
     for (const std::string& c : kMainScreenControls) EXPECT_NE(s.w.Find(c), nullptr) << c << " after " << sc.panel;
     ExpectOnlyScreensPressable(s, main, std::string("main screen after ") + sc.panel);
+  }
+}
+
+TEST(MenuLayout, TheFirstRunWindowCoversTheWholeMainScreen) {
+  MenuScene s;
+  s.w.prefs().SetInt("IsNewPlayer", 1);
+  s.Load();
+  s.Seconds(1.2f);  // the window opens a second after the menu starts
+  engine::GameObject* window = s.At("LanguageCanvas/LanguageWindow");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(engine::CanvasGroup::AllowsRaycasts(*window));
+  engine::GameObject* canvas = s.At("LanguageCanvas");
+  for (const char* path : {"LobbyButtons/MultiplayerButton", "LobbyButtons/SoloButton", "Canvas/MainMenu/PlayButton",
+                           "Canvas/MainMenu/SkinsButton"}) {
+    engine::GameObject* hit = Router(s).Raycast(s.At(path)->GetComponent<engine::RectTransform>()->screenRect().center());
+    EXPECT_TRUE(Under(hit, canvas)) << "a press on " << path << " under the window hits " << PathOf(hit);
+  }
+  // Its own buttons take presses.
+  for (engine::Selectable* c : canvas->GetComponentsInChildren<engine::Selectable>()) {
+    engine::GameObject* hit = Router(s).Raycast(c->screenRect().center());
+    EXPECT_TRUE(Under(hit, c->gameObject())) << "a press on " << PathOf(c->gameObject()) << " hits " << PathOf(hit);
   }
 }
 
