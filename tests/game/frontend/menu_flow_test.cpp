@@ -23,16 +23,7 @@ TEST(MenuFlow, TheMainMenuOpensEachScreenAndEachScreenComesBack) {
   s.w.prefs().SetString("Language", "Eng");
   s.Load();
   EXPECT_EQ(s.TextAt("Canvas/MainMenu/StoreButton/Caption")->text, "STORE");
-  struct Screen {
-    const char* button;
-    const char* panel;
-    const char* back;
-  };
-  for (const Screen& sc : {Screen{"Canvas/MainMenu/SkinsButton", "MetaCanvas/SkinShop", "MetaCanvas/SkinShop/AcceptButton"},
-                           Screen{"Canvas/MainMenu/WheelButton", "MetaCanvas/Wheel", "MetaCanvas/Wheel/BackButton"},
-                           Screen{"Canvas/MainMenu/StoreButton", "MetaCanvas/Store", "MetaCanvas/Store/BackButton"},
-                           Screen{"Canvas/MainMenu/SettingsButton", "Canvas/SettingsPanel",
-                                  "Canvas/SettingsPanel/BackButton"}}) {
+  for (const metatest::MenuScreen& sc : metatest::kMenuScreens) {
     Tap(s, sc.button);
     EXPECT_TRUE(Shown(s, sc.panel)) << sc.panel;
     EXPECT_FALSE(Shown(s, "Canvas/MainMenu")) << sc.panel;

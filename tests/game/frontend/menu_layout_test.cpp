@@ -102,16 +102,7 @@ TEST(MenuLayout, EachScreenAloneTakesThePointerWhileItIsOpen) {
   ASSERT_NE(s.w.Find("InventoryCanvas/Inventory/DropButton"), nullptr);
   ExpectOnlyScreensPressable(s, main, "main screen with the inventory");
 
-  struct Screen {
-    const char* button;
-    const char* panel;
-    const char* back;
-  };
-  for (const Screen& sc : {Screen{"Canvas/MainMenu/SkinsButton", "MetaCanvas/SkinShop", "MetaCanvas/SkinShop/AcceptButton"},
-                           Screen{"Canvas/MainMenu/WheelButton", "MetaCanvas/Wheel", "MetaCanvas/Wheel/BackButton"},
-                           Screen{"Canvas/MainMenu/StoreButton", "MetaCanvas/Store", "MetaCanvas/Store/BackButton"},
-                           Screen{"Canvas/MainMenu/SettingsButton", "Canvas/SettingsPanel",
-                                  "Canvas/SettingsPanel/BackButton"}}) {
+  for (const metatest::MenuScreen& sc : metatest::kMenuScreens) {
     Tap(s, sc.button);
     ASSERT_NE(s.w.Find(sc.panel), nullptr) << sc.panel;
     for (const std::string& c : kMainScreenControls) EXPECT_EQ(s.w.Find(c), nullptr) << c << " over " << sc.panel;

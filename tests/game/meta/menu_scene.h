@@ -52,4 +52,17 @@ struct MenuScene {
   }
 };
 
+/// The main menu's screens: the button that opens each, its panel, and the button that closes it.
+struct MenuScreen {
+  const char* button;
+  const char* panel;
+  const char* back;
+};
+inline constexpr MenuScreen kMenuScreens[] = {
+    {"Canvas/MainMenu/SkinsButton", "MetaCanvas/SkinShop", "MetaCanvas/SkinShop/AcceptButton"},
+    {"Canvas/MainMenu/WheelButton", "MetaCanvas/Wheel", "MetaCanvas/Wheel/BackButton"},
+    {"Canvas/MainMenu/StoreButton", "MetaCanvas/Store", "MetaCanvas/Store/BackButton"},
+    {"Canvas/MainMenu/SettingsButton", "Canvas/SettingsPanel", "Canvas/SettingsPanel/BackButton"},
+};
+
 }  // namespace metatest
