@@ -5,6 +5,7 @@
 #include "apps/lanterns/lib/interpreter.h"
 #include "apps/lanterns/lib/session.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/touch_field.h"
@@ -54,6 +55,32 @@ TEST_F(InterpreterTest, ClickTypeKeyAndTapReachTheScene) {
             kExitOk)
       << err.str();
   EXPECT_EQ(Find<engine::InputField>("Nick")->text(), "Anna Maria");
+}
+
+// Of several objects by one name, a tap goes to the nearest one in view: the first by that
+// name stands behind the camera, another far off and a third close by.
+TEST_F(InterpreterTest, TapOfASharedNameGoesToTheNearestOneOnScreen) {
+  Make(1);
+  engine::World& w = session->world(1);
+  test::AppTestReceiver* twins[3];
+  const engine::Vector3 spots[3] = {{0, 1, -10}, {3, 1, 10}, {-1, 1, -2}};
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* go = w.CreateObject("Twin");
+    go->transform()->set_position(spots[i]);
+    go->AddComponent<engine::BoxCollider>();
+    twins[i] = go->AddComponent<test::AppTestReceiver>();
+  }
+  ASSERT_EQ(Run("tap Twin\nframes 2\n"), kExitOk) << err.str();
+  EXPECT_EQ(twins[0]->taps, 0);
+  EXPECT_EQ(twins[1]->taps, 0) << "the far one is not the one in front of the player";
+  EXPECT_EQ(twins[2]->taps, 1);
+
+  // With none of them on screen, the tap reports the first one.
+  w.Destroy(twins[1]->gameObject());
+  w.Destroy(twins[2]->gameObject());
+  session->Step();
+  EXPECT_EQ(Run("tap Twin\n"), kExitScriptError);
+  EXPECT_NE(err.str().find("\"Twin\" is behind the camera"), std::string::npos) << err.str();
 }
 
 TEST_F(InterpreterTest, InputWaitsForTheNextFrame) {

@@ -70,16 +70,36 @@ void Gestures::Key(engine::KeyCode key, const std::string& how) {
 }
 
 std::string Gestures::TapPoint(const std::string& object, Vector2& out) const {
-  engine::GameObject* go = world_.Find(object);
-  if (!go) return "no active object \"" + object + "\"";
+  engine::GameObject* first = world_.Find(object);
+  if (!first) return "no active object \"" + object + "\"";
   engine::Camera* cam = engine::Camera::main(world_);
   if (!cam) return "there is no main camera to tap through";
-  engine::Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
-  if (s.z <= 0) return "\"" + object + "\" is behind the camera";
-  float w = static_cast<float>(world_.input().screenWidth()), h = static_cast<float>(world_.input().screenHeight());
-  if (s.x < 0 || s.y < 0 || s.x > w || s.y > h) return "\"" + object + "\" is off screen";
-  out = {s.x, s.y};
-  return {};
+  const float w = static_cast<float>(world_.input().screenWidth()), h = static_cast<float>(world_.input().screenHeight());
+  auto place = [&](engine::GameObject* go, engine::Vector3& s) -> std::string {
+    s = cam->WorldToScreenPoint(go->transform()->position());
+    if (s.z <= 0) return "\"" + object + "\" is behind the camera";
+    if (s.x < 0 || s.y < 0 || s.x > w || s.y > h) return "\"" + object + "\" is off screen";
+    return {};
+  };
+  // Several objects can share a name (five runes, a key of each colour twice): a player taps
+  // the one in view nearest to them, so the tap goes there.
+  std::vector<engine::GameObject*> named{first};
+  if (object.find('/') == std::string::npos)
+    for (engine::GameObject* go : world_.AllObjects())
+      if (go != first && go->activeInHierarchy() && go->name() == object) named.push_back(go);
+  std::string firstError;
+  bool found = false;
+  float nearest = 0.f;
+  for (engine::GameObject* go : named) {
+    engine::Vector3 s;
+    std::string error = place(go, s);
+    if (!error.empty()) {
+      if (go == first) firstError = error;
+      continue;
+    }
+    if (!found || s.z < nearest) out = {s.x, s.y}, nearest = s.z, found = true;
+  }
+  return found ? std::string() : firstError;
 }
 
 std::string Gestures::ClickPoint(const std::string& object, Vector2& out) const {

@@ -28,8 +28,9 @@ class Gestures {
   /// A key going down, up, or both ("press": down next frame, up the frame after).
   void Key(engine::KeyCode key, const std::string& how);
 
-  /// The screen point where the named object projects on the main camera; an error text
-  /// when there is no such object, no main camera, or the point is off screen.
+  /// The screen point where the named object projects on the main camera (of several objects
+  /// by that name, the nearest one on screen); an error text when there is no such object, no
+  /// main camera, or none of them is on screen.
   std::string TapPoint(const std::string& object, engine::Vector2& out) const;
   /// The centre of the named UI element's screen rectangle; an error text when the object is
   /// missing or not a UI element.

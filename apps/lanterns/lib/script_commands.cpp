@@ -17,8 +17,10 @@ const std::vector<CommandInfo>& ScriptCommands() {
       {"touch", "touch X Y", "a touch at screen pixel (X, Y) that begins next frame and ends the frame after", 2, 2},
       {"drag", "drag X1 Y1 X2 Y2 T", "a finger from (X1, Y1) to (X2, Y2) over T seconds of the following frames", 5,
        5},
-      {"tap", "tap OBJECT", "a touch where the named object projects on the main camera's screen", 1, 1,
-       ArgShape::RestText},
+      {"tap", "tap OBJECT",
+       "a touch where the named object projects on the main camera's screen (of several by that name, the nearest "
+       "on screen)",
+       1, 1, ArgShape::RestText},
       {"click", "click OBJECT", "press and release the UI element on the named object (a touch on its centre)", 1, 1,
        ArgShape::RestText},
       {"type", "type OBJECT TEXT", "type TEXT into the input field on the named object", 1, 2, ArgShape::RestText},
