@@ -168,9 +168,40 @@ void NavigationWorld::OnAfterUpdate() {
   }
 }
 
+namespace {
+// Length of the straightened path from `start` to `end` through `polys`.
+float StraightLength(const dtNavMeshQuery& q, const float* start, const float* end, const dtPolyRef* polys, int n) {
+  float straight[kMaxPathPolys * 3];
+  int ns = 0;
+  q.findStraightPath(start, end, polys, n, straight, nullptr, nullptr, &ns, kMaxPathPolys);
+  float d = 0;
+  for (int i = 1; i < ns; ++i) d += dtVdist(&straight[i * 3 - 3], &straight[i * 3]);
+  return d;
+}
+}  // namespace
+
 float NavigationWorld::RemainingDistance(const NavMeshAgent& a) {
   if (a.pathPending_) return std::numeric_limits<float>::infinity();
   if (!a.hasPath_ || a.agentIndex_ < 0 || !impl_->mesh) return 0.f;
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(a.agentIndex_);
+  // While the crowd follows a found path to this destination, measure along the path it walks
+  // instead of searching a new one.
+  if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0 &&
+      dtVequal(ag->targetPos, Ptr(a.target_)))
+    return StraightLength(*impl_->query, ag->corridor.getPos(), ag->corridor.getTarget(), ag->corridor.getPath(),
+                          ag->corridor.getPathCount());
+  // No path in the crowd (still searching, or stopped at the end): search one, unless the agent,
+  // its destination and the mesh are as they were at the last search.
+  if (a.searchedMesh_ == impl_->meshGeneration && a.searchedFrom_ == a.position_ && a.searchedTo_ == a.target_)
+    return a.searched_;
+  a.searchedMesh_ = impl_->meshGeneration;
+  a.searchedFrom_ = a.position_;
+  a.searchedTo_ = a.target_;
+  a.searched_ = SearchedDistance(a);
+  return a.searched_;
+}
+
+float NavigationWorld::SearchedDistance(const NavMeshAgent& a) {
   Vector3 start;
   dtPolyRef ra = impl_->Nearest(a.position_, kSnapExtents, start);
   // The agent moves every frame, its destination seldom: remember the destination's polygon.
@@ -187,15 +218,7 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& a) {
   if (dtStatusFailed(impl_->query->findPath(ra, rb, Ptr(start), Ptr(end), &impl_->filter, polys, &n, kMaxPathPolys)) || !n)
     return std::numeric_limits<float>::infinity();
   if (polys[n - 1] != rb) impl_->query->closestPointOnPoly(polys[n - 1], Ptr(a.target_), &end.x, nullptr);
-  float straight[kMaxPathPolys * 3];
-  int ns = 0;
-  impl_->query->findStraightPath(Ptr(start), Ptr(end), polys, n, straight, nullptr, nullptr, &ns, kMaxPathPolys);
-  float d = 0;
-  for (int i = 1; i < ns; ++i) {
-    Vector3 p{straight[i * 3 - 3], straight[i * 3 - 2], straight[i * 3 - 1]}, q{straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]};
-    d += Vector3::Distance(p, q);
-  }
-  return d;
+  return StraightLength(*impl_->query, Ptr(start), Ptr(end), polys, n);
 }
 
 bool NavigationWorld::WarpAgent(NavMeshAgent& a, Vector3 p) {

@@ -76,6 +76,10 @@ class NavMeshAgent : public Component {
   mutable std::uint32_t targetPoly_ = 0;
   mutable Vector3 targetOnPoly_, targetPolyFor_;
   mutable unsigned long targetPolyMesh_ = 0;
+  // The last searched remaining distance and what it was searched for (agent spot, destination, mesh).
+  mutable float searched_ = 0.f;
+  mutable Vector3 searchedFrom_, searchedTo_;
+  mutable unsigned long searchedMesh_ = 0;
 };
 
 }  // namespace engine

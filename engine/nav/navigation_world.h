@@ -56,6 +56,8 @@ class NavigationWorld : public WorldSystem {
   /// Places an agent on the mesh, growing a full crowd; a failure is logged once per agent.
   void PlaceAgent(NavMeshAgent& a);
   void GrowCrowd();
+  /// Remaining distance along a freshly searched path (when the crowd has none to measure).
+  float SearchedDistance(const NavMeshAgent& a);
   World& world_;
   NavMeshSettings settings_;
   bool dirty_ = true;

@@ -236,3 +236,47 @@ TEST(NavAgent, RemainingDistanceFollowsEveryNewDestination) {
   h.Step();
   EXPECT_GT(a->remainingDistance(), 12.f);
 }
+
+// While walking, the distance measured along the crowd's own path matches a fresh search from
+// where the agent stands, through the doorway and to an island it can only get near.
+TEST(NavAgent, RemainingDistanceAlongTheWalkedPathMatchesAFreshSearch) {
+  struct Case {
+    const char* what;
+    Vector3 goal;
+  } cases[] = {{"through the doorway", kGoal}, {"to an island past the floor's end", {14.5f, 0, -3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    World& w = h.world();
+    BuildTwoRooms(w);
+    lanterns::test::AddWalkable(w, "Island", {14.5f, -0.1f, -3}, {3, 0.2f, 3});  // 3 m off the floor
+    NavMeshAgent* a = AddAgent(w, kStart);
+    h.Step();
+    ASSERT_TRUE(a->SetDestination(c.goal));
+    for (int i = 0; i < 30; ++i) {
+      h.Seconds(0.1f);
+      NavMeshPath fresh;
+      NavMesh::CalculatePath(w, a->nextPosition(), a->destination(), fresh);
+      ASSERT_NE(fresh.status, NavMeshPathStatus::PathInvalid);
+      EXPECT_NEAR(a->remainingDistance(), fresh.length(), 0.25f) << "after " << (i + 1) * 0.1f << " s";
+    }
+  }
+}
+
+// An agent that stopped at its end is measured by a search; moving it must search again.
+TEST(NavAgent, RemainingDistanceOfAStoppedAgentFollowsAWarp) {
+  Harness h;
+  World& w = h.world();
+  BuildTwoRooms(w);
+  NavMeshAgent* a = AddAgent(w, {-8, 0, -2});
+  a->stoppingDistance = 1.f;
+  h.Step();
+  a->SetDestination({-4, 0, -2});
+  h.Seconds(4.f);
+  ASSERT_EQ(a->velocity(), Vector3{}) << "arrived and stopped";
+  EXPECT_LE(a->remainingDistance(), 1.05f);
+  ASSERT_TRUE(a->Warp({-8, 0, -2}));
+  EXPECT_NEAR(a->remainingDistance(), 4.f, 0.2f) << "measured from where it now stands";
+  h.Step();
+  EXPECT_NEAR(a->remainingDistance(), 4.f, 0.3f);
+}
