@@ -126,7 +126,8 @@ void CloudAuth::SignInAnonymouslyAsync(std::function<void(const AuthResult&)> do
     } else {
       std::lock_guard lock(mutex_);
       if (!user_) {
-        user_ = CloudUser{NewUserId(world_)};
+        user_ = CloudUser{};
+        user_->UserId = NewUserId(world_);
         SaveLocked();
         changed = true;
       }

@@ -38,7 +38,7 @@ class SdlMicrophone : public platform::voice::CaptureSource {
   /// Opens the default capture device; null with `error` set when there is none.
   static std::shared_ptr<SdlMicrophone> Open(std::string& error);
   ~SdlMicrophone() override;
-  std::size_t Read(double now, float* out, std::size_t max) override { return buffer_.Read(out, max); }
+  std::size_t Read(double /*now*/, float* out, std::size_t max) override { return buffer_.Read(out, max); }
 
  private:
   SdlMicrophone() = default;

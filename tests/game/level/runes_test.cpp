@@ -73,8 +73,11 @@ TEST_F(Runes, ThreeGamesUseDifferentSpotsTheFourthMayReuseTheFirstsAndTheBlockCy
   // Only spot 0 is still free for the fourth; the rest comes from the oldest game.
   std::set<int> fourth(games[3].begin(), games[3].end());
   EXPECT_TRUE(fourth.count(0));
-  for (int spot : games[3])
-    if (spot != 0) EXPECT_TRUE(std::count(games[0].begin(), games[0].end(), spot)) << spot;
+  for (int spot : games[3]) {
+    if (spot != 0) {
+      EXPECT_TRUE(std::count(games[0].begin(), games[0].end(), spot)) << spot;
+    }
+  }
 }
 
 TEST_F(Runes, DoolSpotsGetTheFirstTemplateWhereverTheyStand) {

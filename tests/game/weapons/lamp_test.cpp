@@ -34,7 +34,9 @@ TEST_P(LampLighting, TakenInHandItLightsOrStaysDarkAndTheSliderShowsItsSecondsOf
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->IsFiring(), c.burns);
   EXPECT_EQ(LightOn(*lamp), c.burns);
-  if (lamp->Fire) EXPECT_EQ(lamp->Fire->isPlaying(), c.burns);
+  if (lamp->Fire) {
+    EXPECT_EQ(lamp->Fire->isPlaying(), c.burns);
+  }
   engine::Slider* slider = panel->_timeLeft.get();
   EXPECT_FLOAT_EQ(slider->maxValue(), c.sliderMax);
   EXPECT_FLOAT_EQ(slider->value(), static_cast<float>(c.saved));
