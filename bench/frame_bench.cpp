@@ -1,9 +1,11 @@
 // What one frame of a match costs next to the libraries' own floor on the same level: the
 // shipped school, N clients (1 and 4) in one room with the joysticks held, stepped through the
 // app library; beside it Bullet's step (5 frames in 6, the characters' velocities set) plus the
-// crowd update, measured in this binary on an identical match. ratio = frame / floor.
+// crowd update, measured in this binary on an identical match. ratio = frame / floor, best read
+// from BM_FrameToFloor, which takes the two in turns.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 
@@ -64,24 +66,52 @@ BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The libraries' share alone: for every client, the bodies get their velocities and Bullet
 // steps 0.02 s in five frames of six (50 steps a second at 60 frames), then the crowd updates.
-void BM_LibraryFloor(benchmark::State& state) {
-  Match& m = TheMatch(static_cast<int>(state.range(0)), 1);
-  std::vector<engine::World*> worlds = m.session->worlds();
-  long frame = 0;
-  for (auto _ : state) {
-    ++frame;
-    for (engine::World* w : worlds) {
-      if (auto* pw = engine::PhysicsWorld::Find(*w); pw && frame % 6 != 0) {
-        auto& impl = pw->impl();
-        for (auto& b : impl.bodies)
-          if (b->inWorld && !b->rb->isKinematic) b->body->setLinearVelocity(engine::ToBt(b->rb->velocity));
-        impl.dyn.stepSimulation(0.02f, 0, 0.02f);
-      }
-      if (auto* nw = engine::NavigationWorld::Find(*w); nw && nw->impl().mesh) nw->impl().crowd->update(1.f / 60.f, nullptr);
+void FloorFrame(Match& m, long frame) {
+  for (engine::World* w : m.session->worlds()) {
+    if (auto* pw = engine::PhysicsWorld::Find(*w); pw && frame % 6 != 0) {
+      auto& impl = pw->impl();
+      for (auto& b : impl.bodies)
+        if (b->inWorld && !b->rb->isKinematic) b->body->setLinearVelocity(engine::ToBt(b->rb->velocity));
+      impl.dyn.stepSimulation(0.02f, 0, 0.02f);
     }
+    if (auto* nw = engine::NavigationWorld::Find(*w); nw && nw->impl().mesh) nw->impl().crowd->update(1.f / 60.f, nullptr);
   }
 }
+
+void BM_LibraryFloor(benchmark::State& state) {
+  Match& m = TheMatch(static_cast<int>(state.range(0)), 1);
+  long frame = 0;
+  for (auto _ : state) FloorFrame(m, ++frame);
+}
 BENCHMARK(BM_LibraryFloor)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// Frame and floor in turns, each iteration one of each: on a machine whose load comes and goes
+// both halves of the ratio see the same load.
+void BM_FrameToFloor(benchmark::State& state) {
+  const int clients = static_cast<int>(state.range(0));
+  Match& game = TheMatch(clients, 0);
+  Match& floor = TheMatch(clients, 1);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration inFrame{}, inFloor{};
+  long frame = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    game.session->Step();
+    auto t1 = Clock::now();
+    FloorFrame(floor, ++frame);
+    inFloor += Clock::now() - t1;
+    inFrame += t1 - t0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double frameUs = std::chrono::duration<double, std::micro>(inFrame).count() / n;
+  const double floorUs = std::chrono::duration<double, std::micro>(inFloor).count() / n;
+  state.counters["frame_us"] = frameUs;
+  state.counters["floor_us"] = floorUs;
+  state.counters["ratio"] = frameUs / floorUs;
+  state.counters["x_real_time"] = 1e6 / 60.0 / frameUs;
+  state.counters["floor_x_real_time"] = 1e6 / 60.0 / floorUs;
+}
+BENCHMARK(BM_FrameToFloor)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
