@@ -17,6 +17,7 @@ class LocalLink : public net::ClientTransport {
     queued_.push_back(Packet{ch, std::move(bytes)});
   }
   void Flush(double now) override {
+    now = OnHubClock(now);
     if (!link_->open) {
       queued_.clear();
       return;
@@ -29,6 +30,7 @@ class LocalLink : public net::ClientTransport {
     queued_.clear();
   }
   void Poll(double now, std::vector<Packet>& in) override {
+    now = OnHubClock(now);
     hub_->Pump(now);
     auto& q = link_->toClient;
     std::stable_sort(q.begin(), q.end(), [](auto& a, auto& b) { return a.due < b.due || (a.due == b.due && a.order < b.order); });
@@ -47,9 +49,21 @@ class LocalLink : public net::ClientTransport {
   }
 
  private:
+  /// A client that starts later than the others (a restarted game) has a clock that began later:
+  /// its times are moved onto the hub's so what the server sends is due for it as for the rest.
+  double OnHubClock(double now) {
+    if (!clockSet_) {
+      offset_ = std::max(0.0, hub_->now_ - now);
+      clockSet_ = true;
+    }
+    return now + offset_;
+  }
+
   std::shared_ptr<LocalServer> hub_;
   std::shared_ptr<LocalServer::LinkState_> link_;
   std::vector<Packet> queued_;
+  double offset_ = 0;
+  bool clockSet_ = false;
 };
 
 LocalServer::LocalServer(ServerOptions options, std::uint64_t seed) : server_(std::move(options)), rng_(seed) {}
