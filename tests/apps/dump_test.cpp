@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "apps/lanterns/lib/dump.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -79,6 +82,31 @@ TEST_F(DumpTest, FilterPicksObjectsByNamePattern) {
   Json d = MakeDump(w, 1, "Door 2", cursor);
   ASSERT_EQ(d["objects"].size(), 1u);
   EXPECT_EQ(d["objects"][0]["active"], false) << "inactive objects are listed, marked inactive";
+}
+
+TEST_F(DumpTest, AFilterWithASlashPicksObjectsByTheirPath) {
+  // Two characters with a hand each; one hand holds a torch.
+  for (const char* who : {"Ann", "Bob"}) {
+    engine::GameObject* body = w.CreateObject(who);
+    engine::GameObject* hand = w.CreateObject("Hand");
+    hand->transform()->SetParent(body->transform(), false);
+    if (std::string(who) == "Bob") w.CreateObject("Torch")->transform()->SetParent(hand->transform(), false);
+  }
+  w.Step(1.f / 60.f);
+  struct Case {
+    const char* filter;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"Bob/Hand*", {"Hand", "Torch"}}, {"Bob/Hand", {"Hand"}}, {"Ann/Hand*", {"Hand"}}, {"*/Torch", {"Torch"}},
+      {"Hand", {"Hand", "Hand"}},       {"Bob/Torch", {}},      {"/Bob", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    Json d = MakeDump(w, 1, c.filter, cursor);
+    for (const auto& o : d["objects"]) names.push_back(o["name"]);
+    EXPECT_EQ(names, c.names) << c.filter;
+  }
 }
 
 TEST_F(DumpTest, LogHoldsOnlyLinesSinceTheLastDump) {

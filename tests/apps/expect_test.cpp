@@ -10,7 +10,8 @@ const Json kDump = Json::parse(R"js({
   "scene": {"index": 2, "name": "School"},
   "room": {"name": "12345", "players": 2},
   "objects": [{"name": "player1 1(Clone)", "active": true, "position": [1.0, 0.5, -2.0],
-               "components": {"Stick": {"direction": [0.25, 1]}}}],
+               "components": {"Stick": {"direction": [0.25, 1]}}},
+              {"name": "Hand", "position": [1.0, 0.56, -2.0]}],
   "prefs": {"Sens": 0.3, "Nick": "Anna"}
 })js");
 
@@ -43,6 +44,15 @@ TEST(Expect, OperatorsAgainstADump) {
       {"/objects/0/position", "~", "[1.3, 0.5, -1.7] 0.4", false},  // distance 0.42
       {"/objects/0/position", "==", "[1, 0.5, -2]", true},
       {"/objects/0/components/Stick/direction/0", "~", "0.25 0", true},
+      // "$/..." is another value of the same dump.
+      {"/objects/1/position", "~", "$/objects/0/position 0.1", true},  // 0.06 apart
+      {"/objects/1/position", "~", "$/objects/0/position 0.05", false},
+      {"/objects/1/position", "~", "$/objects/0/position", false},  // default tolerance
+      {"/objects/0/position", "==", "$/objects/0/position", true},
+      {"/objects/1/position", "!=", "$/objects/0/position", true},
+      {"/frame", ">", "$/scene/index", true},
+      {"/scene/name", "==", "$/prefs/Nick", false},
+      {"/prefs/Nick", "==", "\"$/prefs/Nick\"", false},  // quoted, it is the text itself
   };
   for (const Case& c : cases) {
     ExpectResult r = Expect(kDump, c.pointer, c.op, c.value);
@@ -75,6 +85,13 @@ TEST(Expect, MissingValuesAndMismatchedTypesFail) {
   r = Expect(kDump, "/scene/name", "~", "3");
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.problem.empty());
+  for (const char* other : {"$/objects/5/position", "$/nothing", "$/objects/x"}) {
+    r = Expect(kDump, "/objects/0/position", "~", std::string(other) + " 1");
+    EXPECT_FALSE(r.ok) << other;
+    EXPECT_NE(r.problem.find("not in the dump"), std::string::npos) << other << ": " << r.problem;
+    r = Expect(kDump, "/objects/0/position", "!=", other);
+    EXPECT_FALSE(r.ok) << "a missing value to compare with is no pass, even for != (" << other << ")";
+  }
   r = Expect(kDump, "/objects/0/position", "~", "[1, 0.5] 5");
   EXPECT_FALSE(r.ok) << "arrays of different lengths are not near each other";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "net/room_client.h"
 #include "tests/apps/app_fixture.h"
 
 namespace lanterns {
@@ -24,6 +25,22 @@ TEST_F(RoomShortcutTest, SoloPlaysTheLevelInTheOfflineRoomTest) {
       << err.str() << out.str();
   EXPECT_NE(out.str().find("client 1: scene 3 \"Loading\" loaded"), std::string::npos) << "solo goes through scene 3";
   EXPECT_EQ(Dump(1)["objects"].size(), 1u);
+}
+
+TEST_F(RoomShortcutTest, SoloWhileOnlineLeavesTheServiceForTheOfflineRoom) {
+  Make(1);
+  net::RoomClient& rc = net::RoomClient::Of(session->world(1));
+  ASSERT_TRUE(rc.ConnectUsingSettings());
+  ASSERT_EQ(Run("frames 30\n"), kExitOk) << err.str();
+  ASSERT_TRUE(rc.IsConnectedAndReady());
+  ASSERT_EQ(Run("solo\n"
+                "seconds 2\n"
+                "dump none\n"
+                "expect /room/name == test\n"
+                "expect /scene/index == 2\n"),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(err.str().find("expect failed"), std::string::npos) << err.str();
 }
 
 TEST_F(RoomShortcutTest, HostThenJoinPutsBothInOneRoomOnTheLevel) {

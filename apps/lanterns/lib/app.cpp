@@ -207,6 +207,7 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   if (!o.headless && HasDisplay() && desktop.OpenWindow()) {
     session.world(1).input().SetScreenSize(o.windowWidth, o.windowHeight);
     desktop.AttachToSession();
+    session.KeepWorld(1);
   }
   session.Step();  // scene 0 is in place from here on
 

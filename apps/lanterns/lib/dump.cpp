@@ -73,6 +73,19 @@ Json ObjectJson(const engine::GameObject& go) {
           {"components", std::move(comps)}};
 }
 
+/// "Root/Child/Name": the names from the object's root down to it.
+std::string PathOf(const engine::GameObject& go) {
+  std::string path = go.name();
+  for (const engine::Transform* t = go.transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  return path;
+}
+
+bool Picked(const std::string& filter, const engine::GameObject& go) {
+  if (filter.empty()) return true;
+  // A filter with a '/' reads the object's path, so it can name one character's hand.
+  return filter.find('/') == std::string::npos ? NameMatches(filter, go.name()) : NameMatches(filter, PathOf(go));
+}
+
 }  // namespace
 
 bool NameMatches(const std::string& pattern, const std::string& name) {
@@ -122,7 +135,7 @@ void TidyNumbers(Json& j) {
 Json MakeDump(engine::World& world, int client, const std::string& filter, std::size_t& logCursor) {
   Json objects = Json::array();
   for (engine::GameObject* go : world.AllObjects())
-    if (!go->destroyPending() && (filter.empty() || NameMatches(filter, go->name()))) objects.push_back(ObjectJson(*go));
+    if (!go->destroyPending() && Picked(filter, *go)) objects.push_back(ObjectJson(*go));
 
   Json prefs = Json::object();
   for (const auto& [k, v] : world.prefs().values()) prefs[k] = PrefJson(v);

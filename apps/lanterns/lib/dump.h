@@ -22,7 +22,7 @@ using Json = nlohmann::ordered_json;
 inline constexpr std::size_t kDumpLogLines = 200;
 
 /// The dump of `world` as client `client`. Objects whose names match `filter` are listed (all
-/// when it is empty); the log lines written since `logCursor` are included and the cursor moves
+/// when it is empty; a filter holding '/' matches the path "Root/.../Name" instead of the name); the log lines written since `logCursor` are included and the cursor moves
 /// to the end of the log.
 Json MakeDump(engine::World& world, int client, const std::string& filter, std::size_t& logCursor);
 

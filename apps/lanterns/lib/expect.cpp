@@ -14,6 +14,26 @@ Json ReadValue(const std::string& text) {
   return v;
 }
 
+/// The value a check compares with: "$/pointer" is another value of the same dump (missing: false
+/// with `problem` set); anything else is read by ReadValue.
+bool WantedValue(const Json& dump, const std::string& text, Json& want, std::string& problem) {
+  if (text.size() < 2 || text[0] != '$' || text[1] != '/') {
+    want = ReadValue(text);
+    return true;
+  }
+  try {
+    Json::json_pointer p(text.substr(1));
+    if (dump.contains(p)) {
+      want = dump.at(p);
+      return true;
+    }
+    problem = text + " is not in the dump";
+  } catch (const std::exception& e) {
+    problem = std::string("bad pointer: ") + e.what();
+  }
+  return false;
+}
+
 /// Splits "VALUE TOL" when the last word is a number and what comes before it is a value.
 void SplitTolerance(const std::string& text, std::string& value, double& tol) {
   value = text;
@@ -56,7 +76,8 @@ ExpectResult Expect(const Json& dump, const std::string& pointer, const std::str
     std::string valuePart;
     double tol = 0;
     SplitTolerance(valueText, valuePart, tol);
-    Json want = ReadValue(valuePart);
+    Json want;
+    if (!WantedValue(dump, valuePart, want, r.problem)) return r;
     if (seen->is_number() && want.is_number()) {
       r.ok = std::fabs(seen->get<double>() - want.get<double>()) <= tol;
     } else if (AllNumbers(*seen) && AllNumbers(want) && seen->size() == want.size()) {
@@ -71,7 +92,8 @@ ExpectResult Expect(const Json& dump, const std::string& pointer, const std::str
     }
     return r;
   }
-  Json want = ReadValue(valueText);
+  Json want;
+  if (!WantedValue(dump, valueText, want, r.problem)) return r;
   if (op == "==") {
     r.ok = *seen == want;
   } else if (op == "!=") {

@@ -18,7 +18,8 @@ struct ExpectResult {
 };
 
 /// Checks `dump` at `pointer` with `op` (==, !=, <, >, ~) against `valueText`. The value is
-/// read as JSON when it parses (3, "x", [1,2], true) and as a plain string otherwise. For `~`
+/// read as JSON when it parses (3, "x", [1,2], true) and as a plain string otherwise; "$/pointer"
+/// is the value at that pointer in the same dump (two objects' positions, say). For `~`
 /// a trailing number after the value is the tolerance: numbers match when they differ by at
 /// most it, arrays of numbers when the distance between them is at most it.
 ExpectResult Expect(const Json& dump, const std::string& pointer, const std::string& op,

@@ -65,12 +65,19 @@ bool Interpreter::RunCommand(const ScriptCommand& c, std::string& error) {
     error = "there is no client " + std::to_string(c.client);
     return false;
   }
-  if (c.name != "expect" && session_.world(c.client).quitRequested()) {
+  if (c.name != "expect" && c.name != "restart" && session_.world(c.client).quitRequested()) {
     error = "client " + std::to_string(c.client) + " has quit";
     return false;
   }
   if (c.name == "solo" || c.name == "host" || c.name == "join" || c.name == "quick") return RoomCommand(c, error);
   if (c.name == "scene") return SceneCommand(c, error);
+  if (c.name == "restart") {
+    error = session_.Restart(c.client);
+    if (!error.empty()) return false;
+    dumps_.erase(c.client);  // a check reads the new world's dumps only
+    session_.Step();         // the new world is in scene 0 from here on, as at start-up
+    return true;
+  }
   if (c.name == "pref") return PrefCommand(c, error);
   if (c.name == "screenshot") {
     error = screenshot_ ? screenshot_(c.client, Unquoted(a[0])) : "screenshot: this run cannot draw";

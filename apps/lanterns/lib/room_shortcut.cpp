@@ -113,7 +113,9 @@ void RoomShortcut::OnJoinRoomFailed(int, const std::string& message) {
 }
 
 void RoomShortcut::OnDisconnected(net::DisconnectCause) {
-  if (active_) Fail("the room service disconnected");
+  // Solo play leaves the online service on purpose (the menu is connected to it); the offline
+  // room needs no connection.
+  if (active_ && goal_ != Goal::Solo) Fail("the room service disconnected");
 }
 
 void RoomShortcut::OnJoinedRoom() {

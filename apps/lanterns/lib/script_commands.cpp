@@ -14,6 +14,10 @@ const std::vector<CommandInfo>& ScriptCommands() {
       {"quick", "quick", "join any open room, or create one and start the level; waits until in the room", 0, 0},
       {"scene", "scene NAME|INDEX", "load a scene by name or build index; waits until it has loaded", 1, 1,
        ArgShape::RestText},
+      {"restart", "restart",
+       "quit the client (or after it quit) and start it again in scene 0 with the same seed and preference "
+       "profile, as a player reopening the game; every client steps one frame",
+       0, 0},
       {"touch", "touch X Y", "a touch at screen pixel (X, Y) that begins next frame and ends the frame after", 2, 2},
       {"drag", "drag X1 Y1 X2 Y2 T", "a finger from (X1, Y1) to (X2, Y2) over T seconds of the following frames", 5,
        5},
@@ -34,11 +38,11 @@ const std::vector<CommandInfo>& ScriptCommands() {
        ArgShape::RestText},
       {"dump", "dump [NAME-FILTER]",
        "print the client's state as one JSON line; the filter picks objects by name (* and ? match any text and any "
-       "one character)",
+       "one character; with a / it matches the path Root/.../Name)",
        0, 1, ArgShape::RestText},
       {"expect", "expect JSON-POINTER ==|!=|<|>|~ VALUE [TOLERANCE]",
        "check the last dump (of client k with @k); ~ allows TOLERANCE (default 0.01; for number arrays the "
-       "distance between them)",
+       "distance between them); a VALUE $/POINTER is another value of the same dump",
        3, 3, ArgShape::RestText},
   };
   return kCommands;

@@ -1,6 +1,7 @@
 #include "apps/lanterns/lib/session.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +21,10 @@ struct Session::Client {
   std::size_t dumpCursor = 0;
   std::size_t echoCursor = 0;
   int number = 0;
+  /// The client's preference file; empty: its preferences live in memory.
+  std::string prefsPath;
+  /// Something outside the session holds on to the world (the window): it may not be replaced.
+  bool kept = false;
 };
 
 std::string ClientPrefsPath(const std::string& profileDir, int k, std::string* error) {
@@ -48,40 +53,67 @@ void UseProfileFolder(engine::World& w, const std::string& prefsPath) {
 
 Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
                  std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err), timeline_(out) {
+    : options_(std::move(options)), content_(std::move(content)), out_(out), err_(err), timeline_(out) {
   if (options_.server.empty()) server_ = std::make_shared<server::LocalServer>(server::ServerOptions{}, options_.seed);
   for (int k = 1; k <= options_.clients; ++k) {
     auto c = std::make_unique<Client>();
     c->number = k;
-    c->world = std::make_unique<engine::World>(
-        engine::WorldOptions{options_.seed + static_cast<std::uint64_t>(k - 1), "client " + std::to_string(k)});
-    engine::World& w = *c->world;
-    c->gestures = std::make_unique<Gestures>(w);
     if (!options_.memoryPrefs) {
       std::string why;
-      std::string path = ClientPrefsPath(options_.profileDir, k, &why);
-      if (path.empty())
-        err_ << "client " << k << ": " << why << "; its preferences stay in memory for this run\n";
-      else
-        UseProfileFolder(w, path);
+      c->prefsPath = ClientPrefsPath(options_.profileDir, k, &why);
+      if (c->prefsPath.empty()) err_ << "client " << k << ": " << why << "; its preferences stay in memory for this run\n";
     }
-    auto& services = platform::cloud::ServiceSettings::Of(w);
-    if (!options_.ads) services.ads.fillRate = 0;
-    if (!options_.bundleUrl.empty()) services.bundles.url = options_.bundleUrl;
-    auto& rc = net::RoomClient::Of(w);
-    if (server_) {
-      UseEmbeddedServer(rc, server_);
-    } else {
-      for (const char* region : {"eu", "ru", "us", "asia"}) rc.settings().regionAddresses[region] = options_.server;
-    }
-    w.OnSceneLoaded([this, k, &w](const engine::SceneInfo& scene, engine::LoadSceneMode) {
-      timeline_.SceneLoaded(w, k, scene.buildIndex, scene.name);
-    });
-    w.SetContent(content);
-    w.LoadScene(0);
+    StartWorld(*c);
     clients_.push_back(std::move(c));
   }
 }
+
+void Session::StartWorld(Client& c) {
+  const int k = c.number;
+  c.world = std::make_unique<engine::World>(
+      engine::WorldOptions{options_.seed + static_cast<std::uint64_t>(k - 1), "client " + std::to_string(k)});
+  engine::World& w = *c.world;
+  c.gestures = std::make_unique<Gestures>(w);
+  c.dumpCursor = 0;
+  c.echoCursor = 0;
+  if (!c.prefsPath.empty()) UseProfileFolder(w, c.prefsPath);
+  auto& services = platform::cloud::ServiceSettings::Of(w);
+  if (!options_.ads) services.ads.fillRate = 0;
+  if (!options_.bundleUrl.empty()) services.bundles.url = options_.bundleUrl;
+  auto& rc = net::RoomClient::Of(w);
+  if (server_) {
+    UseEmbeddedServer(rc, server_);
+  } else {
+    for (const char* region : {"eu", "ru", "us", "asia"}) rc.settings().regionAddresses[region] = options_.server;
+  }
+  w.OnSceneLoaded([this, k, &w](const engine::SceneInfo& scene, engine::LoadSceneMode) {
+    timeline_.SceneLoaded(w, k, scene.buildIndex, scene.name);
+  });
+  w.SetContent(content_);
+  w.LoadScene(0);
+}
+
+std::string Session::Restart(int k) {
+  Client& c = *clients_.at(static_cast<std::size_t>(k - 1));
+  if (c.kept) return "client " + std::to_string(k) + "'s world is shown in the window and cannot restart";
+  // Quitting flushes the preference file; a store kept in memory is carried over by hand.
+  c.world->Quit();
+  Echo(c);
+  std::map<std::string, engine::PrefValue> kept;
+  if (c.prefsPath.empty()) kept = c.world->prefs().values();
+  c.gestures.reset();
+  c.world.reset();  // closes its room link and its preference file
+  StartWorld(c);
+  for (const auto& [key, value] : kept) {
+    if (auto* i = std::get_if<std::int32_t>(&value)) c.world->prefs().SetInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value)) c.world->prefs().SetFloat(key, *f);
+    else c.world->prefs().SetString(key, std::get<std::string>(value));
+  }
+  timeline_.Restarted(*c.world, k);
+  return {};
+}
+
+void Session::KeepWorld(int k) { clients_.at(static_cast<std::size_t>(k - 1))->kept = true; }
 
 Session::~Session() = default;
 

@@ -69,6 +69,12 @@ class Session {
   void Step(float dt);
   /// Runs after every step (a window draws the frame and reads the person's input there).
   void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+  /// Quits client k (flushing its preferences) and starts it again from scene 0 with the same
+  /// seed and profile, as a player closing and reopening the game; its first frame is the next
+  /// Step. Returns why it cannot ("" when done).
+  std::string Restart(int k);
+  /// Marks client k's world as held outside the session (the window draws it): it never restarts.
+  void KeepWorld(int k);
   /// Quits every client (the window's close button).
   void QuitAll();
   /// Whether every client has quit.
@@ -79,8 +85,11 @@ class Session {
  private:
   struct Client;
   void Echo(Client& c);
+  /// Makes client c's world from the options and asks it to load scene 0.
+  void StartWorld(Client& c);
 
   SessionOptions options_;
+  std::shared_ptr<const engine::ContentLibrary> content_;
   std::ostream& out_;
   std::ostream& err_;
   std::shared_ptr<server::LocalServer> server_;

@@ -58,6 +58,11 @@ void Timeline::Line(const engine::World& w, int client, const std::string& text)
   out_ << stamp << "client " << client << ": " << text << "\n";
 }
 
+void Timeline::Restarted(const engine::World& w, int client) {
+  At(client) = Tracked{};
+  Line(w, client, "restarted with the same profile");
+}
+
 void Timeline::Observe(const std::vector<engine::World*>& worlds) {
   if (clients_.size() < worlds.size()) clients_.resize(worlds.size());
   for (std::size_t i = 0; i < worlds.size(); ++i) {

@@ -45,6 +45,8 @@ class Timeline {
   void Observe(const std::vector<engine::World*>& worlds);
   /// Client k's world finished loading a scene (every load, a reload of the same scene too).
   void SceneLoaded(const engine::World& w, int client, int buildIndex, const std::string& name);
+  /// Client k's world was started again: what was tracked of the old one is forgotten.
+  void Restarted(const engine::World& w, int client);
   /// Prints the end-of-run lines (distance walked, what each client sees of the others) and
   /// returns the same facts per client.
   std::vector<ClientReport> Summary(const std::vector<engine::World*>& worlds);
