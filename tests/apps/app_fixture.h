@@ -2,6 +2,7 @@
 // Runs scripts in-process against the repository's real content, with preferences in memory.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +25,14 @@ inline std::shared_ptr<const engine::ContentLibrary> RealContent() {
     return l;
   }();
   return lib;
+}
+
+/// The text of a script beside the demo: content/demo/<file>.
+inline std::string ReadDemoScript(const std::string& file) {
+  std::ifstream in(SourceDir() + "/content/demo/" + file);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 class RealContentRun : public ::testing::Test {
