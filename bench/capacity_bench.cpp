@@ -1,9 +1,11 @@
 // lanterns capacity: how many rooms of four bots one server core carries at the game's own
-// traffic. Each bot is a raw ENet client host; every frame (60 Hz, staggered across the frame)
-// it sends a reliable item call carrying its send time, and three state streams at 10 Hz.
+// traffic. Each bot is a connection of a raw ENet client host (each bot thread one host
+// carrying its share); every frame (60 Hz, staggered across the frame) a bot sends a reliable
+// item call carrying its send time, and three state streams at 10 Hz, in one datagram.
 // Receivers measure the relay latency of every call.
 //
 //   capacity_bench --rooms 25,100,400,1000 --repeat 5 --mode both
+//   capacity_bench --server-core 14 --bot-cores 10,11,12,13     (the default on 15 cores)
 //   capacity_bench --connect 127.0.0.1:5055 --rooms 100      (bots only, at a running server)
 //
 // Modes: "server" runs the room server's ENet host, "relay" a raw ENet relay with the same
@@ -11,8 +13,9 @@
 #include <enet/enet.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/epoll.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,18 +70,18 @@ void PinTo(int core) {
 constexpr double kFrame = 1.0 / 60;
 constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms
 
+// What one bot thread measured; only its thread writes it, read after the thread ends.
 struct Counters {
-  std::atomic<std::uint64_t> calls{0}, streams{0};
-  std::vector<std::atomic<std::uint32_t>> histogram = std::vector<std::atomic<std::uint32_t>>(kBuckets + 1);
-  std::atomic<bool> measuring{false};
-  void Reset() {
-    calls = 0;
-    streams = 0;
-    for (auto& h : histogram) h = 0;
+  std::uint64_t calls = 0, streams = 0;
+  std::vector<std::uint32_t> histogram = std::vector<std::uint32_t>(kBuckets + 1);
+  void Add(const Counters& o) {
+    calls += o.calls;
+    streams += o.streams;
+    for (int i = 0; i <= kBuckets; ++i) histogram[i] += o.histogram[i];
   }
   double Percentile(double p) const {
     std::uint64_t total = 0;
-    for (auto& h : histogram) total += h;
+    for (auto h : histogram) total += h;
     if (total == 0) return -1;
     std::uint64_t want = static_cast<std::uint64_t>(p * static_cast<double>(total)), seen = 0;
     for (int i = 0; i <= kBuckets; ++i)
@@ -88,119 +91,140 @@ struct Counters {
 };
 
 struct Bot {
-  ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
   int room = 0;
   bool connected = false, rawRelay = false;
   std::atomic<bool> ready{false};
   int actor = 0, frame = 0, lastFailure = 0, welcomes = 0;
-  double phase = 0, nextSend = 0, nextAsk = 0;
-  std::vector<std::uint8_t> out;
+  double phase = 0, nextSend = 0;
 };
 
-void SendMessage(Bot& b, const proto::Message& m) {
-  proto::BeginPacket(b.out);
-  proto::Encode(m, b.out);
+// One bot thread: a single ENet client host carries all its bots' connections (one socket and
+// one service call for all of them, as thousands of hosts would not let a few threads keep up).
+struct BotThread {
+  ENetHost* host = nullptr;
+  std::vector<Bot*> bots;
+  int core = -1;
+  Counters counted;
+  std::atomic<double> cpu{0};
+  std::atomic<std::uint64_t> datagrams{0};  // datagrams the bots sent, after merging
+  std::vector<std::uint8_t> out;            // reused encoding buffer
+};
+
+void SendMessage(BotThread& t, Bot& b, const proto::Message& m) {
+  proto::BeginPacket(t.out);
+  proto::Encode(m, t.out);
   proto::Channel ch = proto::ChannelOf(m);
   enet_peer_send(b.peer, static_cast<enet_uint8>(ch),
-                 enet_packet_create(b.out.data(), b.out.size(), ch == proto::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+                 enet_packet_create(t.out.data(), t.out.size(), ch == proto::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
 }
 
 std::string RoomName(int room) { return "r" + std::to_string(room); }
 
-void OnMessage(Bot& b, proto::Message& m, Counters& k) {
+void OnMessage(BotThread& t, Bot& b, proto::Message& m, bool measuring) {
+  Counters& k = t.counted;
   if (auto* rpc = std::get_if<proto::Rpc>(&m)) {
-    if (!k.measuring || rpc->args.empty()) return;
+    if (!measuring || rpc->args.empty()) return;
     if (auto* sent = std::get_if<std::int32_t>(&rpc->args[0])) {
       std::int64_t us = Micros() - *sent;
       k.histogram[static_cast<std::size_t>(std::clamp<std::int64_t>(us / 10, 0, kBuckets))]++;
       k.calls++;
     }
   } else if (std::holds_alternative<proto::Stream>(m)) {
-    if (k.measuring) k.streams++;
+    if (measuring) k.streams++;
   } else if (auto* kick = std::get_if<proto::Kick>(&m)) {
     std::fprintf(stderr, "bot of room %d kicked: %s\n", b.room, kick->text.c_str());
   } else if (std::holds_alternative<proto::Welcome>(m)) {
     ++b.welcomes;
-    SendMessage(b, proto::JoinRoom{RoomName(b.room), ""});
+    SendMessage(t, b, proto::JoinRoom{RoomName(b.room), ""});
   } else if (auto* f = std::get_if<proto::OpFailed>(&m)) {
     // The room is not there yet: make it; someone made it first: join it.
     b.lastFailure = f->code;
-    if (f->code == proto::kGameNotFound) SendMessage(b, proto::CreateRoom{RoomName(b.room), {4, false, true, 0}});
-    else if (f->code == proto::kNameTaken) SendMessage(b, proto::JoinRoom{RoomName(b.room), ""});
+    if (f->code == proto::kGameNotFound) SendMessage(t, b, proto::CreateRoom{RoomName(b.room), {4, false, true, 0}});
+    else if (f->code == proto::kNameTaken) SendMessage(t, b, proto::JoinRoom{RoomName(b.room), ""});
   } else if (auto* j = std::get_if<proto::JoinedRoom>(&m)) {
     b.actor = j->actor;
-    SendMessage(b, proto::Instantiate{0, "PlayerManager", {}, {0, 0, 0, 1}, 0, b.actor * proto::kViewsPerActor + 1, 3, {}});
+    SendMessage(t, b, proto::Instantiate{0, "PlayerManager", {}, {0, 0, 0, 1}, 0, b.actor * proto::kViewsPerActor + 1, 3, {}});
     b.ready = true;
   }
 }
 
-void SendFrame(Bot& b) {
+// A frame of one player: its item call, and on every sixth frame its three streams; queued
+// together they leave in one datagram, as the game's client sends a frame.
+void SendFrame(BotThread& t, Bot& b) {
   int view = b.actor * proto::kViewsPerActor + 1;
-  proto::BeginPacket(b.out);
+  proto::BeginPacket(t.out);
   proto::Encode(proto::Rpc{0, view, "ItemRPC", proto::RpcTarget::Others,
-                           {engine::Value(Micros()), engine::Value(std::int32_t{b.frame})}}, b.out);
-  enet_peer_send(b.peer, 0, enet_packet_create(b.out.data(), b.out.size(), ENET_PACKET_FLAG_RELIABLE));
+                           {engine::Value(Micros()), engine::Value(std::int32_t{b.frame})}}, t.out);
+  enet_peer_send(b.peer, 0, enet_packet_create(t.out.data(), t.out.size(), ENET_PACKET_FLAG_RELIABLE));
   if (b.frame % 6 == 0) {
-    proto::BeginPacket(b.out);
+    proto::BeginPacket(t.out);
     for (int s = 0; s < 3; ++s)
       proto::Encode(proto::Stream{0, view + s, static_cast<std::uint32_t>(b.frame),
                                   {engine::Value(Micros()), engine::Value(engine::Vector3{1, 2, 3}),
-                                   engine::Value(engine::Quaternion::identity()), engine::Value(0.5f)}}, b.out);
-    enet_peer_send(b.peer, 1, enet_packet_create(b.out.data(), b.out.size(), 0));
+                                   engine::Value(engine::Quaternion::identity()), engine::Value(0.5f)}}, t.out);
+    enet_peer_send(b.peer, 1, enet_packet_create(t.out.data(), t.out.size(), 0));
   }
   ++b.frame;
 }
 
-// One thread's share of the bots: wakes on readable sockets and on each bot's frame.
-void RunBots(std::vector<Bot*> bots, Counters& k, const std::atomic<bool>& stop, int core) {
+// One thread's bots: wakes when the socket is readable or a bot's frame is due; reads all that
+// waits, sends the due frames, and lets each bot's acknowledgements ride with its frame when
+// both fall in the same wake.
+void RunBots(BotThread& t, const std::atomic<bool>& measuring, const std::atomic<bool>& stop) {
   pthread_setname_np(pthread_self(), "bots");
-  if (core >= 0) PinTo(core);
-  int ep = epoll_create1(0);
-  for (std::size_t i = 0; i < bots.size(); ++i) {
-    epoll_event e{};
-    e.events = EPOLLIN;
-    e.data.u64 = i;
-    epoll_ctl(ep, EPOLL_CTL_ADD, bots[i]->host->socket, &e);
-  }
-  std::vector<epoll_event> ready(256);
-  auto drain = [&](Bot& b) {
-    ENetEvent ev;
-    while (enet_host_service(b.host, &ev, 0) > 0) {
-      if (ev.type == ENET_EVENT_TYPE_CONNECT) {
-        b.connected = true;
-        if (b.rawRelay) b.ready = true;
-        else SendMessage(b, proto::Hello{proto::kProtocolVersion, "eu", "bot" + std::to_string(reinterpret_cast<std::uintptr_t>(&b)), "bot", "bench", {}, {}});
-      } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+  PinTo(t.core);
+  server::DatagramHold hold(t.host->socket);
+  auto handle = [&](ENetEvent& ev) {
+    auto* b = static_cast<Bot*>(ev.peer->data);
+    if (ev.type == ENET_EVENT_TYPE_CONNECT && b) {
+      b->connected = true;
+      if (b->rawRelay) b->ready = true;
+      else SendMessage(t, *b, proto::Hello{proto::kProtocolVersion, "eu", "bot" + std::to_string(reinterpret_cast<std::uintptr_t>(b)), "bot", "bench", {}, {}});
+    } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+      if (b) {
+        bool m = measuring.load(std::memory_order_acquire);
         proto::DecodeResult r = proto::DecodePacket(ev.packet->data, ev.packet->dataLength);
-        for (auto& m : r.messages) OnMessage(b, m, k);
-        enet_packet_destroy(ev.packet);
+        for (auto& msg : r.messages) OnMessage(t, *b, msg, m);
       }
+      enet_packet_destroy(ev.packet);
+    } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT && b) {
+      std::fprintf(stderr, "bot of room %d disconnected\n", b->room);
+      b->ready = false;
     }
   };
   while (!stop) {
-    double now = Now(), next = now + 0.002;
-    for (Bot* b : bots) {
-      if (b->ready && b->nextSend == 0) b->nextSend = (std::floor(now / kFrame) + 1) * kFrame + b->phase;
-      if (b->ready && now >= b->nextSend) {
-        SendFrame(*b);
-        b->nextSend = std::max(b->nextSend + kFrame, now - kFrame);
-        enet_host_flush(b->host);
-      } else if (!b->ready && now >= b->nextAsk) {
-        b->nextAsk = now + 0.05;
-        drain(*b);  // keeps the handshake going
-      }
-      if (b->ready) next = std::min(next, b->nextSend);
+    hold.Begin();
+    ENetEvent ev;
+    int got = enet_host_service(t.host, &ev, 0);
+    for (int batch = 0; got > 0;) {
+      handle(ev);
+      got = enet_host_check_events(t.host, &ev);
+      if (got <= 0 && ++batch < 64) got = enet_host_service(t.host, &ev, 0);
     }
-    int wait = static_cast<int>(std::max(0.0, next - Now()) * 1000);
-    int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()), wait);
-    for (int i = 0; i < n; ++i) drain(*bots[ready[i].data.u64]);
+    double now = Now(), next = now + 0.005;
+    for (Bot* b : t.bots) {
+      if (!b->ready) continue;
+      if (b->nextSend == 0) b->nextSend = (std::floor(now / kFrame) + 1) * kFrame + b->phase;
+      if (now >= b->nextSend) {
+        SendFrame(t, *b);
+        b->nextSend = std::max(b->nextSend + kFrame, now - kFrame);
+      }
+      next = std::min(next, b->nextSend);
+    }
+    enet_host_flush(t.host);
+    hold.Release();
+    t.cpu = ThreadCpu();
+    t.datagrams = hold.stats().sent;
+    double wait = next - Now();
+    if (wait > 0) {
+      pollfd fd{t.host->socket, POLLIN, 0};
+      timespec ts{0, static_cast<long>(wait * 1e9)};
+      ppoll(&fd, 1, &ts, nullptr);
+    }
   }
-  for (Bot* b : bots) {
-    enet_peer_disconnect_now(b->peer, 0);
-    enet_host_destroy(b->host);
-  }
-  close(ep);
+  for (Bot* b : t.bots) enet_peer_disconnect_now(b->peer, 0);
+  enet_host_flush(t.host);
 }
 
 // The floor to compare against: peers grouped by the room number they connect with; every
@@ -336,12 +360,22 @@ LogicResult RunLogic(int rooms, double tickHz, double seconds) {
 struct Result {
   double p50 = -1, p99 = -1, delivered = 0, cpuPerSecond = 0, usPerMessage = 0;
   double datagramsPerPeer = 0, merged = 0;
-  double serverWaited = 0;  // share of the time the server thread waited for its core  // the server's datagrams out per peer a second; share merged away
+  double serverWaited = 0;        // share of the time the server thread waited for its core
+  double botBusiest = 0;          // the busiest bot thread's share of its core
+  double datagramsInPerPeer = 0;  // datagrams each bot sent the server a second
 };
 
-Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds, int threads,
-               const std::string& connect, int serverCore) {
-  Counters k;
+// Asks for big socket buffers past the system's ceiling where allowed (the bench may run as root).
+void ForceBuffers(int socket) {
+  int bytes = 16 << 20;
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  if (setsockopt(socket, SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes) != 0)
+    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds, int botThreads,
+               const std::vector<int>& botCores, const std::string& connect, int serverCore) {
   std::atomic<bool> stopServer{false}, stopBots{false};
   std::atomic<double> serverCpu{0};
   std::atomic<std::uint64_t> written{0}, sent{0};
@@ -401,27 +435,35 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   ENetAddress target;
   enet_address_set_host(&target, host.c_str());
   target.port = static_cast<enet_uint16>(port);
+  int threads = std::max<int>(1, botThreads);
+  std::vector<std::unique_ptr<BotThread>> crews;
+  for (int t = 0; t < threads; ++t) {
+    auto c = std::make_unique<BotThread>();
+    if (!botCores.empty()) c->core = botCores[static_cast<std::size_t>(t) % botCores.size()];
+    crews.push_back(std::move(c));
+  }
   for (int r = 0; r < rooms; ++r)
     for (int seat = 0; seat < 4; ++seat) {
       auto b = std::make_unique<Bot>();
       b->room = r;
       b->rawRelay = mode == "relay";
-      b->host = enet_host_create(nullptr, 1, 2, 0, 0);
-      b->peer = enet_host_connect(b->host, &target, 2, static_cast<enet_uint32>(r));
       // Staggered across the frame, as clients are.
       b->phase = kFrame * static_cast<double>((r * 4 + seat) % 97) / 97.0;
+      crews[bots.size() % crews.size()]->bots.push_back(b.get());
       bots.push_back(std::move(b));
     }
-  std::vector<std::thread> botThreads;
-  int cores = static_cast<int>(std::thread::hardware_concurrency());
-  for (int t = 0; t < threads; ++t) {
-    std::vector<Bot*> mine;
-    for (std::size_t i = static_cast<std::size_t>(t); i < bots.size(); i += static_cast<std::size_t>(threads))
-      mine.push_back(bots[i].get());
-    (void)cores;  // bots float: pinned next to other loads they only wait longer
-    int core = -1;
-    botThreads.emplace_back(RunBots, std::move(mine), std::ref(k), std::cref(stopBots), core);
+  for (auto& c : crews) {
+    c->host = enet_host_create(nullptr, std::max<std::size_t>(1, c->bots.size()), 2, 0, 0);
+    // A thread reads the datagrams of a thousand connections: the default buffer holds a few hundred.
+    ForceBuffers(c->host->socket);
+    for (Bot* b : c->bots) {
+      b->peer = enet_host_connect(c->host, &target, 2, static_cast<enet_uint32>(b->room));
+      b->peer->data = b;
+    }
   }
+  std::atomic<bool> measuring{false};
+  std::vector<std::thread> running;
+  for (auto& c : crews) running.emplace_back(RunBots, std::ref(*c), std::cref(measuring), std::cref(stopBots));
   // Everyone in, then a second of warm-up, then the measured window.
   double deadline = Now() + 30;
   auto allReady = [&] {
@@ -431,18 +473,34 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   };
   while (!allReady() && Now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  k.Reset();
+  auto botCpu = [&] {
+    std::vector<double> v;
+    for (auto& c : crews) v.push_back(c->cpu);
+    return v;
+  };
+  auto botDatagrams = [&] {
+    std::uint64_t n = 0;
+    for (auto& c : crews) n += c->datagrams;
+    return n;
+  };
   double cpu0 = serverCpu, w0 = Now(), wait0 = RunQueueWait(g_serverTid);
-  std::uint64_t written0 = written, sent0 = sent;
-  k.measuring = true;
+  std::vector<double> bots0 = botCpu();
+  std::uint64_t written0 = written, sent0 = sent, in0 = botDatagrams();
+  measuring.store(true, std::memory_order_release);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  k.measuring = false;
+  measuring.store(false, std::memory_order_release);
   double cpu1 = serverCpu, w1 = Now(), wait1 = RunQueueWait(g_serverTid);
-  std::uint64_t written1 = written, sent1 = sent;
+  std::vector<double> bots1 = botCpu();
+  std::uint64_t written1 = written, sent1 = sent, in1 = botDatagrams();
   stopBots = true;
-  for (auto& t : botThreads) t.join();
+  for (auto& t : running) t.join();
   stopServer = true;
   if (serverThread.joinable()) serverThread.join();
+  Counters k;
+  for (auto& c : crews) {
+    k.Add(c->counted);
+    enet_host_destroy(c->host);
+  }
 
   Result res;
   res.p50 = k.Percentile(0.5);
@@ -455,6 +513,8 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   res.merged = written1 > written0 ? 1 - static_cast<double>(sent1 - sent0) / static_cast<double>(written1 - written0) : 0;
   double messages = static_cast<double>(k.calls + k.streams);
   res.usPerMessage = messages > 0 ? (cpu1 - cpu0) * 1e6 / messages : 0;
+  for (std::size_t i = 0; i < bots0.size(); ++i) res.botBusiest = std::max(res.botBusiest, (bots1[i] - bots0[i]) / (w1 - w0));
+  res.datagramsInPerPeer = static_cast<double>(in1 - in0) / (w1 - w0) / (rooms * 4.0);
   int ready = 0;
   for (auto& b : bots) {
     ready += b->ready;
@@ -476,7 +536,13 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   CLI::App app{"Rooms of four bots one server core carries at the game's traffic"};
   std::vector<int> roomCounts{25, 50, 100, 200, 400, 700, 1000};
-  int repeat = 5, threads = 4, serverCore = static_cast<int>(std::thread::hardware_concurrency()) - 1;
+  int repeat = 5, threads = 4;
+  // By default the server takes the last core and the bots the four before it.
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  int serverCore = cores - 1;
+  std::vector<int> botCores;
+  if (cores >= 6)
+    for (int c = cores - 5; c < cores - 1; ++c) botCores.push_back(c);
   double tickHz = 120, seconds = 3;
   std::string mode = "both", connect;
   app.add_option("--rooms", roomCounts, "Room counts to run")->delimiter(',')->capture_default_str();
@@ -484,8 +550,10 @@ int main(int argc, char** argv) {
   app.add_option("--mode", mode, "server, relay or both")->capture_default_str();
   app.add_option("--tick-hz", tickHz, "Server ticks per second (one flush per peer each)")->capture_default_str();
   app.add_option("--seconds", seconds, "Measured seconds per run")->capture_default_str();
-  app.add_option("--threads", threads, "Bot threads")->capture_default_str();
-  app.add_option("--server-core", serverCore, "Core the server thread is pinned to")->capture_default_str();
+  app.add_option("--threads", threads, "Bot threads, each one ENet host carrying its share of the bots")->capture_default_str();
+  app.add_option("--bot-cores", botCores, "Cores the bot threads are pinned to, in turn (none: they float)")
+      ->delimiter(',')->capture_default_str();
+  app.add_option("--server-core", serverCore, "Core the server thread is pinned to (-1: it floats)")->capture_default_str();
   app.add_option("--connect", connect, "HOST:PORT of a running lanterns-server: bots only");
   bool logic = false;
   app.add_flag("--logic", logic, "Also run the room logic alone (no sockets) for each count");
@@ -499,17 +567,20 @@ int main(int argc, char** argv) {
   std::vector<std::string> modes = !connect.empty() ? std::vector<std::string>{"external"}
                                    : mode == "both" ? std::vector<std::string>{"relay", "server"}
                                                     : std::vector<std::string>{mode};
-  std::printf("cores %u, tick %.0f Hz, %d bot threads, %d runs per count, %.1f s each (medians)\n",
-              std::thread::hardware_concurrency(), tickHz, threads, repeat, seconds);
-  std::printf("%-8s %6s %9s %9s %10s %11s %12s %12s %8s %8s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered",
-              "server cpu", "us/message", "dgrams/peer", "merged", "waited");
+  std::string pinned;
+  for (int c : botCores) pinned += (pinned.empty() ? "" : ",") + std::to_string(c);
+  std::printf("cores %u, tick %.0f Hz, server on core %d, %d bot threads on cores %s, %d runs per count, %.1f s each (medians)\n",
+              std::thread::hardware_concurrency(), tickHz, serverCore, threads, pinned.empty() ? "any" : pinned.c_str(), repeat,
+              seconds);
+  std::printf("%-8s %6s %9s %9s %10s %11s %12s %12s %8s %8s %9s %8s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered",
+              "server cpu", "us/message", "dgrams/peer", "merged", "waited", "bot dg/s", "bot cpu");
   for (int n : roomCounts) {
     std::map<std::string, std::vector<Result>> runs;
     // Interleaved so a noisy moment of the machine hits both modes alike.
     for (int r = 0; r < repeat; ++r)
-      for (const std::string& m : modes) runs[m].push_back(RunOnce(m, n, tickHz, seconds, threads, connect, serverCore));
+      for (const std::string& m : modes) runs[m].push_back(RunOnce(m, n, tickHz, seconds, threads, botCores, connect, serverCore));
     for (const std::string& m : modes) {
-      std::vector<double> p50, p99, del, cpu, us, dg, mg, wt;
+      std::vector<double> p50, p99, del, cpu, us, dg, mg, wt, din, bc;
       for (auto& x : runs[m]) {
         p50.push_back(x.p50);
         p99.push_back(x.p99);
@@ -519,10 +590,12 @@ int main(int argc, char** argv) {
         dg.push_back(x.datagramsPerPeer);
         mg.push_back(x.merged);
         wt.push_back(x.serverWaited);
+        din.push_back(x.datagramsInPerPeer);
+        bc.push_back(x.botBusiest);
       }
-      std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f %12.1f %7.0f%% %7.0f%%\n", m.c_str(), n, Median(p50),
-                  Median(p99), Median(del) * 100, Median(cpu) * 100, Median(us), Median(dg), Median(mg) * 100,
-                  Median(wt) * 100);
+      std::printf("%-8s %6d %9.2f %9.2f %9.1f%% %10.0f%% %12.3f %12.1f %7.0f%% %7.0f%% %9.1f %7.0f%%\n", m.c_str(), n,
+                  Median(p50), Median(p99), Median(del) * 100, Median(cpu) * 100, Median(us), Median(dg),
+                  Median(mg) * 100, Median(wt) * 100, Median(din), Median(bc) * 100);
       std::fflush(stdout);
     }
     if (logic) {

@@ -58,7 +58,9 @@ struct DatagramHold::Impl {
   bool active = false;
   std::vector<Datagram> held;  // entries past `used` keep their memory for the next pass
   std::size_t used = 0;
-  std::unordered_map<std::uint64_t, std::size_t> lastTo;  // peer -> its latest entry
+  // (address, port, peer id) -> that peer's latest entry: several peers may share an address
+  // (one host with many connections, or players behind one router).
+  std::unordered_map<std::uint64_t, std::size_t> lastTo;
   DatagramHoldStats stats;
   std::vector<std::uint8_t> scratch;  // the datagram being held
 
@@ -84,10 +86,15 @@ int DatagramHold::Impl::Hold(const ENetAddress* address, const ENetBuffer* buffe
   }
   ++stats.written;
   std::uint64_t to = address ? (std::uint64_t{address->host} << 16 | address->port) : 0;
-  if (scratch.size() >= 2) {
+  std::uint64_t key = to << 16;
+  // A connection still being made has no peer id yet: each of its datagrams stands alone, or
+  // two connects from one host would arrive as one.
+  bool known = scratch.size() >= 2 && (Read16(scratch.data()) & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  if (known) {
     std::uint16_t word = Read16(scratch.data());
     std::size_t header = HeaderSize(word);
-    auto it = lastTo.find(to);
+    key |= word & ~kFlags;
+    auto it = lastTo.find(key);
     if (it != lastTo.end() && scratch.size() >= header && !(word & kCompressedFlag)) {
       std::vector<std::uint8_t>& prev = held[it->second].bytes;
       std::uint16_t prevWord = Read16(prev.data());
@@ -109,7 +116,8 @@ int DatagramHold::Impl::Hold(const ENetAddress* address, const ENetBuffer* buffe
   Datagram& d = held[used];
   d.to = to;
   d.bytes.assign(scratch.begin(), scratch.end());
-  lastTo[to] = used++;
+  if (known) lastTo[key] = used;
+  ++used;
   return static_cast<int>(scratch.size());
 }
 

@@ -118,4 +118,71 @@ TEST(DatagramHold, OtherSocketsOfTheThreadSendAtOnceAndNothingIsHeldAfterRelease
   EXPECT_EQ(p.ClientReceives(), std::vector<std::string>{"direct"});
 }
 
+// Two connections from one client host share its address and port: each still gets its
+// acknowledgements and answers in one datagram of its own, and held connects stay apart.
+TEST(DatagramHold, ConnectionsSharingAnAddressEachGetOneDatagram) {
+  enet_initialize();
+  ENetAddress a;
+  enet_address_set_host(&a, "127.0.0.1");
+  a.port = 0;
+  ENetHost* server = enet_host_create(&a, 4, 2, 0, 0);
+  ENetAddress bound;
+  enet_socket_get_address(server->socket, &bound);
+  bound.host = a.host;
+  ENetHost* client = enet_host_create(nullptr, 2, 2, 0, 0);
+  ENetPeer* out[2] = {enet_host_connect(client, &bound, 2, 0), enet_host_connect(client, &bound, 2, 1)};
+  ENetPeer* in[2] = {nullptr, nullptr};
+  auto connected = [&] {
+    return in[0] && in[1] && out[0]->state == ENET_PEER_STATE_CONNECTED && out[1]->state == ENET_PEER_STATE_CONNECTED;
+  };
+  // The client's writes are held too: its two connects, made before it has peer ids, must
+  // still leave as two datagrams.
+  server::DatagramHold clientHold(client->socket);
+  for (int i = 0; i < 400 && !connected(); ++i) {
+    ENetEvent ev;
+    if (enet_host_service(server, &ev, 1) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) in[ev.data] = ev.peer;
+    clientHold.Begin();
+    enet_host_service(client, &ev, 1);
+    clientHold.Release();
+  }
+  ASSERT_TRUE(connected());
+  // Nothing the client wrote while connecting was merged (a merged pair of connects would be
+  // read as one, the second refused until ENet resent it).
+  EXPECT_EQ(clientHold.stats().sent, clientHold.stats().written);
+  for (int c = 0; c < 2; ++c) SendText(out[c], "call from " + std::to_string(c), true);
+  enet_host_flush(client);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  server::DatagramHold hold(server->socket);
+  hold.Begin();
+  ENetEvent ev;
+  int received = 0;
+  for (int r = enet_host_service(server, &ev, 0); r > 0; r = enet_host_check_events(server, &ev))
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+      ++received;
+      enet_packet_destroy(ev.packet);
+    }
+  EXPECT_EQ(received, 2);
+  for (int c = 0; c < 2; ++c) SendText(in[c], "answer to " + std::to_string(c), true);
+  enet_host_flush(server);
+  hold.Release();
+  EXPECT_EQ(hold.stats().sent, 2u);
+
+  std::vector<std::string> got[2];
+  for (int i = 0; i < 50; ++i)
+    while (enet_host_service(client, &ev, 2) > 0)
+      if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+        got[ev.peer == out[1]].emplace_back(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
+        enet_packet_destroy(ev.packet);
+      }
+  EXPECT_EQ(got[0], std::vector<std::string>{"answer to 0"});
+  EXPECT_EQ(got[1], std::vector<std::string>{"answer to 1"});
+  for (ENetPeer* p : out) {
+    EXPECT_EQ(p->reliableDataInTransit, 0u);
+    EXPECT_TRUE(enet_list_empty(&p->sentReliableCommands));
+  }
+  enet_host_destroy(client);
+  enet_host_destroy(server);
+}
+
 }  // namespace
