@@ -1,7 +1,4 @@
 // The death-and-revival script beside the demo runs to its end with every check holding.
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "apps/lanterns/lib/app.h"
@@ -10,18 +7,11 @@
 namespace lanterns {
 namespace {
 
-std::string ReadScript() {
-  std::ifstream in(test::SourceDir() + "/content/demo/death_and_revival.txt");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 using DeathScript = test::RealContentRun;
 
 TEST_F(DeathScript, TheRatKillsClientTwoWhoRevivesWhereItDied) {
   Make(2, 7);
-  const std::string script = ReadScript();
+  const std::string script = test::ReadDemoScript("death_and_revival.txt");
   ASSERT_NE(script.find("click ReviveButton"), std::string::npos);
   EXPECT_EQ(Run(script, "death_and_revival.txt"), kExitOk) << err.str();
   EXPECT_EQ(err.str().find("expect failed"), std::string::npos) << err.str();

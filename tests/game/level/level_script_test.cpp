@@ -1,8 +1,5 @@
 // The door, mission and rune script beside the demo runs to its end with every check holding,
 // and the two clients end in the state the script walks them to.
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "apps/lanterns/lib/app.h"
@@ -17,13 +14,6 @@
 
 namespace lanterns {
 namespace {
-
-std::string ReadScript() {
-  std::ifstream in(test::SourceDir() + "/content/demo/door_mission_rune.txt");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class LevelScript : public test::RealContentRun {
  protected:
@@ -51,7 +41,7 @@ class LevelScript : public test::RealContentRun {
 
 TEST_F(LevelScript, ClientTwoOpensADoorClaimsAMissionAndCollectsARune) {
   Make(2, 7);
-  const std::string script = ReadScript();
+  const std::string script = test::ReadDemoScript("door_mission_rune.txt");
   for (const char* step : {"tap YellowDoor", "tap Mission1(Clone)", "tap Rune(Clone)"})
     ASSERT_NE(script.find(step), std::string::npos) << step;
   EXPECT_EQ(Run(script, "door_mission_rune.txt"), kExitOk) << err.str();
