@@ -247,6 +247,10 @@ void RunRelay(ENetHost* host, double tickHz, const std::atomic<bool>& stop, std:
     // As the server does: sleep to the tick, read everything, one datagram per peer.
     double now = Now();
     if (now < nextTick) std::this_thread::sleep_for(std::chrono::duration<double>(nextTick - now));
+    if (period == 0 && hold.readAhead() == 0) {
+      pollfd fd{host->socket, POLLIN, 0};
+      poll(&fd, 1, 5);  // without a tick: the next datagram starts the pass
+    }
     hold.Begin();
     ENetEvent ev;
     int got = enet_host_service(host, &ev, 0);
@@ -398,13 +402,14 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     }
     port = h->port();
     h->SetClock(Now);
-    serverThread = std::thread([h = std::move(h), &stopServer, &serverCpu, &written, &sent, serverCore]() mutable {
+    serverThread = std::thread([h = std::move(h), tickHz, &stopServer, &serverCpu, &written, &sent, serverCore]() mutable {
       PinTo(serverCore);
       g_serverTid = static_cast<int>(gettid());
       pthread_setname_np(pthread_self(), "server");
       while (!stopServer) {
         double now = Now();
-        h->Service(static_cast<int>(std::ceil(h->UntilTick(now) * 1000)), now);
+        // Without a tick the server waits in its socket; with one it sleeps to the tick.
+        h->Service(tickHz > 0 ? static_cast<int>(std::ceil(h->UntilTick(now) * 1000)) : 5, now);
         serverCpu = ThreadCpu();
         written = h->datagrams().written;
         sent = h->datagrams().sent;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,9 @@ constexpr std::uint16_t kFlags = kSentTimeFlag | kCompressedFlag;
 // Merged datagrams stay within what one Ethernet frame carries.
 constexpr std::size_t kMergedBytes = 1400;
 constexpr std::size_t kCallBatch = 256;
+// Datagrams read with one system call, each up to the largest datagram ENet takes.
+constexpr std::size_t kReadBatch = 64;
+constexpr std::size_t kReadBytes = ENET_PROTOCOL_MAXIMUM_MTU;
 
 struct Datagram {
   std::uint64_t to = 0;          // address and port
@@ -63,8 +67,15 @@ struct DatagramHold::Impl {
   std::unordered_map<std::uint64_t, std::size_t> lastTo;
   DatagramHoldStats stats;
   std::vector<std::uint8_t> scratch;  // the datagram being held
+  // Datagrams read ahead: [nextRead, readCount) are still the host's to take.
+  std::vector<std::uint8_t> readBytes;
+  std::vector<mmsghdr> readMsgs;
+  std::vector<iovec> readIov;
+  std::vector<sockaddr_in> readFrom;
+  std::size_t nextRead = 0, readCount = 0;
 
   int Hold(const ENetAddress* address, const ENetBuffer* buffers, std::size_t count);
+  int Receive(ENetAddress* address, ENetBuffer* buffers, std::size_t count);
 };
 
 namespace {
@@ -121,6 +132,57 @@ int DatagramHold::Impl::Hold(const ENetAddress* address, const ENetBuffer* buffe
   return static_cast<int>(scratch.size());
 }
 
+int DatagramHold::Impl::Receive(ENetAddress* address, ENetBuffer* buffers, std::size_t count) {
+  for (;;) {
+    if (nextRead == readCount) {
+      if (readMsgs.empty()) {
+        readBytes.resize(kReadBatch * kReadBytes);
+        readMsgs.resize(kReadBatch);
+        readIov.resize(kReadBatch);
+        readFrom.resize(kReadBatch);
+      }
+      for (std::size_t i = 0; i < kReadBatch; ++i) {
+        readIov[i] = iovec{readBytes.data() + i * kReadBytes, kReadBytes};
+        readMsgs[i] = mmsghdr{};
+        readMsgs[i].msg_hdr.msg_name = &readFrom[i];
+        readMsgs[i].msg_hdr.msg_namelen = sizeof readFrom[i];
+        readMsgs[i].msg_hdr.msg_iov = &readIov[i];
+        readMsgs[i].msg_hdr.msg_iovlen = 1;
+      }
+      nextRead = readCount = 0;
+      int got = recvmmsg(socket, readMsgs.data(), kReadBatch, MSG_DONTWAIT, nullptr);
+      ++stats.readCalls;
+      if (got < 0) return errno == EWOULDBLOCK || errno == EAGAIN || errno == EINTR ? 0 : -1;
+      if (got == 0) return 0;
+      readCount = static_cast<std::size_t>(got);
+    }
+    mmsghdr& m = readMsgs[nextRead];
+    const std::uint8_t* data = readBytes.data() + nextRead * kReadBytes;
+    ++nextRead;
+    std::size_t room = 0;
+    for (std::size_t i = 0; i < count; ++i) room += buffers[i].dataLength;
+    // ENet would end the whole pass on a datagram too big for it; skipping it lets the
+    // datagrams behind it be read.
+    if ((m.msg_hdr.msg_flags & MSG_TRUNC) || m.msg_len > room) {
+      ++stats.oversized;
+      continue;
+    }
+    std::size_t left = m.msg_len;
+    for (std::size_t i = 0; i < count && left > 0; ++i) {
+      std::size_t n = std::min(left, buffers[i].dataLength);
+      std::memcpy(buffers[i].data, data, n);
+      data += n;
+      left -= n;
+    }
+    if (address) {
+      address->host = readFrom[nextRead - 1].sin_addr.s_addr;
+      address->port = ntohs(readFrom[nextRead - 1].sin_port);
+    }
+    ++stats.read;
+    return static_cast<int>(m.msg_len);
+  }
+}
+
 DatagramHold::DatagramHold(int socket) : impl_(std::make_unique<Impl>()) { impl_->socket = socket; }
 DatagramHold::~DatagramHold() {
   if (impl_->active) Release();
@@ -173,6 +235,7 @@ void DatagramHold::Release() {
 }
 
 const DatagramHoldStats& DatagramHold::stats() const { return impl_->stats; }
+std::size_t DatagramHold::readAhead() const { return impl_->readCount - impl_->nextRead; }
 
 }  // namespace server
 
@@ -183,4 +246,28 @@ extern "C" __attribute__((visibility("default"))) int enet_socket_send(ENetSocke
   if (server::DatagramHold::Impl* h = server::t_holds.empty() ? nullptr : server::HoldOf(socket))
     return h->Hold(address, buffers, count);
   return server::SendNow(socket, address, buffers, count);
+}
+
+// ENet reads every datagram through this one as well: a held pass reads in batches. Without a
+// hold it reads one datagram, as ENet's own does.
+extern "C" __attribute__((visibility("default"))) int enet_socket_receive(ENetSocket socket, ENetAddress* address,
+                                                                           ENetBuffer* buffers, size_t count) {
+  if (server::DatagramHold::Impl* h = server::t_holds.empty() ? nullptr : server::HoldOf(socket))
+    return h->Receive(address, buffers, count);
+  msghdr msg{};
+  sockaddr_in sin{};
+  if (address) {
+    msg.msg_name = &sin;
+    msg.msg_namelen = sizeof sin;
+  }
+  msg.msg_iov = reinterpret_cast<iovec*>(buffers);
+  msg.msg_iovlen = count;
+  ssize_t got = recvmsg(socket, &msg, MSG_NOSIGNAL);
+  if (got == -1) return errno == EWOULDBLOCK ? 0 : -1;
+  if (msg.msg_flags & MSG_TRUNC) return -1;
+  if (address) {
+    address->host = sin.sin_addr.s_addr;
+    address->port = ntohs(sin.sin_port);
+  }
+  return static_cast<int>(got);
 }

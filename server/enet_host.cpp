@@ -112,12 +112,14 @@ double EnetServerHost::UntilTick(double now) const { return std::max(0.0, impl_-
 
 void EnetServerHost::Service(int timeoutMs, double now) {
   if (impl_->tickPeriod <= 0) {
-    // No tick: wait in the socket and answer what came at once.
-    ENetEvent ev;
-    int got = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(std::max(0, timeoutMs)));
-    if (clock_ && timeoutMs > 0) now = clock_();
-    lastNow_ = now;
+    // No tick: wait in the socket and answer what came at once. The hold is on while waiting,
+    // so datagrams read ahead by the last pass come first and nothing waits behind them.
     impl_->hold->Begin();
+    ENetEvent ev;
+    int wait = impl_->hold->readAhead() > 0 ? 0 : std::max(0, timeoutMs);
+    int got = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(wait));
+    if (clock_ && wait > 0) now = clock_();
+    lastNow_ = now;
     Read(now, got, ev);
     logic_->Tick(now);
     Send();

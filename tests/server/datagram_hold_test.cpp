@@ -185,4 +185,48 @@ TEST(DatagramHold, ConnectionsSharingAnAddressEachGetOneDatagram) {
   enet_host_destroy(server);
 }
 
+// A held pass reads the socket many datagrams a call, in order; a datagram too big for the
+// host is skipped and the ones behind it are still read in the same pass.
+TEST(DatagramHold, AHeldPassReadsInBatchesAndSkipsADatagramTooBigForTheHost) {
+  Pair p;
+  ASSERT_NE(p.toClient, nullptr);
+  ENetAddress to;
+  enet_socket_get_address(p.server->socket, &to);
+  enet_address_set_host(&to, "127.0.0.1");
+  ENetSocket raw = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  std::string huge(ENET_PROTOCOL_MAXIMUM_MTU + 1000, 'x');
+  ENetBuffer b;
+  b.data = huge.data();
+  b.dataLength = huge.size();
+  ASSERT_EQ(enet_socket_send(raw, &to, &b, 1), static_cast<int>(huge.size()));
+  enet_socket_destroy(raw);
+  constexpr int kCalls = 150;
+  for (int i = 0; i < kCalls; ++i) {
+    SendText(p.toServer, "call " + std::to_string(i), true);
+    enet_host_flush(p.client);  // a datagram each
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  server::DatagramHold hold(p.server->socket);
+  hold.Begin();
+  std::vector<std::string> got;
+  ENetEvent ev;
+  for (int r = enet_host_service(p.server, &ev, 0); r > 0;) {
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+      got.emplace_back(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+    }
+    r = enet_host_check_events(p.server, &ev);
+    if (r <= 0) r = enet_host_service(p.server, &ev, 0);
+  }
+  hold.Release();
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(kCalls));
+  for (int i = 0; i < kCalls; ++i) EXPECT_EQ(got[static_cast<std::size_t>(i)], "call " + std::to_string(i));
+  EXPECT_EQ(hold.stats().oversized, 1u);
+  EXPECT_EQ(hold.stats().read, static_cast<std::uint64_t>(kCalls));
+  // 151 datagrams in a handful of calls, not one call each.
+  EXPECT_LE(hold.stats().readCalls, 8u);
+  EXPECT_EQ(hold.readAhead(), 0u);
+}
+
 }  // namespace
