@@ -1,13 +1,8 @@
 // Two `lanterns` processes and a `lanterns-server` process on loopback UDP: the first player's
 // quick play makes a room and starts the level, the second one's joins it and follows, and a
 // chat line travels each way. Kept to a few seconds of real time.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -15,69 +10,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A child process whose stdout and stderr are read back through one pipe.
-class Child {
- public:
-  explicit Child(std::vector<std::string> argv) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      dup2(fds[1], 2);
-      close(fds[0]);
-      std::vector<char*> args;
-      for (auto& a : argv) args.push_back(a.data());
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-    close(fds[1]);
-    fd_ = fds[0];
-    fcntl(fd_, F_SETFL, O_NONBLOCK);
-  }
-  ~Child() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-  void Read(int ms) {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return;
-    char buf[65536];
-    for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-  }
-  /// Waits for the process to end by itself (at most `seconds`); its exit code, or -1.
-  int Wait(double seconds) {
-    int status = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) return -1;
-      Read(20);
-    }
-    reaped_ = true;
-    Read(0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  int Stop() {
-    kill(pid_, SIGTERM);
-    return Wait(5);
-  }
-  std::string out;
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  bool reaped_ = false;
-};
+using Child = lanterns::test::ChildProcess;
 
 // The first JSON line of `out` (a dump).
 nlohmann::json FirstDump(const std::string& out) {
@@ -108,12 +48,7 @@ TEST(UdpProcesses, QuickPlayOverTheRealServerAndAChatLineEachWay) {
   std::string content = lanterns::test::SourceDir() + "/content";
 
   Child server({serverExe, "--bind", "127.0.0.1", "--port", "0", "--content", content});
-  int port = 0;
-  for (int i = 0; i < 300 && !port; ++i) {
-    server.Read(10);
-    if (auto at = server.out.find("listening on 127.0.0.1:"); at != std::string::npos)
-      port = std::atoi(server.out.c_str() + at + 23);
-  }
+  int port = server.WaitForListeningPort(3);
   ASSERT_NE(port, 0) << server.out;
   std::string address = "127.0.0.1:" + std::to_string(port);
 

@@ -1,90 +1,32 @@
 // lanterns-server as a process: it reports its port, serves a client, prints a line per room
 // created and closed, and stops cleanly on SIGTERM.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <regex>
 #include <sstream>
 
 #include "tests/net/net_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace nettest {
 namespace {
 
-class ServerProcess {
- public:
-  explicit ServerProcess(const std::string& exe) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 2);
-      close(fds[0]);
-      execl(exe.c_str(), exe.c_str(), "--bind", "127.0.0.1", "--port", "0", "--content", "/nonexistent", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    fd_ = fds[0];
-  }
-  ~ServerProcess() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-  /// Reads what the server wrote, waiting at most `ms` for it.
-  void Read(int ms) {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return;
-    char buf[4096];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-  }
-  bool Saw(const std::string& s) const { return out.find(s) != std::string::npos; }
-  int Port() const {
-    auto at = out.find("listening on 127.0.0.1:");
-    return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + 23);
-  }
-  int Stop() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 300 && waitpid(pid_, &status, WNOHANG) == 0; ++i) Read(10);
-    reaped_ = true;
-    while (true) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) break;
-      char buf[4096];
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<std::size_t>(n));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string out;
-
- private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  bool reaped_ = false;
-};
+// lanterns-server on a free loopback port, without content.
+lanterns::test::ChildProcess StartServer(const std::string& exe) {
+  return lanterns::test::ChildProcess({exe, "--bind", "127.0.0.1", "--port", "0", "--content", "/nonexistent"});
+}
 
 TEST(ServerBinary, ServesAClientLogsRoomsAndStopsOnSigterm) {
   std::string exe = std::string(LANTERNS_BINARY_DIR) + "/apps/lanterns-server";
   if (!std::filesystem::exists(exe)) GTEST_SKIP() << "build lanterns-server first";
-  ServerProcess server(exe);
-  for (int i = 0; i < 200 && !server.Port(); ++i) server.Read(10);
-  ASSERT_GT(server.Port(), 0) << server.out;
+  lanterns::test::ChildProcess server = StartServer(exe);
+  int port = server.WaitForListeningPort(2);
+  ASSERT_GT(port, 0) << server.out;
   EXPECT_TRUE(server.Saw("accepting any template name"));
 
   lanterns::test::Harness h(1, 1, MakeContent());
   h.beforeFrame = [&] { server.Read(1); };
   auto& rc = net::RoomClient::Of(h.world());
-  rc.settings().regionAddresses["eu"] = "127.0.0.1:" + std::to_string(server.Port());
+  rc.settings().regionAddresses["eu"] = "127.0.0.1:" + std::to_string(port);
   ASSERT_TRUE(rc.ConnectUsingSettings());
   ASSERT_TRUE(h.Until([&] { return rc.IsConnectedAndReady(); }, 10)) << server.out;
   ASSERT_TRUE(rc.CreateRoom("55555", {.maxPlayers = 4}));
