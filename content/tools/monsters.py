@@ -129,6 +129,10 @@ def school_part():
         obj("eyes", pos=(0, 1.2, 4.5), layer=IGNORE_RAYCAST, components=[comp("BoxCollider", {"size": [5, 2.4, 9], "isTrigger": True})]),
         obj("DeathCam", active=False, components=[comp("Camera", {"fieldOfView": 60})]),
     ]))
+    # A pipe drips in the slime's room every five seconds, heard from the corridor too.
+    objs.append(obj("DrippingPipe", pos=(55, 2.2, -10), components=[
+        comp("AudioSource", {"spatialBlend": 1, "volume": 0.6}),
+        comp("SoundMaker", {"clip": "Drip", "audioSource": ref("DrippingPipe")})]))
     objs.append(obj("DirectionalLight", active=False, rot=[50, -30, 0], components=[comp("Light", {"type": "Directional"})]))
     for k, (x, y, z) in enumerate([(7.5, 0.6, -10), (37.5, 0.6, -10), (57, 0.6, 10), (50, UPPER_Y + 0.6, 11)]):
         objs.append(obj(f"LostPage{k + 1}", tag="lostPage", pos=(x, y, z), layer=IGNORE_RAYCAST, components=[
@@ -184,7 +188,12 @@ def character_children():
     ]
 
 
+def assets():
+    return {"assets": [{"type": "AudioClip", "id": "Drip", "fields": {"length": 0.35}}]}
+
+
 def write_all(w):
+    w.write("assets/monsters.json", assets())
     for name, kind in KINDS.items():
         w.write(f"templates/Monsters/{name}.json", monster(name, kind))
     w.write("scenes/school/monsters.json", school_part())

@@ -81,6 +81,17 @@ def scream(seconds=1.4, seed=3):
     return out
 
 
+def drip(seconds=0.35):
+    # A drop into a puddle: a short plink falling in pitch.
+    n = int(seconds * RATE)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += 2 * math.pi * (1400 - 900 * t / seconds) / RATE
+        out.append(0.5 * math.sin(phase) * math.exp(-14 * t) * envelope(i, n, 0.002, 0.05))
+    return out
+
+
 CLIPS = {
     "MenuMusic": drone,
     "StartDin": din,
@@ -88,6 +99,7 @@ CLIPS = {
     "Footstep": footstep,
     "Door": door,
     "Scream": scream,
+    "Drip": drip,
 }
 
 if __name__ == "__main__":

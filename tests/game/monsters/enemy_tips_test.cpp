@@ -1,7 +1,9 @@
-// First-meeting tips: once per kind, in the player's language, nothing for other tags.
+// First-meeting tips: once per kind, in the player's language, nothing for other tags; and the
+// ambient sound that repeats every five seconds.
 #include <gtest/gtest.h>
 
 #include "engine/media/animator.h"
+#include "engine/media/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/graphic.h"
 #include "game/common/preference_keys.h"
@@ -91,6 +93,43 @@ TEST_F(Tips, OtherTagsShowNothing) {
   for (const char* tag : {"Player", "Untagged", "Item", "rat", "Stalker"}) tips->OnTriggerEnter(Meet(tag));
   EXPECT_EQ(text->text, "");
   EXPECT_EQ(PanelsIn(), 0);
+}
+
+// The ambient sound: once before the first frame, then every five seconds over whatever the
+// source plays, for as long as its object is active.
+TEST(AmbientSound, PlaysEveryFiveSecondsOverTheSourceWhileActive) {
+  game::RegisterGameTypes();
+  lanterns::test::Harness h{1, 3};
+  engine::World& w = h.world(0);
+  engine::AudioClip drip, hum;
+  drip.length = 0.35f;
+  hum.length = 100.f;
+  auto* pipe = w.CreateObject("DrippingPipe");
+  auto* source = pipe->AddComponent<engine::AudioSource>();
+  source->clip = &hum;
+  source->Play();
+  auto* maker = pipe->AddComponent<game::SoundMaker>();
+  maker->clip = &drip;
+  maker->audioSource = source;
+  auto drips = [&] {
+    std::vector<double> times;
+    for (const auto& p : source->played().items())
+      if (p.oneShot) times.push_back(p.time);  // the hum is the source's own play
+    return times;
+  };
+  h.Step();
+  ASSERT_EQ(drips().size(), 1u);
+  h.Seconds(4.9f);
+  EXPECT_EQ(drips().size(), 1u);
+  h.Seconds(9.f);
+  const std::vector<double> times = drips();
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_NEAR(times[1] - times[0], 5.0, 0.05);
+  EXPECT_NEAR(times[2] - times[1], 5.0, 0.05);
+  EXPECT_TRUE(source->isPlaying()) << "a drip does not stop what the source plays";
+  pipe->SetActive(false);
+  h.Seconds(11.f);
+  EXPECT_EQ(drips().size(), 3u) << "an inactive pipe is silent";
 }
 
 }  // namespace
