@@ -548,7 +548,7 @@ int main(int argc, char** argv) {
   std::vector<int> botCores;
   if (cores >= 6)
     for (int c = cores - 5; c < cores - 1; ++c) botCores.push_back(c);
-  double tickHz = 120, seconds = 3;
+  double tickHz = server::ServerOptions{}.tickHz, seconds = 3;
   std::string mode = "both", connect;
   app.add_option("--rooms", roomCounts, "Room counts to run")->delimiter(',')->capture_default_str();
   app.add_option("--repeat", repeat, "Runs per count (the median is reported)")->capture_default_str();

@@ -36,8 +36,11 @@ struct ServerOptions {
 
   // Connections.
   /// How often the UDP host sends: each peer gets at most one flush (one datagram when it
-  /// fits) per tick. Waiting for the tick costs up to 1/tickHz of latency. 0: every pass.
-  double tickHz = 120;
+  /// fits) per tick. Waiting for the tick costs up to 1/tickHz of latency (half on average);
+  /// past what one tick's work takes, ticks run back to back and batch more. 250 costs the
+  /// same CPU as 120 at half the wait. 0: a pass whenever datagrams come (least latency, but
+  /// the core never rests and each peer gets a datagram per message at light load).
+  double tickHz = 250;
   /// Peers the transport accepts at once (the ENet host's size; at most 4095).
   std::size_t maxConnections = 1024;
   /// Connections from one address at once (0: no limit; in-process links have no address).
