@@ -367,6 +367,7 @@ struct Result {
   double serverWaited = 0;        // share of the time the server thread waited for its core
   double botBusiest = 0;          // the busiest bot thread's share of its core
   double datagramsInPerPeer = 0;  // datagrams each bot sent the server a second
+  bool allIn = true;              // every bot got into its room
 };
 
 // Asks for big socket buffers past the system's ceiling where allowed (the bench may run as root).
@@ -527,7 +528,8 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
       std::fprintf(stderr, "bot of room %d: connected %d, welcomes %d, last failure %d\n", b->room, b->connected,
                    b->welcomes, b->lastFailure);
   }
-  if (ready < static_cast<int>(bots.size())) std::fprintf(stderr, "%s %d rooms: only %d of %zu bots got in\n", mode.c_str(), rooms, ready, bots.size());
+  res.allIn = ready == static_cast<int>(bots.size());
+  if (!res.allIn) std::fprintf(stderr, "%s %d rooms: only %d of %zu bots got in\n", mode.c_str(), rooms, ready, bots.size());
   return res;
 }
 
@@ -556,7 +558,7 @@ int main(int argc, char** argv) {
   app.add_option("--tick-hz", tickHz, "Server ticks per second (one flush per peer each)")->capture_default_str();
   app.add_option("--seconds", seconds, "Measured seconds per run")->capture_default_str();
   app.add_option("--threads", threads, "Bot threads, each one ENet host carrying its share of the bots")->capture_default_str();
-  app.add_option("--bot-cores", botCores, "Cores the bot threads are pinned to, in turn (none: they float)")
+  app.add_option("--bot-cores", botCores, "Cores the bot threads are pinned to, in turn (-1: they float)")
       ->delimiter(',')->capture_default_str();
   app.add_option("--server-core", serverCore, "Core the server thread is pinned to (-1: it floats)")->capture_default_str();
   app.add_option("--connect", connect, "HOST:PORT of a running lanterns-server: bots only");
@@ -579,11 +581,15 @@ int main(int argc, char** argv) {
               seconds);
   std::printf("%-8s %6s %9s %9s %10s %11s %12s %12s %8s %8s %9s %8s\n", "mode", "rooms", "p50 ms", "p99 ms", "delivered",
               "server cpu", "us/message", "dgrams/peer", "merged", "waited", "bot dg/s", "bot cpu");
+  bool allIn = true;
   for (int n : roomCounts) {
     std::map<std::string, std::vector<Result>> runs;
     // Interleaved so a noisy moment of the machine hits both modes alike.
     for (int r = 0; r < repeat; ++r)
-      for (const std::string& m : modes) runs[m].push_back(RunOnce(m, n, tickHz, seconds, threads, botCores, connect, serverCore));
+      for (const std::string& m : modes) {
+        runs[m].push_back(RunOnce(m, n, tickHz, seconds, threads, botCores, connect, serverCore));
+        allIn = allIn && runs[m].back().allIn;
+      }
     for (const std::string& m : modes) {
       std::vector<double> p50, p99, del, cpu, us, dg, mg, wt, din, bc;
       for (auto& x : runs[m]) {
@@ -616,5 +622,5 @@ int main(int argc, char** argv) {
     }
   }
   enet_deinitialize();
-  return 0;
+  return allIn ? 0 : 2;  // a run where bots did not get in measured fewer rooms than asked
 }
