@@ -72,6 +72,7 @@ void RoomServer::OnDisconnect(ClientId id, double now) {
   if (it->second.room) s.OnLeave(it->second, true);
   s.SetInLobby(it->second, false);
   for (const std::string& ch : it->second.channels) s.Unsubscribe(id, ch);
+  if (it->second.pending) std::erase(s.pending, &it->second);
   if (!it->second.address.empty())
     if (auto a = s.connectionsByAddress.find(it->second.address); a != s.connectionsByAddress.end() && --a->second == 0)
       s.connectionsByAddress.erase(a);
@@ -113,17 +114,22 @@ void RoomServer::Impl::RunTimer(const Timer& t) {
 }
 
 void RoomServer::Flush(const PacketSink& sink) {
-  for (auto& [id, c] : impl_->clients)
+  // Only the clients that were sent something: thousands of quiet ones cost nothing a tick.
+  for (Client* cp : impl_->pending) {
+    Client& c = *cp;
+    c.pending = false;
     for (int ch = 0; ch < 2; ++ch) {
       auto& packets = c.out[ch];
       for (std::size_t i = 0; i < c.outUsed[ch]; ++i) {
-        if (packets[i].size() > 1) sink(id, static_cast<proto::Channel>(ch), std::move(packets[i]));
+        if (packets[i].size() > 1) sink(c.id, static_cast<proto::Channel>(ch), std::move(packets[i]));
         packets[i].clear();
         if (packets[i].capacity() > kKeptPacketCapacity) std::vector<std::uint8_t>().swap(packets[i]);
       }
       if (packets.size() > 1) packets.resize(1);
       c.outUsed[ch] = 0;
     }
+  }
+  impl_->pending.clear();
 }
 
 std::vector<ClientId> RoomServer::TakeDisconnects() {
@@ -152,6 +158,10 @@ const std::vector<std::uint8_t>& RoomServer::Impl::Encoded(const proto::Message&
 
 void RoomServer::Impl::Append(Client& c, proto::Channel ch, const std::uint8_t* bytes, std::size_t size) {
   if (c.dropped) return;
+  if (!c.pending) {
+    c.pending = true;
+    pending.push_back(&c);
+  }
   int k = static_cast<int>(ch);
   auto& packets = c.out[k];
   std::size_t cap = ch == proto::Channel::Reliable ? kReliablePacketBytes : kUnreliablePacketBytes;

@@ -26,6 +26,8 @@ struct RoomServer::Impl {
   std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> timers;
   std::uint64_t roomOrder = 0, nextRoomId = 1;
   std::vector<ClientId> disconnects;
+  /// Clients with output waiting, in the order they got it: a flush visits only these.
+  std::vector<Client*> pending;
   std::map<std::string, std::deque<proto::ChatMessage>> chatHistory;
   std::map<std::string, std::set<ClientId>> chatSubscribers;
   std::vector<std::uint8_t> scratch;  // one message being encoded

@@ -47,6 +47,7 @@ struct Client {
   // Outgoing packets per channel; the last one of each is the one being filled.
   std::vector<std::vector<std::uint8_t>> out[2];
   std::size_t outUsed[2] = {0, 0};  // packets of out[] in use (the rest keep their memory)
+  bool pending = false;              // in the server's list of clients with output waiting
 };
 
 struct Player {
