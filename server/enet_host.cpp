@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/datagram_hold.h"
@@ -45,7 +45,7 @@ struct EnetServerHost::Impl {
   std::size_t maxQueued = 0, maxQueuedTotal = 0;
   Backlog& QueuedFor(ENetPeer* p) { return queued[static_cast<std::size_t>(p - host->peers)]; }
   std::unique_ptr<DatagramHold> hold;
-  std::map<ClientId, ENetPeer*> peers;
+  std::unordered_map<ClientId, ENetPeer*> peers;  // looked up for every packet a flush sends
   ClientId nextId = 1;
   double tickPeriod = 0, nextTick = 0;
   std::function<void(const std::string&)> log;
@@ -257,7 +257,8 @@ ClientId EnetServerHost::DropFurthestBehind() {
   auto worst = impl_->peers.end();
   std::size_t most = 0;
   for (auto it = impl_->peers.begin(); it != impl_->peers.end(); ++it)
-    if (std::size_t b = impl_->QueuedFor(it->second).bytes; b > most) most = b, worst = it;
+    if (std::size_t b = impl_->QueuedFor(it->second).bytes; b > most || (b == most && b > 0 && it->first < worst->first))
+      most = b, worst = it;  // ties: the oldest connection, whatever the map's order
   if (worst == impl_->peers.end()) return 0;
   ClientId id = worst->first;
   ++budgetDropped_;
