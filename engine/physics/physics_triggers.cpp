@@ -49,11 +49,6 @@ void Deliver(Collider& self, Collider& other, TriggerEvent e) {
   if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != own && Reachable(&self) && Reachable(&other))
     SendTo(rb->gameObject(), other, e);
 }
-
-std::pair<int, int> KeyOf(const Collider* a, const Collider* b) {
-  int x = a->GetInstanceID(), y = b->GetInstanceID();
-  return x < y ? std::pair{x, y} : std::pair{y, x};
-}
 }  // namespace
 
 Collider* PhysicsWorld::Impl::Resolve(const btCollisionObject* o, int childIndex) const {
