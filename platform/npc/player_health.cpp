@@ -1,14 +1,40 @@
 #include "platform/npc/player_health.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "engine/core/world.h"
 #include "net/network_view.h"
+#include "net/room_client.h"
+#include "platform/npc/monster_agent.h"
 
 namespace npc {
 
 namespace {
 constexpr std::size_t kMaxTagLength = 32;
+
+/// Per world: the players of the current room already warned about a refused hit.
+struct RefusedHitSenders {
+  std::string room;  // actor numbers start again in another room
+  std::unordered_set<int> warned;
+  bool full = false;
+};
+
+/// The player who controls `view`: its creator, or the room host for a scene view.
+int ControllerOf(const net::NetworkView& view, const net::RoomClient& rc) {
+  return view.ownerActorNr() == 0 ? rc.hostActorNr() : view.ownerActorNr();
+}
+
+/// Whether `actor` owns a monster in `w`. A dead monster counts until its body is removed; a
+/// monster without a room id belongs to no player.
+bool OwnsAMonster(engine::World& w, const net::RoomClient& rc, int actor) {
+  for (MonsterAgent* m : w.FindObjectsOfType<MonsterAgent>(true)) {
+    const auto* view = m->GetComponent<net::NetworkView>();
+    if (view && view->viewID() != 0 && ControllerOf(*view, rc) == actor) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void PlayerHealth::Awake() { CurrentHealth = startingHealth; }
@@ -19,7 +45,8 @@ void PlayerHealth::TakeDamage(int amount, const std::string& attackerTag) {
   NpcHitRPC(amount, attackerTag);
 }
 
-void PlayerHealth::NpcHitRPC(int amount, std::string attackerTag) {
+void PlayerHealth::NpcHitRPC(int amount, std::string attackerTag, const engine::RpcInfo& info) {
+  if (!MayHit(info.senderActor)) return;
   if (amount <= 0) return;
   auto* damage = GetComponent<PlayerDamage>();
   if (damage && damage->dead) return;
@@ -34,6 +61,28 @@ void PlayerHealth::NpcHitRPC(int amount, std::string attackerTag) {
     world().log().Info(name() + " was killed by " + damagerTag);
     onDeath.Invoke();
   }
+}
+
+bool PlayerHealth::MayHit(int sender) {
+  if (sender == 0) return true;  // called directly, not through the room
+  engine::World& w = world();
+  const net::RoomClient& rc = net::RoomClient::Of(w);
+  const auto* view = GetComponent<net::NetworkView>();
+  if (view && view->viewID() != 0 && ControllerOf(*view, rc) == sender) return true;
+  if (OwnsAMonster(w, rc, sender)) return true;
+  auto& refused = w.Shared<RefusedHitSenders>();
+  const std::string room = rc.currentRoom() ? rc.currentRoom()->name : std::string();
+  if (refused.room != room) refused = RefusedHitSenders{room, {}, false};
+  if (refused.full || refused.warned.count(sender)) return false;
+  if (refused.warned.size() >= kMaxRefusedSendersLogged) {
+    refused.full = true;
+    w.log().Warning("hits from players who own no monster: further senders are not logged");
+    return false;
+  }
+  refused.warned.insert(sender);
+  w.log().Warning("hit on " + name() + " from player " + std::to_string(sender) +
+                  " who owns no monster here: dropped (further ones from this player are not logged)");
+  return false;
 }
 
 void PlayerHealth::Heal(int amount) {
