@@ -10,6 +10,12 @@
 
 #include "tests/support/harness.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver and D-Bus keep a few allocations past exit, some in modules already unloaded
+// where no suppression can name them. Only this program skips the leak check; the others keep it.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace rendertest {
 
 namespace {
