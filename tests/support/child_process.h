@@ -80,6 +80,19 @@ class ChildProcess {
     kill(pid_, SIGTERM);
     return Wait(5);
   }
+  /// Kills the child outright (SIGKILL), as a crash or a power cut would; whether it was still
+  /// running until then (it had not ended by itself).
+  bool Kill() {
+    int status = 0;
+    bool running = waitpid(pid_, &status, WNOHANG) == 0;
+    if (running) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
+    reaped_ = true;
+    Read(0);
+    return running && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
   /// Everything the child wrote that was read so far.
   std::string out;
 
