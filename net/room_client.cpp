@@ -280,6 +280,8 @@ void RoomClient::ResetRoom() {
   local_.actorNumber = 0;
   room_ = Room{};
   streamSeqIn_.clear();
+  warnedPeers_.clear();
+  warnedPeersFull_ = false;
   nextViewId_ = 0;
   if (state_ == ClientState::InRoom || state_ == ClientState::Leaving || state_ == ClientState::Joining)
     state_ = ClientState::ConnectedToMaster;

@@ -12,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -176,6 +178,9 @@ class RoomClient : public engine::WorldSystem {
   bool RunRpc(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args, int sender);
   engine::GameObject* Create(const std::string& templateName, engine::Vector3 pos, engine::Quaternion rot,
                              int firstId, int owner, std::vector<engine::Value> data);
+  /// Logs a warning about something player `sender` sent, once per sender and kind of
+  /// offence; a hostile member flooding the room costs one line, not one per message.
+  void WarnPeer(int sender, const char* kind, const std::string& text);
   void LinkLost(DisconnectCause cause);
   int NextViewBlock(int count);
   template <class F> void Deliver(F&& f);
@@ -203,6 +208,8 @@ class RoomClient : public engine::WorldSystem {
   std::uint32_t streamSeqOut_ = 0;
   int nextViewId_ = 0;
   Instantiation instantiating_;
+  std::set<std::pair<int, std::string>> warnedPeers_;
+  bool warnedPeersFull_ = false;
   std::deque<proto::Message> inbox_;
   std::vector<proto::Message> outbox_;
   double lastStream_ = -1e9, lastPing_ = -1e9, serverTimeOffset_ = 0, connectStarted_ = 0;

@@ -26,6 +26,14 @@ int CountViews(const nlohmann::json& obj, const engine::ContentLibrary* lib, int
   return n;
 }
 
+// A name a peer sent, for a log line: long ones are cut so a flood of them stays small.
+std::string Quoted(const std::string& name) {
+  constexpr std::size_t kShown = 64;
+  return "\"" + (name.size() <= kShown ? name : name.substr(0, kShown) + "...") + "\"";
+}
+
+constexpr std::size_t kMaxWarnedPeers = 256;
+
 const engine::RpcMethodInfo* FindRpc(engine::GameObject& go, const std::string& method) {
   for (auto& c : go.components())
     if (const engine::TypeInfo* t = c->typeInfo())
@@ -33,6 +41,17 @@ const engine::RpcMethodInfo* FindRpc(engine::GameObject& go, const std::string& 
   return nullptr;
 }
 }  // namespace
+
+void RoomClient::WarnPeer(int sender, const char* kind, const std::string& text) {
+  if (warnedPeersFull_ || warnedPeers_.count({sender, kind})) return;
+  if (warnedPeers_.size() >= kMaxWarnedPeers) {
+    warnedPeersFull_ = true;
+    world_.log().Warning("room service: more offences than are logged; further ones are dropped silently");
+    return;
+  }
+  warnedPeers_.emplace(sender, kind);
+  world_.log().Warning(text + " (further ones of this kind from player " + std::to_string(sender) + " are not logged)");
+}
 
 void RoomClient::AssignPendingViews(NetworkView& view) {
   if (!view.pending_) return;
@@ -188,8 +207,10 @@ bool RoomClient::RunRpc(NetworkView& view, const std::string& method, const std:
     const engine::RpcMethodInfo* r = t ? t->FindRpc(method) : nullptr;
     if (!r) continue;
     if (!r->call(*c, args, info)) {
-      world_.log().Error("remote call \"" + method + "\" on view " + std::to_string(view.viewID()) +
-                         ": arguments do not match, dropped");
+      std::string what = "remote call " + Quoted(method) + " on view " + std::to_string(view.viewID()) +
+                         ": arguments do not match, dropped";
+      if (sender == local_.actorNumber) world_.log().Error(what);
+      else WarnPeer(sender, "arguments", what);
       return false;
     }
     ran = true;
@@ -225,13 +246,19 @@ bool RoomClient::Rpc(NetworkView& view, const std::string& method, RemoteTarget 
 
 void RoomClient::HandleInstantiate(const proto::Instantiate& m) {
   if (m.viewCount < 1 || m.firstViewId / proto::kViewsPerActor != m.sender) {
-    world_.log().Warning("network instantiation from " + std::to_string(m.sender) + " outside its view ids: dropped");
+    WarnPeer(m.sender, "view ids", "network instantiation from " + std::to_string(m.sender) + " outside its view ids: dropped");
+    return;
+  }
+  const engine::Template* tpl = world_.content() ? world_.content()->FindTemplate(m.templateName) : nullptr;
+  if (!tpl) {
+    WarnPeer(m.sender, "template", "network instantiation from " + std::to_string(m.sender) + ": unknown template " +
+                                       Quoted(m.templateName) + ", dropped");
     return;
   }
   for (int id = m.firstViewId; id < m.firstViewId + m.viewCount; ++id)
     if (FindView(id)) {
-      world_.log().Warning("network instantiation of \"" + m.templateName + "\": view " + std::to_string(id) +
-                           " exists already, dropped");
+      WarnPeer(m.sender, "view in use", "network instantiation of " + Quoted(m.templateName) + ": view " +
+                                            std::to_string(id) + " exists already, dropped");
       return;
     }
   Create(m.templateName, m.position, m.rotation, m.firstViewId, m.sender, m.data);
@@ -250,22 +277,22 @@ void RoomClient::HandleRpc(const proto::Rpc& m) {
   NetworkView* v = FindView(m.viewId);
   if (!v) {
     ++stats_.dropped;
-    world_.log().Warning("remote call \"" + m.method + "\" for view " + std::to_string(m.viewId) +
-                         " that does not exist here: dropped");
+    WarnPeer(m.sender, "unknown view", "remote call " + Quoted(m.method) + " for view " + std::to_string(m.viewId) +
+                                           " that does not exist here: dropped");
     return;
   }
   const engine::RpcMethodInfo* r = FindRpc(*v->gameObject(), m.method);
   if (!r) {
     ++stats_.dropped;
-    world_.log().Warning("remote call \"" + m.method + "\" unknown on \"" + v->name() + "\": dropped");
+    WarnPeer(m.sender, "unknown call", "remote call " + Quoted(m.method) + " unknown on \"" + v->name() + "\": dropped");
     return;
   }
   int owner = v->ownerActorNr() == 0 ? host_ : v->ownerActorNr();
   if ((r->caller == engine::RpcCaller::Owner && m.sender != owner) ||
       (r->caller == engine::RpcCaller::Host && m.sender != host_)) {
     ++stats_.dropped;
-    world_.log().Warning("remote call \"" + m.method + "\" from player " + std::to_string(m.sender) +
-                         " who may not make it: dropped");
+    WarnPeer(m.sender, "forbidden call", "remote call " + Quoted(m.method) + " from player " + std::to_string(m.sender) +
+                                             " who may not make it: dropped");
     return;
   }
   RunRpc(*v, m.method, m.args, m.sender);
@@ -277,7 +304,8 @@ void RoomClient::HandleStream(const proto::Stream& m) {
   int owner = v->ownerActorNr() == 0 ? host_ : v->ownerActorNr();
   if (m.sender != owner) {
     ++stats_.dropped;
-    world_.log().Warning("state stream for view " + std::to_string(m.viewId) + " from a player who does not own it");
+    WarnPeer(m.sender, "foreign stream",
+             "state stream for view " + std::to_string(m.viewId) + " from a player who does not own it");
     return;
   }
   auto [it, fresh] = streamSeqIn_.try_emplace(m.viewId, m.seq);

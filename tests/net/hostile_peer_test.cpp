@@ -1,0 +1,59 @@
+// What a modified client can send within the server's rules must not reach past its own
+// objects on the others' clients, nor flood their logs: a room client and a raw one.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "tests/net/net_fixture.h"
+
+namespace nettest {
+namespace {
+
+namespace proto = net::proto;
+
+class HostilePeer : public testing::Test {
+ protected:
+  void SetUp() override {
+    room = std::make_unique<NetRoom>(1, Mode::InProcess);
+    room->ConnectAll();
+    room->Create(0, "R");
+    raw = std::make_unique<RawClient>(*room);
+    actor = raw->Enter("R");
+    lo = actor * proto::kViewsPerActor;
+  }
+  void Instantiate(const std::string& name, int first, int count) {
+    raw->Send(proto::Instantiate{0, name, {}, {0, 0, 0, 1}, 0, first, count, {}});
+    room->h.Frames(3);
+  }
+  std::size_t LogBytesSince(std::size_t cursor) {
+    std::size_t n = 0;
+    for (const auto& l : room->w(0).log().Since(cursor)) n += l.text.size();
+    return n;
+  }
+  std::unique_ptr<NetRoom> room;
+  std::unique_ptr<RawClient> raw;
+  int actor = 0, lo = 0;
+};
+
+TEST_F(HostilePeer, AFloodOfBadCallsCostsOneShortLineOfLogPerKind) {
+  Instantiate("PlayerManager", lo + 1, 1);
+  const std::string longName(4000, 'x');
+  std::size_t cursor = room->w(0).log().written();
+  for (int i = 0; i < 200; ++i) {
+    raw->Send(proto::Rpc{0, 5, longName, proto::RpcTarget::Others, {}});                // no such view here
+    raw->Send(proto::Rpc{0, lo + 1, longName, proto::RpcTarget::Others, {}});           // no such call
+    raw->Send(proto::Rpc{0, lo + 1, "Hit", proto::RpcTarget::Others, {engine::Value(longName)}});  // wrong arguments
+    if (i % 20 == 19) room->h.Frames(1);
+  }
+  room->h.Frames(3);
+  EXPECT_FALSE(raw->disconnected()) << "within the server's limits";
+  EXPECT_EQ(room->w(0).log().Since(cursor).size(), 3u);
+  EXPECT_LT(LogBytesSince(cursor), 1000u) << "names are cut in the log";
+  EXPECT_TRUE(room->w(0).log().Contains("that does not exist here: dropped"));
+  EXPECT_TRUE(room->w(0).log().Contains("arguments do not match"));
+}
+
+}  // namespace
+}  // namespace nettest
