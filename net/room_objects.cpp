@@ -245,7 +245,8 @@ bool RoomClient::Rpc(NetworkView& view, const std::string& method, RemoteTarget 
 }
 
 void RoomClient::HandleInstantiate(const proto::Instantiate& m) {
-  if (m.viewCount < 1 || m.firstViewId / proto::kViewsPerActor != m.sender) {
+  if (m.viewCount < 1 || m.viewCount > proto::kViewsPerActor || m.firstViewId / proto::kViewsPerActor != m.sender ||
+      (m.firstViewId + m.viewCount - 1) / proto::kViewsPerActor != m.sender) {
     WarnPeer(m.sender, "view ids", "network instantiation from " + std::to_string(m.sender) + " outside its view ids: dropped");
     return;
   }
@@ -253,6 +254,15 @@ void RoomClient::HandleInstantiate(const proto::Instantiate& m) {
   if (!tpl) {
     WarnPeer(m.sender, "template", "network instantiation from " + std::to_string(m.sender) + ": unknown template " +
                                        Quoted(m.templateName) + ", dropped");
+    return;
+  }
+  // The copy numbers its views from the first id on: a count smaller than the template's
+  // would hand the rest ids the sender never claimed, another object's or another player's.
+  int count = std::max(1, CountViews(tpl->root(), world_.content()));
+  if (count != m.viewCount) {
+    WarnPeer(m.sender, "view count", "network instantiation of " + Quoted(m.templateName) + " from " +
+                                         std::to_string(m.sender) + " claims " + std::to_string(m.viewCount) +
+                                         " view ids for " + std::to_string(count) + " views: dropped");
     return;
   }
   for (int id = m.firstViewId; id < m.firstViewId + m.viewCount; ++id)

@@ -37,6 +37,27 @@ class HostilePeer : public testing::Test {
   int actor = 0, lo = 0;
 };
 
+TEST_F(HostilePeer, AnInstantiationClaimingOtherViewIdsThanItsTemplateHasIsDropped) {
+  // "Pair" has two views. Declared as one, its second view would take the id of the
+  // sender's object made before (or, at the top of its range, the next player's first id).
+  Instantiate("PlayerManager", lo + 2, 1);
+  ASSERT_NE(room->ObjectOf(0, lo + 2), nullptr);
+  engine::GameObject* before = room->ObjectOf(0, lo + 2);
+  struct Case {
+    int first, count;
+  };
+  for (Case c : {Case{lo + 1, 1}, Case{lo + 5, 3}}) {
+    SCOPED_TRACE(c.count);
+    Instantiate("Pair", c.first, c.count);
+    EXPECT_EQ(room->ObjectOf(0, c.first), nullptr) << "not made";
+  }
+  EXPECT_EQ(room->ObjectOf(0, lo + 2), before) << "the earlier object keeps its id";
+  EXPECT_EQ(room->w(0).FindObjectsOfType<Probe>().size(), 1u);
+  EXPECT_TRUE(room->w(0).log().Contains("claims 1 view ids for 2 views: dropped"));
+  Instantiate("Pair", lo + 10, 2);
+  EXPECT_NE(room->ObjectOf(0, lo + 11), nullptr) << "the honest count is made";
+}
+
 TEST_F(HostilePeer, AFloodOfBadCallsCostsOneShortLineOfLogPerKind) {
   Instantiate("PlayerManager", lo + 1, 1);
   const std::string longName(4000, 'x');
