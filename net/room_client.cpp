@@ -270,7 +270,7 @@ void RoomClient::ResetRoom() {
   for (auto& [id, h] : views_)
     if (NetworkView* v = h.get(); v && v->ownerActor_ != 0) {
       v->registered_ = false;  // not a network destroy: the record stays on the server
-      gone.push_back(v->gameObject()->transform()->root()->gameObject());
+      gone.push_back(DestroyTarget(*v));
     }
   std::erase_if(views_, [](auto& e) { return !e.second || e.second->ownerActor_ != 0; });
   for (engine::GameObject* go : gone) world_.Destroy(go);
@@ -280,6 +280,7 @@ void RoomClient::ResetRoom() {
   local_.actorNumber = 0;
   room_ = Room{};
   streamSeqIn_.clear();
+  instantiated_.clear();
   warnedPeers_.clear();
   warnedPeersFull_ = false;
   nextViewId_ = 0;

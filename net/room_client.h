@@ -178,6 +178,9 @@ class RoomClient : public engine::WorldSystem {
   bool RunRpc(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args, int sender);
   engine::GameObject* Create(const std::string& templateName, engine::Vector3 pos, engine::Quaternion rot,
                              int firstId, int owner, std::vector<engine::Value> data);
+  /// What goes when `view` is destroyed: the object its instantiation made (which may hang
+  /// under another player's object by now), or the scene view's own object.
+  engine::GameObject* DestroyTarget(NetworkView& view);
   /// Logs a warning about something player `sender` sent, once per sender and kind of
   /// offence; a hostile member flooding the room costs one line, not one per message.
   void WarnPeer(int sender, const char* kind, const std::string& text);
@@ -208,6 +211,8 @@ class RoomClient : public engine::WorldSystem {
   std::uint32_t streamSeqOut_ = 0;
   int nextViewId_ = 0;
   Instantiation instantiating_;
+  // The top object of each network instantiation, by its first view id.
+  std::map<int, engine::Handle<engine::GameObject>> instantiated_;
   std::set<std::pair<int, std::string>> warnedPeers_;
   bool warnedPeersFull_ = false;
   std::deque<proto::Message> inbox_;

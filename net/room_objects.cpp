@@ -53,6 +53,13 @@ void RoomClient::WarnPeer(int sender, const char* kind, const std::string& text)
   world_.log().Warning(text + " (further ones of this kind from player " + std::to_string(sender) + " are not logged)");
 }
 
+engine::GameObject* RoomClient::DestroyTarget(NetworkView& view) {
+  if (view.isSceneView()) return view.gameObject();
+  if (auto it = instantiated_.find(view.instantiationRoot_); it != instantiated_.end())
+    if (engine::GameObject* go = it->second.get()) return go;
+  return view.gameObject()->transform()->root()->gameObject();
+}
+
 void RoomClient::AssignPendingViews(NetworkView& view) {
   if (!view.pending_) return;
   engine::GameObject* root = view.gameObject()->transform()->root()->gameObject();
@@ -141,6 +148,8 @@ engine::GameObject* RoomClient::Create(const std::string& name, engine::Vector3 
   }
   instantiating_ = saved;
   if (!go) return nullptr;
+  std::erase_if(instantiated_, [](auto& e) { return !e.second; });
+  instantiated_[firstId] = go;
   std::vector<NetworkView*> views = go->GetComponentsInChildren<NetworkView>(true);
   InstantiateInfo info{std::move(data), owner, views.empty() ? nullptr : views.front()};
   std::vector<engine::Handle<engine::Component>> targets;
@@ -186,7 +195,7 @@ bool RoomClient::Destroy(engine::GameObject* object) {
     return false;
   }
   int id = v->viewID();
-  engine::GameObject* target = v->isSceneView() ? object : object->transform()->root()->gameObject();
+  engine::GameObject* target = v->isSceneView() ? object : DestroyTarget(*v);
   for (NetworkView* w : target->GetComponentsInChildren<NetworkView>(true)) Unregister(*w);
   world_.Destroy(target);
   Send(proto::Destroy{0, id});
@@ -278,7 +287,8 @@ void RoomClient::HandleDestroy(int viewId) {
   NetworkView* v = FindView(viewId);
   streamSeqIn_.erase(viewId);
   if (!v) return;
-  engine::GameObject* target = v->isSceneView() ? v->gameObject() : v->gameObject()->transform()->root()->gameObject();
+  engine::GameObject* target = DestroyTarget(*v);
+  instantiated_.erase(v->instantiationRoot_);
   for (NetworkView* w : target->GetComponentsInChildren<NetworkView>(true)) Unregister(*w);
   world_.Destroy(target);
 }

@@ -58,6 +58,21 @@ TEST_F(HostilePeer, AnInstantiationClaimingOtherViewIdsThanItsTemplateHasIsDropp
   EXPECT_NE(room->ObjectOf(0, lo + 11), nullptr) << "the honest count is made";
 }
 
+TEST_F(HostilePeer, DestroyingAnObjectHungUnderAnotherPlayersObjectTakesOnlyIt) {
+  // Held items hang in their holder's hand on every client; their creator's destroy must
+  // take the item, never the holder it hangs from.
+  net::NetworkView* mine = room->rc(0).Instantiate("PlayerManager", {}, {0, 0, 0, 1})->GetComponent<net::NetworkView>();
+  Instantiate("PlayerManager", lo + 1, 1);
+  engine::GameObject* held = room->ObjectOf(0, lo + 1);
+  ASSERT_TRUE(mine && held);
+  held->transform()->SetParent(mine->transform(), false);
+  raw->Send(proto::Destroy{0, lo + 1});
+  ASSERT_TRUE(room->Until([&] { return room->ObjectOf(0, lo + 1) == nullptr; }, 2));
+  room->h.Frames(2);
+  EXPECT_EQ(room->ObjectOf(0, mine->viewID()), mine->gameObject()) << "the holder is still there";
+  EXPECT_FALSE(mine->gameObject()->destroyPending());
+}
+
 TEST_F(HostilePeer, AFloodOfBadCallsCostsOneShortLineOfLogPerKind) {
   Instantiate("PlayerManager", lo + 1, 1);
   const std::string longName(4000, 'x');

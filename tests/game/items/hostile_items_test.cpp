@@ -1,0 +1,42 @@
+// What another player in the room can do to the guest's held items and character with calls
+// and objects an honest client never sends that way.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/transform.h"
+#include "net/network_view.h"
+#include "net/room_client.h"
+#include "tests/game/weapons/two_in_school.h"
+
+namespace {
+
+using weapontest::TwoInSchool;
+
+struct HostileItems : TwoInSchool {
+  /// The held object the pistol makes, created by `client` with the hand of view `holder`.
+  engine::GameObject* HeldPistol(int client, int holder) {
+    const auto* pistol = gametest::Content()->Find<game::ItemScriptable>("Pistol");
+    if (!pistol || !pistol->ItemObjectTemplate) return nullptr;
+    return r.rc(client).Instantiate(pistol->ItemObjectTemplate.name, {}, engine::Quaternion::identity(), 0,
+                                    {engine::Value(static_cast<std::int32_t>(holder))});
+  }
+  int MyView() { return me->GetComponent<net::NetworkView>()->viewID(); }
+};
+
+TEST_F(HostileItems, AnObjectHungInTheGuestsHandByAnotherPlayerTakesOnlyItselfWhenDestroyed) {
+  engine::GameObject* item = HeldPistol(0, MyView());
+  ASSERT_NE(item, nullptr);
+  const int id = item->GetComponent<net::NetworkView>()->viewID();
+  ASSERT_TRUE(r.Until([&] { return r.rc(1).FindView(id) != nullptr; }, 2.f));
+  engine::Transform* copy = r.rc(1).FindView(id)->transform();
+  ASSERT_EQ(copy->root(), me->transform()->root()) << "it hangs in the guest's hand";
+  ASSERT_TRUE(r.rc(0).Destroy(item));
+  ASSERT_TRUE(r.Until([&] { return r.rc(1).FindView(id) == nullptr; }, 2.f));
+  r.Seconds(0.3f);
+  EXPECT_EQ(game::FindLocalPlayer(r.w(1)), me);
+  EXPECT_FALSE(me->destroyPending()) << "the guest's own character stays";
+  EXPECT_NE(gametest::CopyOf(r, 0, me), nullptr) << "and so does the host's copy of it";
+}
+
+}  // namespace
