@@ -155,7 +155,14 @@ void diepanel::PlayerDieText() {
                                                engine::Quaternion::identity());
     }
   }
-  Invoke("PlayerDieText2", kDeathNoticeSeconds);
+  HideNoticeIn(kDeathNoticeSeconds);
+}
+
+void diepanel::HideNoticeIn(float seconds) {
+  // One hiding pending at a time: each one tells the whole room, so a flood of notices from
+  // one player must not make every other client flood the room back.
+  CancelInvoke("PlayerDieText2");
+  Invoke("PlayerDieText2", seconds);
 }
 
 void diepanel::SpawnDel() {
@@ -205,7 +212,7 @@ void diepanel::RemoveOwnBody() {
 void diepanel::PlayerDieTextVOZRD() {
   ShowNotice(true);
   if (const std::string* caption = RevivalCaption(language)) WriteNotice(*caption, false);
-  Invoke("PlayerDieText2", kRevivalNoticeSeconds);
+  HideNoticeIn(kRevivalNoticeSeconds);
 }
 
 void diepanel::PlayerDieText3() { ShowNotice(false); }

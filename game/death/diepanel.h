@@ -76,6 +76,8 @@ class diepanel : public engine::Component {
   void ShowDieScreen();
   /// Sends the notice's end to every client.
   void PlayerDieText2();
+  /// Hides the notice `seconds` from now, in place of any hiding already pending.
+  void HideNoticeIn(float seconds);
   /// Switches the death look's effects object off for good (three seconds after start).
   void HideDeathEffects();
 
