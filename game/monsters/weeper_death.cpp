@@ -40,8 +40,10 @@ void WeeperDeath::Register(engine::TypeBuilder<WeeperDeath>& t) {
 void SlimeDeath::Die() { SendToAll(*this, "Burn", &SlimeDeath::Burn); }
 
 void SlimeDeath::Burn() {
+  // One shock at a time: more calls while it runs (any player may send them) start no more.
+  if (_shock && world().coroutines().IsRunning(_shock)) return;
   if (Particles) Particles->Play();
-  StartCoroutine(Electro());
+  _shock = StartCoroutine(Electro());
 }
 
 engine::Coroutine SlimeDeath::Electro() {

@@ -34,6 +34,7 @@ class SlimeDeath : public engine::Component {
 
  private:
   engine::Coroutine Electro();
+  engine::CoroutineRef _shock;
 };
 
 }  // namespace game
