@@ -35,7 +35,21 @@ void Item::Collectable() { SendToAll("IsCollectableRPC"); }
 void Item::IsNotCollectable() { SendToAll("IsNotCollectableRPC"); }
 void Item::DestroyItem() { SendToAll("DestroyItemRPC"); }
 
-void Item::IsCollectableRPC() {
+bool Item::FromAnotherThanItsHolder(const engine::RpcInfo& info, const char* call) {
+  if (!_hung || info.senderActor == 0) return false;
+  const net::NetworkView* v = GetComponent<net::NetworkView>();
+  if (!v || info.senderActor == v->ownerActorNr()) return false;
+  if (!_warnedForeignCall) {
+    _warnedForeignCall = true;
+    world().log().Warning(gameObject()->name() + ": " + call + " from player " + std::to_string(info.senderActor) +
+                          " on an item in another player's hand: dropped (further ones are not logged)");
+  }
+  return true;
+}
+
+void Item::IsCollectableRPC(const engine::RpcInfo& info) {
+  // Only its holder puts a held item away; nobody else may make it free for the taking.
+  if (FromAnotherThanItsHolder(info, "IsCollectableRPC")) return;
   IsCollectable = true;
   _notCollectableSent = false;
 }
@@ -50,7 +64,11 @@ void Item::IsNotCollectableRPC() {
   if (engine::Outline* o = outline.get()) o->set_enabled(false);
 }
 
-void Item::DestroyItemRPC() { world().Destroy(gameObject()); }
+void Item::DestroyItemRPC(const engine::RpcInfo& info) {
+  // A lying item is removed by whoever takes it; a held one only by its holder.
+  if (FromAnotherThanItsHolder(info, "DestroyItemRPC")) return;
+  world().Destroy(gameObject());
+}
 
 void Item::RequestPickup() {
   net::NetworkView* v = LiveView();
@@ -114,6 +132,7 @@ void Item::OnNetworkInstantiate(const net::InstantiateInfo& info) {
   }
   engine::Transform* t = transform();
   t->SetParent(rig.hand(), false);
+  _hung = true;
   if (ItemTemplate) {
     t->set_localPosition(ItemTemplate->ItemPos);
     t->set_localEulerAngles(ItemTemplate->ItemRot);

@@ -52,11 +52,12 @@ class Item : public engine::Component,
   /// Sends DestroyItemRPC to every client (nothing for a template or an object outside a room).
   void DestroyItem();
 
-  void IsCollectableRPC();
+  /// Makes it collectable; dropped on an item in a hand unless its holder sent it.
+  void IsCollectableRPC(const engine::RpcInfo& info);
   /// Makes it uncollectable and switches its outline off.
   void IsNotCollectableRPC();
-  /// Destroys this client's copy.
-  void DestroyItemRPC();
+  /// Destroys this client's copy; dropped on an item in a hand unless its holder sent it.
+  void DestroyItemRPC(const engine::RpcInfo& info);
 
   /// Asks the room host for this item on behalf of the local player's item store; the host
   /// answers GiveItemRPC to everybody, and only the named player takes it.
@@ -89,6 +90,11 @@ class Item : public engine::Component,
 
  private:
   bool SendToAll(const char* method);
+  /// Whether `info` is a room call on an item hung in a hand from anyone but its holder (the
+  /// object's creator); warns once per item.
+  bool FromAnotherThanItsHolder(const engine::RpcInfo& info, const char* call);
+  bool _hung = false;
+  bool _warnedForeignCall = false;
   int _givenTo = 0;
   bool _pickupPending = false;
   /// The room has been told this item is not collectable (by anyone); cleared when it is again.
