@@ -15,6 +15,7 @@
 #include "game/level/spawn_runes.h"
 #include "game/meta/money_manager.h"
 #include "net/network_view.h"
+#include "net/room_client.h"
 
 namespace game {
 
@@ -68,12 +69,42 @@ void MissionComplite::Claim(const char* rpc) {
   if (!v || !v->RPC(rpc, net::RemoteTarget::All)) world().log().Warning(std::string("claim ") + rpc + " not sent");
 }
 
+namespace {
+/// Whether `go` is a mission object the level placed: the room host's (or a departed player's
+/// left behind), a scene object, or anything outside a room. Any player may make a copy of a
+/// mission's template; claiming copies would pay every player without end.
+bool PlacedByTheLevel(engine::World& w, const engine::GameObject& go) {
+  const auto* view = go.GetComponent<net::NetworkView>();
+  const net::RoomClient& rc = net::RoomClient::Of(w);
+  if (!view || view->viewID() == 0 || !rc.InRoom()) return true;
+  const int owner = view->ownerActorNr();
+  if (owner == 0 || owner == rc.hostActorNr()) return true;
+  const net::Player* p = rc.FindPlayer(owner);
+  return !p || p->isInactive;
+}
+}  // namespace
+
 engine::GameObject* MissionComplite::Claimable(engine::Handle<engine::GameObject>& field, const char* objectName,
                                                const char* tag) {
-  if (!field) field = world().Find(objectName);
+  engine::World& w = world();
+  if (field && !PlacedByTheLevel(w, *field)) field = nullptr;
+  if (!field) {
+    for (engine::GameObject* candidate : w.FindGameObjectsWithTag(tag))
+      if (candidate->name() == objectName && !candidate->destroyPending() && PlacedByTheLevel(w, *candidate)) {
+        field = candidate;
+        break;
+      }
+  }
+  if (!field) field = w.Find(objectName);
   engine::GameObject* go = field.get();
-  if (!go) {
-    world().log().Warning(std::string("claim for ") + objectName + ", which is not in the level: nothing paid");
+  if (!go || !PlacedByTheLevel(w, *go)) {
+    // Once per mission: claims keep coming for a mission already taken.
+    const unsigned bit = 1u << (tag[std::char_traits<char>::length(tag) - 1] - '0');
+    if (!(_warnedClaims & bit)) {
+      _warnedClaims |= bit;
+      w.log().Warning(std::string("claim for ") + objectName + ", which is not in the level" +
+                      (go ? " as the level placed it" : "") + ": nothing paid (further ones are not logged)");
+    }
     return nullptr;
   }
   // A second claim of the same object (two taps before the first claim arrived) pays nothing.

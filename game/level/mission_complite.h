@@ -90,6 +90,8 @@ class MissionComplite : public engine::Component {
   void Pay(int reward);
   void Claim(const char* rpc);
   engine::Handle<net::NetworkView> view_;
+  /// Missions (by the digit of their tag) already warned about.
+  unsigned _warnedClaims = 0;
 };
 
 /// The mission board: its text shows the game's earnings.
