@@ -19,8 +19,10 @@ int CountViews(const nlohmann::json& obj, const engine::ContentLibrary* lib, int
   int n = 0;
   if (auto c = obj.find("components"); c != obj.end() && c->is_array())
     for (auto& comp : *c) n += comp.is_object() && comp.value("type", "") == "NetworkView";
-  if (auto t = obj.find("template"); t != obj.end() && t->is_string() && lib)
-    if (const engine::Template* tpl = lib->FindTemplate(t->get<std::string>())) n += CountViews(tpl->root(), lib, depth + 1);
+  // A nested copy and a derived template both bring the views of the template they name.
+  for (const char* key : {"template", "base"})
+    if (auto t = obj.find(key); t != obj.end() && t->is_string() && lib)
+      if (const engine::Template* tpl = lib->FindTemplate(t->get<std::string>())) n += CountViews(tpl->root(), lib, depth + 1);
   if (auto ch = obj.find("children"); ch != obj.end() && ch->is_array())
     for (auto& child : *ch) n += CountViews(child, lib, depth + 1);
   return n;
@@ -172,7 +174,11 @@ engine::GameObject* RoomClient::Instantiate(const std::string& name, engine::Vec
     world_.log().Error("network instantiation: unknown template \"" + name + "\"");
     return nullptr;
   }
-  int count = std::max(1, CountViews(tpl->root(), world_.content()));
+  int count = CountViews(tpl->root(), world_.content());
+  if (count == 0) {
+    world_.log().Error("network instantiation of \"" + name + "\": the template has no network view");
+    return nullptr;
+  }
   int first = NextViewBlock(count);
   if (first == 0) {
     world_.log().Error("network instantiation of \"" + name + "\": no free view ids left");
@@ -265,9 +271,16 @@ void RoomClient::HandleInstantiate(const proto::Instantiate& m) {
                                        Quoted(m.templateName) + ", dropped");
     return;
   }
+  // Without a view the copy could never be destroyed through the room: made again and again
+  // after each destroy, such copies would pile up here for good.
+  int count = CountViews(tpl->root(), world_.content());
+  if (count == 0) {
+    WarnPeer(m.sender, "no view", "network instantiation of " + Quoted(m.templateName) + " from " +
+                                      std::to_string(m.sender) + ": the template has no network view, dropped");
+    return;
+  }
   // The copy numbers its views from the first id on: a count smaller than the template's
   // would hand the rest ids the sender never claimed, another object's or another player's.
-  int count = std::max(1, CountViews(tpl->root(), world_.content()));
   if (count != m.viewCount) {
     WarnPeer(m.sender, "view count", "network instantiation of " + Quoted(m.templateName) + " from " +
                                          std::to_string(m.sender) + " claims " + std::to_string(m.viewCount) +

@@ -58,6 +58,28 @@ TEST_F(HostilePeer, AnInstantiationClaimingOtherViewIdsThanItsTemplateHasIsDropp
   EXPECT_NE(room->ObjectOf(0, lo + 11), nullptr) << "the honest count is made";
 }
 
+TEST_F(HostilePeer, ATemplateWithoutAViewIsNeverMadeSoNothingPilesUpThatNoDestroyCouldTake) {
+  for (int i = 0; i < 5; ++i) {
+    Instantiate("Plain", lo + 1, 1);
+    raw->Send(proto::Destroy{0, lo + 1});  // the server forgets it; a copy here would stay
+    room->h.Frames(2);
+  }
+  EXPECT_EQ(room->w(0).Find("Plain(Clone)"), nullptr);
+  EXPECT_FALSE(raw->disconnected());
+  EXPECT_TRUE(room->w(0).log().Contains("the template has no network view, dropped"));
+  EXPECT_EQ(room->rc(0).Instantiate("Plain", {}, {0, 0, 0, 1}), nullptr) << "nor made by this client";
+}
+
+TEST_F(HostilePeer, ADerivedTemplateCountsTheViewsOfItsBase) {
+  Instantiate("DerivedPair", lo + 1, 1);
+  EXPECT_EQ(room->ObjectOf(0, lo + 1), nullptr);
+  Instantiate("DerivedPair", lo + 3, 2);
+  ASSERT_NE(room->ObjectOf(0, lo + 3), nullptr);
+  EXPECT_NE(room->ObjectOf(0, lo + 4), nullptr);
+  net::NetworkView* own = room->rc(0).Instantiate("DerivedPair", {}, {0, 0, 0, 1})->GetComponent<net::NetworkView>();
+  EXPECT_EQ(room->ObjectOf(0, own->viewID() + 1)->transform()->root(), own->transform()) << "two ids taken";
+}
+
 TEST_F(HostilePeer, DestroyingAnObjectHungUnderAnotherPlayersObjectTakesOnlyIt) {
   // Held items hang in their holder's hand on every client; their creator's destroy must
   // take the item, never the holder it hangs from.

@@ -57,6 +57,8 @@ std::shared_ptr<engine::ContentLibrary> MakeContent() {
   lib->AddTemplate("Pair", {{"name", "Pair"},
                             {"components", viewAndProbe},
                             {"children", json::array({{{"name", "Hidden"}, {"active", false}, {"components", viewAndProbe}}})}});
+  lib->AddTemplate("Plain", {{"name", "Plain"}});
+  lib->AddTemplate("DerivedPair", {{"base", "Pair"}, {"name", "DerivedPair"}});
   lib->AddScene(0, "Lobby", {{"objects", json::array()}});
   lib->AddScene(1, "Level",
                 {{"objects", json::array({{{"id", 1},
