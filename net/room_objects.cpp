@@ -349,13 +349,16 @@ void RoomClient::HandleStream(const proto::Stream& m) {
     }
     it->second = m.seq;
   }
-  StreamReader reader(m.values, &world_.log(), "view " + std::to_string(m.viewId));
+  // The reader logs nothing itself: a sender streaming bad values many times a second is
+  // warned about once per kind of fault.
+  StreamReader reader(m.values, nullptr, "view " + std::to_string(m.viewId));
   std::vector<engine::Handle<engine::Component>> targets;
   for (auto& c : v->gameObject()->components())
     if (dynamic_cast<StreamCallback*>(c.get())) targets.emplace_back(c.get());
   for (auto& h : targets)
     if (engine::Component* c = h.get(); c && c->isActiveAndEnabled() && !c->destroyPending())
       dynamic_cast<StreamCallback*>(c)->OnSerializeView(reader);
+  if (reader.failed()) WarnPeer(m.sender, reader.tooShort() ? "short stream" : "mistyped stream", reader.failure());
 }
 
 void RoomClient::WriteStreams() {

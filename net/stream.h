@@ -41,6 +41,10 @@ class StreamReader {
     return fallback;
   }
   bool failed() const { return failed_; }
+  /// What went wrong, for a log line; empty while nothing failed.
+  const std::string& failure() const { return failure_; }
+  /// The stream ended before what was read (rather than holding a value of another kind).
+  bool tooShort() const { return tooShort_; }
   std::size_t remaining() const { return failed_ ? 0 : values_.size() - pos_; }
 
  private:
@@ -50,6 +54,8 @@ class StreamReader {
   std::string what_;
   std::size_t pos_ = 0;
   bool failed_ = false;
+  bool tooShort_ = false;
+  std::string failure_;
 };
 
 }  // namespace net

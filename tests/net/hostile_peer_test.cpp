@@ -113,5 +113,23 @@ TEST_F(HostilePeer, AFloodOfBadCallsCostsOneShortLineOfLogPerKind) {
   EXPECT_TRUE(room->w(0).log().Contains("arguments do not match"));
 }
 
+TEST_F(HostilePeer, AFloodOfBadStreamsCostsOneLinePerKindOfFault) {
+  Instantiate("PlayerManager", lo + 1, 1);
+  ASSERT_NE(room->ProbeOf(0, lo + 1), nullptr);
+  std::size_t cursor = room->w(0).log().written();
+  std::uint32_t seq = 0;
+  for (int i = 0; i < 100; ++i) {
+    raw->Send(proto::Stream{0, lo + 1, ++seq, {engine::Value(1.f)}});                            // short
+    raw->Send(proto::Stream{0, lo + 1, ++seq, {engine::Value(std::string("x")), engine::Value(1.f)}});  // mistyped
+    room->h.Frames(1);
+  }
+  EXPECT_EQ(room->w(0).log().Since(cursor).size(), 2u);
+  EXPECT_TRUE(room->w(0).log().Contains("state stream too short"));
+  EXPECT_TRUE(room->w(0).log().Contains("expected float"));
+  raw->Send(proto::Stream{0, lo + 1, ++seq, {engine::Value(3.f), engine::Value(std::int32_t{7})}});
+  room->h.Frames(2);
+  EXPECT_FLOAT_EQ(room->ProbeOf(0, lo + 1)->value, 3.f) << "a good stream still counts";
+}
+
 }  // namespace
 }  // namespace nettest
