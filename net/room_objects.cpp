@@ -302,7 +302,12 @@ void RoomClient::HandleDestroy(int viewId) {
   if (!v) return;
   engine::GameObject* target = DestroyTarget(*v);
   instantiated_.erase(v->instantiationRoot_);
-  for (NetworkView* w : target->GetComponentsInChildren<NetworkView>(true)) Unregister(*w);
+  // Every view of the object forgets its last stream, not just the first: a later object on
+  // the same ids starts afresh, and nothing is left behind per id.
+  for (NetworkView* w : target->GetComponentsInChildren<NetworkView>(true)) {
+    streamSeqIn_.erase(w->viewID());
+    Unregister(*w);
+  }
   world_.Destroy(target);
 }
 

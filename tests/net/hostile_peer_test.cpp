@@ -131,5 +131,22 @@ TEST_F(HostilePeer, AFloodOfBadStreamsCostsOneLinePerKindOfFault) {
   EXPECT_FLOAT_EQ(room->ProbeOf(0, lo + 1)->value, 3.f) << "a good stream still counts";
 }
 
+TEST_F(HostilePeer, AnObjectMadeAgainOnTheIdsOfADestroyedOneStartsItsStreamsAfresh) {
+  // The child view of a twin streamed with a far-ahead sequence; once the twin is gone, a
+  // new one on the same ids reads its streams from the start.
+  Instantiate("Twin", lo + 1, 2);
+  raw->Send(proto::Stream{0, lo + 2, 1000000, {engine::Value(1.f), engine::Value(std::int32_t{1})}});
+  room->h.Frames(2);
+  raw->Send(proto::Destroy{0, lo + 1});
+  room->h.Frames(2);
+  ASSERT_EQ(room->ObjectOf(0, lo + 2), nullptr);
+  Instantiate("Twin", lo + 1, 2);
+  net::NetworkView* child = room->rc(0).FindView(lo + 2);
+  ASSERT_NE(child, nullptr);
+  raw->Send(proto::Stream{0, lo + 2, 5, {engine::Value(5.f), engine::Value(std::int32_t{5})}});
+  room->h.Frames(2);
+  EXPECT_EQ(child->gameObject()->GetComponent<Probe>()->received, std::vector<int>{5});
+}
+
 }  // namespace
 }  // namespace nettest

@@ -72,8 +72,8 @@ class Probe : public engine::Component, public net::InstantiateCallback, public 
 };
 
 /// Test content: "NetTemplates/PlayerManager" (view + probe), "Pair" (two views, one on an
-/// inactive child), "DerivedPair" (Pair as its base), "Plain" (no view), scene 0 "Lobby"
-/// (empty) and scene 1 "Level" with scene view 5.
+/// inactive child), "Twin" (two, both active), "DerivedPair" (Pair as its base), "Plain"
+/// (no view), scene 0 "Lobby" (empty) and scene 1 "Level" with scene view 5.
 std::shared_ptr<engine::ContentLibrary> MakeContent();
 
 class NetRoom {

@@ -58,6 +58,9 @@ std::shared_ptr<engine::ContentLibrary> MakeContent() {
                             {"components", viewAndProbe},
                             {"children", json::array({{{"name", "Hidden"}, {"active", false}, {"components", viewAndProbe}}})}});
   lib->AddTemplate("Plain", {{"name", "Plain"}});
+  lib->AddTemplate("Twin", {{"name", "Twin"},
+                            {"components", viewAndProbe},
+                            {"children", json::array({{{"name", "Child"}, {"components", viewAndProbe}}})}});
   lib->AddTemplate("DerivedPair", {{"base", "Pair"}, {"name", "DerivedPair"}});
   lib->AddScene(0, "Lobby", {{"objects", json::array()}});
   lib->AddScene(1, "Level",
