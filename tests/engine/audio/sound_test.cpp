@@ -29,7 +29,9 @@ void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 /// A 16-bit PCM WAV file of the given samples; `claim` overrides the data chunk's size.
 std::vector<std::uint8_t> Wav(const std::vector<int>& samples, int channels, int rate = 8000, long claim = -1) {
   std::vector<std::uint8_t> b;
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto tag = [&](const char* t) {  // byte by byte: a range insert here draws a false GCC 12 overflow warning
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+  };
   tag("RIFF");
   Put32(b, 36 + static_cast<std::uint32_t>(samples.size() * 2));
   tag("WAVE");
