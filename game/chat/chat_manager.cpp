@@ -95,7 +95,13 @@ void ChatManager::SendChat(const std::string& msg) {
   _view->RPC("RPC_AddNewMessage", net::RemoteTarget::All, net::RoomClient::Of(world()).nickName() + ": " + msg);
 }
 
-void ChatManager::RPC_AddNewMessage(std::string line) {
+void ChatManager::RPC_AddNewMessage(std::string line, const engine::RpcInfo& info) {
+  // The line carries its own "name: " as the sender wrote it; only the server's record of
+  // who sent it is to be believed.
+  if (info.senderActor != 0) {
+    const std::string prefix = info.senderNickName + ": ";
+    if (line.compare(0, prefix.size(), prefix) != 0) line = prefix + line;
+  }
   CutUtf8(line, kChatLineBytesLimit);
   _messages.push_back(std::move(line));
   if (_messages.size() > kChatHeldLinesLimit)

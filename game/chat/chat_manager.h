@@ -41,8 +41,10 @@ class ChatManager : public engine::Component {
   void SubmitChat();
   /// Sends "nickname: msg" to every client of the room.
   void SendChat(const std::string& msg);
-  /// Every client: appends the received line and restarts the silence timer.
-  void RPC_AddNewMessage(std::string line);
+  /// Every client: appends the received line and restarts the silence timer. A line through
+  /// the room must start with its sender's name as the server knows it; one that does not (a
+  /// player writing as someone else) is shown under the sender's real name.
+  void RPC_AddNewMessage(std::string line, const engine::RpcInfo& info = {});
   /// Rewrites ChatContent from the lines, each followed by a line break.
   void BuildChatContents();
 

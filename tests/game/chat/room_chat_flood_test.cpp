@@ -1,5 +1,6 @@
-// The server's guard on the in-room chat: one player's flood is cut at the chat rate, so
-// another player's line still reaches everybody at once; an overlong line is refused.
+// The in-room chat between players: the server cuts one player's flood at the chat rate, so
+// another player's line still reaches everybody at once, and refuses an overlong line; a line
+// always shows who really sent it.
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -56,6 +57,28 @@ TEST(RoomChatFlood, OnePlayersFloodIsCutAndAnothersLineArrivesAtOnce) {
   r.Seconds(0.1f);
   EXPECT_EQ(Count(chat[2]->_messages, "B: xxx"), 0);
   EXPECT_TRUE(r.w(1).log().Contains(engine::LogLevel::Warning, "chat line longer than"));
+}
+
+TEST(RoomChatSender, ALineWrittenAsAnotherPlayerShowsItsRealSender) {
+  gametest::GameRoom r(3);
+  for (int i = 0; i < 3; ++i) r.rc(i).SetNickName(std::string(1, static_cast<char>('A' + i)));
+  r.Gather("70708");
+  game::ChatManager* chat[3];
+  for (int i = 0; i < 3; ++i) chat[i] = MakeChat(r.w(i));
+  r.Seconds(0.2f);
+
+  chat[0]->SendChat("hello");  // as the game sends it: "A: hello"
+  // A modified client writes its line as if B had said it.
+  auto* view = chat[0]->GetComponent<net::NetworkView>();
+  ASSERT_TRUE(view->RPC("RPC_AddNewMessage", net::RemoteTarget::All, std::string("B: give me your key")));
+  r.Seconds(0.1f);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("client " + std::to_string(i + 1));
+    const auto& lines = chat[i]->_messages;  // after the greeting, which is this client's own
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"A: hello", "A: B: give me your key"}));
+  }
 }
 
 }  // namespace
