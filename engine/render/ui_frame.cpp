@@ -57,14 +57,16 @@ struct Walker {
       clippers.insert(s->viewport ? s->viewport->gameObject() : s->gameObject());
   }
 
-  void Emit(std::vector<UiDrawItem>& out, UiDrawItem item, bool clipped, Rect clip, const GameObject& go) {
+  void Emit(std::vector<UiDrawItem>& out, UiDrawItem item, bool clipped, Rect clip, const GameObject& go,
+            const ScreenTurn& turn = {}) {
+    item.turn = turn;
     item.clipped = clipped;
     item.clip = clip;
     item.object = go.name();
     out.push_back(std::move(item));
   }
 
-  void Visit(const GameObject& go, std::vector<UiDrawItem>& out, bool clipped, Rect clip) {
+  void Visit(const GameObject& go, std::vector<UiDrawItem>& out, bool clipped, Rect clip, const ScreenTurn& above) {
     if (!go.activeInHierarchy()) return;
     auto* canvas = go.GetComponent<Canvas>();
     if (canvas && !canvas->enabled()) return;
@@ -74,6 +76,7 @@ struct Walker {
     auto items = [&]() -> std::vector<UiDrawItem>& { return *target; };
 
     Rect rect = RectTransform::RectOf(go);
+    ScreenTurn turn = above.After(ScreenTurn::Own(go));
     float alpha = CanvasGroup::EffectiveAlpha(go);
     for (Graphic* g : go.GetComponents<Graphic>()) {
       if (!g->enabled()) continue;
@@ -89,7 +92,7 @@ struct Walker {
                                    : std::vector<UiTextRun>{{shown, c, text->fontSize}};
         item.caret = caretTexts.count(text) != 0;
         if (item.runs.empty() && !item.caret) continue;
-        Emit(items(), std::move(item), clipped, clip, go);
+        Emit(items(), std::move(item), clipped, clip, go, turn);
         continue;
       }
       if (c.a <= 0.001f) continue;
@@ -98,13 +101,14 @@ struct Walker {
       quad.color = c;
       if (auto* image = dynamic_cast<Image*>(g); image && image->type == ImageType::Filled)
         quad.rect.width *= image->fillAmount();
-      Emit(items(), std::move(quad), clipped, clip, go);
+      Emit(items(), std::move(quad), clipped, clip, go, turn);
     }
     if (clippers.count(&go)) {
-      clip = clipped ? Intersect(clip, rect) : rect;
+      Rect shown = turn.Bounds(rect);
+      clip = clipped ? Intersect(clip, shown) : shown;
       clipped = true;
     }
-    for (Transform* child : go.transform()->children()) Visit(*child->gameObject(), items(), clipped, clip);
+    for (Transform* child : go.transform()->children()) Visit(*child->gameObject(), items(), clipped, clip, turn);
     if (auto* d = go.GetComponent<Dropdown>(); d && d->isActiveAndEnabled() && d->expanded()) AddDropdownList(*d, items(), go);
   }
 
@@ -136,7 +140,7 @@ UiFrame BuildUiFrame(World& world) {
     const GameObject& go = *c->gameObject();
     Transform* parent = go.transform()->parent();
     if (parent && Canvas::Of(*parent->gameObject())) continue;  // drawn with its top-level canvas
-    w.Visit(go, w.groups.emplace_back(Walker::Group{c->sortingOrder, {}}).items, false, {});
+    w.Visit(go, w.groups.emplace_back(Walker::Group{c->sortingOrder, {}}).items, false, {}, {});
   }
   std::vector<Walker::Group*> order;
   for (auto& g : w.groups) order.push_back(&g);

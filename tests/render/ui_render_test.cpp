@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/lanterns/desktop/ad_screen.h"
+#include "engine/core/transform.h"
 #include "engine/render/look.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
@@ -139,6 +140,24 @@ TEST_F(UiRenderTest, AFilledImageShowsItsFillAmount) {
   Picture p = Draw(h.world());
   EXPECT_GT(p.CountDifferent(100, 100, 50, 20, background), 50 * 20 - 25);
   EXPECT_EQ(p.CountDifferent(155, 100, 145, 20, background), 0);
+}
+
+TEST_F(UiRenderTest, ATallBarTurnedAQuarterDrawsWideAndFlat) {
+  engine::GameObject* go = uitest::MakeImage(h.world(), "Bar", canvas, 0, 0, 20, 200);
+  auto* rt = go->GetComponent<engine::RectTransform>();
+  rt->pivot = {0.5f, 0.5f};
+  rt->anchoredPosition = {320, 180};
+  go->GetComponent<engine::Image>()->color = {1, 1, 1, 1};
+  auto marks = [&](const Picture& p, int x, int y) { return p.CountDifferent(x - 10, y - 10, 20, 20, background); };
+  Picture tall = Draw(h.world());
+  EXPECT_EQ(marks(tall, 320, 260) + marks(tall, 320, 100), 2 * 400) << "above and below the centre";
+  EXPECT_EQ(marks(tall, 240, 180) + marks(tall, 400, 180), 0);
+
+  go->transform()->set_localEulerAngles({0, 0, 90});
+  Picture flat = Draw(h.world());
+  EXPECT_EQ(marks(flat, 240, 180) + marks(flat, 400, 180), 2 * 400) << "left and right of the centre";
+  EXPECT_EQ(marks(flat, 320, 260) + marks(flat, 320, 100), 0);
+  EXPECT_EQ(flat.CountDifferent(0, 0, kWidth, kHeight, background), 200 * 20) << "the same bar, only turned";
 }
 
 }  // namespace

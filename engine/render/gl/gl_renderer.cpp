@@ -79,6 +79,24 @@ struct GlRenderer::Impl {
     uiVerts.insert(uiVerts.end(), {a, b, d, a, d, e});
   }
 
+  /// The same quad carried through a turn: its four corners turned, texture corners kept.
+  void AddTurnedQuad(const ScreenTurn& t, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     Color c) {
+    auto at = [&](float x, float y, float u, float v) {
+      Vector2 p = t.Apply({x, y});
+      return UiVertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a};
+    };
+    UiVertex a = at(x0, y0, u0, v0), b = at(x1, y0, u1, v0), d = at(x1, y1, u1, v1), e = at(x0, y1, u0, v1);
+    uiVerts.insert(uiVerts.end(), {a, b, d, a, d, e});
+  }
+
+  /// A quad of a UI item: straight as laid out, or turned with its element.
+  void AddItemQuad(const UiDrawItem& item, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                   float v1, Color c) {
+    if (item.turn.turned) AddTurnedQuad(item.turn, x0, y0, x1, y1, u0, v0, u1, v1, c);
+    else AddQuad(x0, y0, x1, y1, u0, v0, u1, v1, c);
+  }
+
   void BeginBatch(bool clipped, Rect clip) {
     if (!uiBatches.empty()) {
       UiBatch& last = uiBatches.back();
@@ -300,19 +318,19 @@ void GlRenderer::Render(const SceneFrame& scene, const std::vector<DebugLine>& l
   for (const UiDrawItem& item : ui.items) {
     m.BeginBatch(item.clipped, item.clip);
     if (item.kind == UiDrawItem::Kind::Quad) {
-      m.AddQuad(item.rect.x, item.rect.y, item.rect.x + item.rect.width, item.rect.y + item.rect.height, wu, wv, wu, wv,
-                item.color);
+      m.AddItemQuad(item, item.rect.x, item.rect.y, item.rect.x + item.rect.width, item.rect.y + item.rect.height, wu, wv,
+                    wu, wv, item.color);
       continue;
     }
     if (!m.font.loaded()) continue;
     TextLayout layout = LayOutText(m.font, item.runs, item.rect);
     for (const PlacedGlyph& g : layout.glyphs)
-      m.AddQuad(g.quad.x0, g.quad.y0, g.quad.x1, g.quad.y1, g.quad.u0, g.quad.v0, g.quad.u1, g.quad.v1, g.color);
+      m.AddItemQuad(item, g.quad.x0, g.quad.y0, g.quad.x1, g.quad.y1, g.quad.u0, g.quad.v0, g.quad.u1, g.quad.v1, g.color);
     stats_.glyphs += static_cast<int>(layout.glyphs.size());
     if (item.caret && caretOn) {
       Color c = item.runs.empty() ? Color::white() : item.runs.back().color;
-      m.AddQuad(layout.caretX, layout.caretY + layout.caretHeight * 0.1f, layout.caretX + 2,
-                layout.caretY + layout.caretHeight * 0.9f, wu, wv, wu, wv, c);
+      m.AddItemQuad(item, layout.caretX, layout.caretY + layout.caretHeight * 0.1f, layout.caretX + 2,
+                    layout.caretY + layout.caretHeight * 0.9f, wu, wv, wu, wv, c);
     }
   }
   if (!m.uiBatches.empty()) {

@@ -1,6 +1,9 @@
 // What a frame shows, as draw lists built from the world's state (no graphics needed).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "engine/core/transform.h"
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
@@ -9,6 +12,7 @@
 #include "engine/render/scene_frame.h"
 #include "engine/render/ui_frame.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/scroll_rect.h"
 #include "tests/engine/ui/ui_test_util.h"
 #include "tests/support/harness.h"
 
@@ -104,6 +108,68 @@ TEST_F(UiFrameTest, GroupsFadeAndAFocusedFieldShowsACaret) {
   ASSERT_EQ(f.items.size(), 2u);
   EXPECT_EQ(f.items[1].kind, UiDrawItem::Kind::Text);
   EXPECT_TRUE(f.items[1].caret);
+}
+
+TEST_F(UiFrameTest, ZRotationsTurnAnElementAboutItsPivotAndCarryItsChildrenRound) {
+  // A 100 x 100 parent centred on (150, 150) holds a 10 x 20 child right of that centre, its
+  // pivot at its bottom-left corner (180, 140). Corners: bottom-left, bottom-right, top-right, top-left.
+  using Corners = std::array<Vector2, 4>;
+  struct Case {
+    const char* what;
+    float canvas, parent, child;
+    bool turned;
+    float degrees;
+    Corners corners;
+  };
+  const Case cases[] = {
+      {"nothing turns", 0, 0, 0, false, 0, {{{180, 140}, {190, 140}, {190, 160}, {180, 160}}}},
+      {"the child turns about its own pivot", 0, 0, 90, true, 90, {{{180, 140}, {180, 150}, {160, 150}, {160, 140}}}},
+      {"the parent carries the child above its centre", 0, 90, 0, true, 90,
+       {{{160, 180}, {160, 190}, {140, 190}, {140, 180}}}},
+      {"turns that cancel still move the child", 0, 90, -90, true, 0, {{{160, 180}, {170, 180}, {170, 200}, {160, 200}}}},
+      {"a top-level canvas is the screen and never turns", 45, 0, 0, false, 0,
+       {{{180, 140}, {190, 140}, {190, 160}, {180, 160}}}},
+  };
+  GameObject* canvas = uitest::MakeCanvas(h.world());
+  GameObject* parent = uitest::MakeImage(h.world(), "Parent", canvas, 100, 100, 100, 100);
+  parent->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+  parent->GetComponent<RectTransform>()->anchoredPosition = {150, 150};
+  GameObject* child = uitest::MakeImage(h.world(), "Child", parent, 80, 40, 10, 20);
+  for (const Case& c : cases) {
+    canvas->transform()->set_localEulerAngles({0, 0, c.canvas});
+    parent->transform()->set_localEulerAngles({0, 0, c.parent});
+    child->transform()->set_localEulerAngles({0, 0, c.child});
+    UiFrame f = BuildUiFrame(h.world());
+    ASSERT_EQ(f.items.size(), 2u) << c.what;
+    const UiDrawItem& p = f.items[0];
+    const UiDrawItem& item = f.items[1];
+    EXPECT_EQ(p.rect, (Rect{100, 100, 100, 100})) << c.what << ": the layout itself stays axis-aligned";
+    EXPECT_EQ(item.rect, (Rect{180, 140, 10, 20})) << c.what;
+    EXPECT_EQ(item.turn.turned, c.turned) << c.what;
+    EXPECT_EQ(p.turn.turned, c.parent != 0) << c.what;
+    float degrees = std::fmod(item.turn.degrees + 360.f, 360.f);
+    EXPECT_NEAR(degrees, c.degrees, 1e-3) << c.what;
+    Corners got = item.turn.Corners(item.rect);
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(got[k].x, c.corners[k].x, 1e-3) << c.what << " corner " << k;
+      EXPECT_NEAR(got[k].y, c.corners[k].y, 1e-3) << c.what << " corner " << k;
+    }
+  }
+}
+
+TEST_F(UiFrameTest, AScrollViewTurnedAQuarterClipsToTheBoxItCovers) {
+  GameObject* canvas = uitest::MakeCanvas(h.world());
+  GameObject* view = uitest::MakeRect(h.world(), "View", canvas, 100, 100, 200, 40);
+  view->AddComponent<ScrollRect>();
+  uitest::MakeImage(h.world(), "Row", view, 0, 0, 200, 40);
+  view->transform()->set_localEulerAngles({0, 0, 90});
+  UiFrame f = BuildUiFrame(h.world());
+  ASSERT_EQ(f.items.size(), 1u);
+  ASSERT_TRUE(f.items[0].clipped);
+  EXPECT_NEAR(f.items[0].clip.x, 60, 1e-3);
+  EXPECT_NEAR(f.items[0].clip.y, 100, 1e-3);
+  EXPECT_NEAR(f.items[0].clip.width, 40, 1e-3);
+  EXPECT_NEAR(f.items[0].clip.height, 200, 1e-3);
 }
 
 class SceneFrameTest : public ::testing::Test {
