@@ -9,6 +9,7 @@
 #include "engine/input/pointer_capture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/screen_turn.h"
 #include "engine/ui/touch_field.h"
 #include "engine/ui/ui_selection.h"
 
@@ -78,7 +79,8 @@ GameObject* PointerRouter::Raycast(Vector2 screen) {
   for (Component* c : world_.ComponentsOfType<UiBehaviour>()) {
     auto* u = static_cast<UiBehaviour*>(c);
     if (u->destroyPending() || !u->isActiveAndEnabled() || !u->IsRaycastTarget()) continue;
-    if (!u->screenRect().Contains(screen)) continue;
+    // A turned element takes the pointer where it is drawn: the point goes back through its turn.
+    if (!u->screenRect().Contains(ScreenTurn::Of(*u->gameObject()).Unapply(screen))) continue;
     const GameObject& go = *u->gameObject();
     if (!Canvas::Visible(go) || !CanvasGroup::AllowsRaycasts(go)) continue;
     Canvas* sc = Canvas::SortingCanvas(go);

@@ -245,3 +245,41 @@ TEST_F(PointerRouterTest, DragEventsGoToTheElementThatWasPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointerRouterTest, ATurnedElementTakesThePointerWhereItIsDrawn) {
+  // A 100 x 10 bar with its pivot at (100, 100), turned a quarter: it stands from y 100 to 200
+  // left of x 100, and its laid-out rectangle is empty screen.
+  GameObject* c = MakeCanvas(w);
+  GameObject* holder = uitest::MakeRect(w, "Holder", c, 0, 0, 400, 400);
+  GameObject* bar = MakeImage(w, "Bar", holder, 100, 100, 100, 10);
+  bar->transform()->set_localEulerAngles({0, 0, 90});
+  auto* rec = Recorded(bar);
+  h.Step();
+  struct Case {
+    Vector2 at;
+    bool hits;
+  };
+  for (Case tc : {Case{{95, 190}, true}, Case{{92, 105}, true}, Case{{150, 105}, false}, Case{{105, 150}, false}}) {
+    rec->events.clear();
+    w.input().TouchDown(0, tc.at);
+    h.Step();
+    w.input().TouchUp(0);
+    h.Step();
+    EXPECT_EQ(!rec->events.empty(), tc.hits) << tc.at.x << "," << tc.at.y;
+  }
+  // The parent's turn carries the bar too: a half turn of the holder about (200, 200).
+  bar->transform()->set_localEulerAngles({0, 0, 0});
+  holder->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+  holder->GetComponent<RectTransform>()->anchoredPosition = {200, 200};
+  holder->transform()->set_localEulerAngles({0, 0, 180});
+  rec->events.clear();
+  Tap({250, 295});
+  EXPECT_FALSE(rec->events.empty()) << "the bar now lies from (200, 290) to (300, 300)";
+  rec->events.clear();
+  Tap({150, 105});
+  EXPECT_TRUE(rec->events.empty());
+}
+
+}  // namespace
