@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +52,14 @@ bool StartXvfb(std::string& why) {
   if (pid == 0) {
     close(fds[0]);
     std::string fd = std::to_string(fds[1]);
+    // Xvfb must not outlive a test program that crashes (no atexit then), nor hold its output
+    // open: ctest would wait on the pipe until the test's timeout.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) dup2(devnull, STDERR_FILENO);
+    if (devnull >= 0) {
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+    }
     // -displayfd: Xvfb picks a free display number and writes it to the pipe once it is ready.
     execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
           static_cast<char*>(nullptr));
