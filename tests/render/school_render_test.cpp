@@ -4,46 +4,18 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
 
-#include "apps/lanterns/lib/interpreter.h"
-#include "apps/lanterns/lib/script.h"
-#include "apps/lanterns/lib/session.h"
-#include "engine/content/content_library.h"
 #include "engine/core/transform.h"
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
 #include "engine/render/look.h"
-#include "game/game_types.h"
-#include "tests/render/render_fixture.h"
-#include "tests/support/harness.h"
+#include "tests/render/game_render_fixture.h"
 
 namespace rendertest {
 namespace {
 
-class SchoolRenderTest : public RenderTest {
+class SchoolRenderTest : public GameRenderTest {
  protected:
-  void SetUp() override {
-    // The level's touch controls are laid out for a 1280 x 720 screen.
-    width = 1280;
-    height = 720;
-    RenderTest::SetUp();
-    if (IsSkipped()) return;
-    game::RegisterGameTypes();
-    std::vector<std::string> errors;
-    content = engine::ContentLibrary::LoadDirectory(lanterns::test::SourceDir() + "/content", errors);
-    ASSERT_TRUE(content);
-    lanterns::SessionOptions o;
-    o.memoryPrefs = true;
-    session = std::make_unique<lanterns::Session>(o, content, out, err);
-    session->world(1).input().SetScreenSize(width, height);
-    session->Step();
-  }
-  void Run(const std::string& script) {
-    lanterns::Interpreter interp(*session, out, err);
-    std::vector<std::string> errors;
-    ASSERT_EQ(interp.Run(lanterns::ParseScript(script, "t.txt", 1, errors)), lanterns::kExitOk) << err.str();
-  }
   /// Writes the last frame into the docs folder when one is asked for.
   void Keep(const std::string& name) {
     const char* dir = std::getenv("LANTERNS_DOCS_DIR");
@@ -60,11 +32,6 @@ class SchoolRenderTest : public RenderTest {
     for (auto& [c, n] : counts) most = std::max(most, n);
     return static_cast<double>(most) / (p.width * p.height);
   }
-  engine::World& world() { return session->world(1); }
-
-  std::shared_ptr<const engine::ContentLibrary> content;
-  std::ostringstream out, err;
-  std::unique_ptr<lanterns::Session> session;
 };
 
 TEST_F(SchoolRenderTest, TheStartSceneShowsItsTitleAndButtons) {

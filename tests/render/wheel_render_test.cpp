@@ -2,50 +2,15 @@
 // round the disc's centre with it.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "apps/lanterns/lib/interpreter.h"
-#include "apps/lanterns/lib/script.h"
-#include "apps/lanterns/lib/session.h"
-#include "engine/content/content_library.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_types.h"
 #include "game/meta/fortune_wheel.h"
-#include "tests/render/render_fixture.h"
-#include "tests/support/harness.h"
+#include "tests/render/game_render_fixture.h"
 
 namespace rendertest {
 namespace {
 
-class WheelRenderTest : public RenderTest {
- protected:
-  void SetUp() override {
-    width = 1280;
-    height = 720;
-    RenderTest::SetUp();
-    if (IsSkipped()) return;
-    game::RegisterGameTypes();
-    std::vector<std::string> errors;
-    content = engine::ContentLibrary::LoadDirectory(lanterns::test::SourceDir() + "/content", errors);
-    ASSERT_TRUE(content);
-    lanterns::SessionOptions o;
-    o.memoryPrefs = true;
-    session = std::make_unique<lanterns::Session>(o, content, out, err);
-    session->world(1).input().SetScreenSize(width, height);
-    session->Step();
-  }
-  void Run(const std::string& script) {
-    lanterns::Interpreter interp(*session, out, err);
-    std::vector<std::string> errors;
-    ASSERT_EQ(interp.Run(lanterns::ParseScript(script, "t.txt", 1, errors)), lanterns::kExitOk) << err.str();
-  }
-  engine::World& world() { return session->world(1); }
-
-  std::shared_ptr<const engine::ContentLibrary> content;
-  std::ostringstream out, err;
-  std::unique_ptr<lanterns::Session> session;
-};
+using WheelRenderTest = GameRenderTest;
 
 /// Pixels of `p` in the box around `centre` that differ from `bg`.
 int Marks(const Picture& p, engine::Vector2 centre, float w, float h, engine::Color bg) {
