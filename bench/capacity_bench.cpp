@@ -32,40 +32,23 @@
 
 #include <CLI/CLI.hpp>
 
+#include "bench/thread_clock.h"
 #include "net/protocol/codec.h"
 #include "server/datagram_hold.h"
 #include "server/enet_host.h"
 
 namespace {
 
+using bench::PinTo;
+using bench::RunQueueWait;
+using bench::ThreadCpu;
+
 namespace proto = net::proto;
 using Clock = std::chrono::steady_clock;
 const Clock::time_point kStart = Clock::now();
 double Now() { return std::chrono::duration<double>(Clock::now() - kStart).count(); }
 std::int32_t Micros() { return static_cast<std::int32_t>(Now() * 1e6); }
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-// Seconds a thread has waited, runnable, for a core: on a shared machine the others' load.
 std::atomic<int> g_serverTid{0};
-double RunQueueWait(int tid) {
-  if (tid == 0) return 0;
-  FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(), "r");
-  if (!f) return 0;
-  unsigned long long run = 0, wait = 0;
-  int got = std::fscanf(f, "%llu %llu", &run, &wait);
-  std::fclose(f);
-  return got == 2 ? static_cast<double>(wait) * 1e-9 : 0;
-}
-void PinTo(int core) {
-  if (core < 0) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(core, &set);
-  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-}
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms

@@ -38,7 +38,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "bench/thread_clock.h"
+
 namespace {
+
+using bench::PinTo;
+using bench::RunQueueWait;
+using bench::ThreadCpu;
 
 double Now() {
   timespec t{};
@@ -56,21 +62,6 @@ void SleepUntil(double when) {
   timespec t = ToTimespec(when);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
   }
-}
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-// Seconds a thread has waited, runnable, for a core: on a shared machine the others' load.
-double RunQueueWait(int tid) {
-  if (tid == 0) return 0;
-  FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(), "r");
-  if (!f) return 0;
-  unsigned long long run = 0, wait = 0;
-  int got = std::fscanf(f, "%llu %llu", &run, &wait);
-  std::fclose(f);
-  return got == 2 ? static_cast<double>(wait) * 1e-9 : 0;
 }
 // The softirq daemon of a core: the kernel hands it the network work that did not finish
 // where it was raised. What it runs on the server's core is not in the server thread's time.
@@ -105,13 +96,6 @@ double RunTimeOf(int pid) {
   int got = std::fscanf(f, "%llu", &run);
   std::fclose(f);
   return got == 1 ? static_cast<double>(run) * 1e-9 : 0;
-}
-void PinTo(int core) {
-  if (core < 0) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(core, &set);
-  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
 }
 
 // The room server asks for this much socket buffer: between ticks datagrams wait in it.
