@@ -13,14 +13,10 @@ namespace {
 
 namespace proto = net::proto;
 
-class HostilePeer : public testing::Test {
+class HostilePeer : public RoomWithRawPeer {
  protected:
   void SetUp() override {
-    room = std::make_unique<NetRoom>(1, Mode::InProcess);
-    room->ConnectAll();
-    room->Create(0, "R");
-    raw = std::make_unique<RawClient>(*room);
-    actor = raw->Enter("R");
+    RoomWithRawPeer::SetUp();
     lo = actor * proto::kViewsPerActor;
   }
   void Instantiate(const std::string& name, int first, int count) {
@@ -32,9 +28,7 @@ class HostilePeer : public testing::Test {
     for (const auto& l : room->w(0).log().Since(cursor)) n += l.text.size();
     return n;
   }
-  std::unique_ptr<NetRoom> room;
-  std::unique_ptr<RawClient> raw;
-  int actor = 0, lo = 0;
+  int lo = 0;
 };
 
 TEST_F(HostilePeer, AnInstantiationClaimingOtherViewIdsThanItsTemplateHasIsDropped) {

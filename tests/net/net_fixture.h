@@ -129,4 +129,20 @@ class RawClient {
   std::unique_ptr<net::ClientTransport> link_;
 };
 
+/// One room client in room "R" and a raw client that entered it beside it: the raw one plays
+/// a modified client whose messages reach the room client.
+class RoomWithRawPeer : public testing::Test {
+ protected:
+  void SetUp() override {
+    room = std::make_unique<NetRoom>(1, Mode::InProcess);
+    room->ConnectAll();
+    room->Create(0, "R");
+    raw = std::make_unique<RawClient>(*room);
+    actor = raw->Enter("R");
+  }
+  std::unique_ptr<NetRoom> room;
+  std::unique_ptr<RawClient> raw;
+  int actor = 0;
+};
+
 }  // namespace nettest

@@ -103,14 +103,10 @@ TEST(EmbeddedServer, WithNoAddressAndNoEmbeddedServerConnectingFailsAndSaysWhy) 
   EXPECT_TRUE(listener->Saw("disconnected " + std::to_string(int(net::DisconnectCause::ConnectFailed))));
 }
 
-class RawStreams : public testing::Test {
+class RawStreams : public RoomWithRawPeer {
  protected:
   void SetUp() override {
-    room = std::make_unique<NetRoom>(1, Mode::InProcess);
-    room->ConnectAll();
-    room->Create(0, "R");
-    raw = std::make_unique<RawClient>(*room);
-    actor = raw->Enter("R");
+    RoomWithRawPeer::SetUp();
     id = actor * proto::kViewsPerActor + 1;
     raw->Send(proto::Instantiate{0, "PlayerManager", {}, {0, 0, 0, 1}, 0, id, 1, {}});
     ASSERT_TRUE(room->Until([&] { return room->ProbeOf(0, id) != nullptr; }));
@@ -119,9 +115,7 @@ class RawStreams : public testing::Test {
     raw->Send(proto::Stream{0, id, seq, std::move(values)});
     room->h.Frames(2);
   }
-  std::unique_ptr<NetRoom> room;
-  std::unique_ptr<RawClient> raw;
-  int actor = 0, id = 0;
+  int id = 0;
 };
 
 TEST_F(RawStreams, AnOlderStreamNeverOverwritesANewerOne) {
