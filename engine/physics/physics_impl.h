@@ -122,6 +122,7 @@ struct PhysicsWorld::Impl {
     Collider* b;
   };
   std::vector<RawContact> touching;
+  TriggerWatcher watcher;
 
   void Sync();
   void Warn(PhysicsColliderSlot& s);

@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-enum class TriggerEvent { Enter, Stay, Exit };
+using TriggerEvent = PhysicsWorld::TriggerEvent;
 
 bool Live(const Collider* c) { return c && c->isActiveAndEnabled() && !c->destroyPending(); }
 // A side whose destroy is pending (a pickup that vanishes on touch) still gets the callbacks of
@@ -113,11 +113,12 @@ void PhysicsWorld::Impl::GatherAndSendTriggers() {
     if (Live(pairs[j].pair.a.get()) && Live(pairs[j].pair.b.get())) exits.push_back(pairs[j].pair);
   pairs = std::move(now);
 
-  auto send = [](std::vector<TriggerPair>& list, TriggerEvent e) {
+  auto send = [this](std::vector<TriggerPair>& list, TriggerEvent e) {
     for (auto& p : list) {
       Collider* a = p.a.get();
       Collider* b = p.b.get();
       if (!Reachable(a) || !Reachable(b)) continue;
+      if (watcher) watcher(e, *a, *b);
       Deliver(*a, *b, e);
       if (Reachable(a) && Reachable(b)) Deliver(*b, *a, e);
     }

@@ -89,6 +89,8 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   b.slot_ = nullptr;
 }
 
+void PhysicsWorld::WatchTriggers(TriggerWatcher watcher) { impl_->watcher = std::move(watcher); }
+
 void PhysicsWorld::MarkChanged() { impl_->dirty = true; }
 
 void PhysicsWorld::Impl::CloseColliderHoles() {

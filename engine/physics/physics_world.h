@@ -1,6 +1,7 @@
 #pragma once
 // The physics of one world: a simulation stepped in the fixed step, trigger events sent after
 // each step, and ray queries. Made on first use by a collider or body (PhysicsWorld::Of).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +66,13 @@ class PhysicsWorld : public WorldSystem {
   std::vector<ColliderDebugInfo> DebugColliders() const;
   /// Trigger pairs overlapping after the last step, as (collider, collider).
   std::vector<std::pair<Collider*, Collider*>> TriggerPairs() const;
+
+  /// What a trigger pair was told after a step.
+  enum class TriggerEvent { Enter, Stay, Exit };
+  /// Sees every trigger pair event as it is sent, the pair's smaller instance id first (tools
+  /// and tests record a match's events with it). One watcher; an empty one stops watching.
+  using TriggerWatcher = std::function<void(TriggerEvent, Collider&, Collider&)>;
+  void WatchTriggers(TriggerWatcher watcher);
 
   // Called by colliders and bodies.
   void Add(Collider& c);
