@@ -96,6 +96,7 @@ bool RoomClient::ConnectUsingSettings() {
   }
   state_ = ClientState::Connecting;
   connectStarted_ = world_.time().realtimeSinceStartup;
+  helloNickName_ = local_.nickName;
   proto::Hello hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName, BuildName(), {}, {}};
   // A name counts as restricted only when every type that declares it restricts it the same way.
   std::map<std::string, std::set<engine::RpcCaller>> callers;
@@ -371,6 +372,7 @@ void RoomClient::Handle(proto::Message& msg) {
     using T = std::decay_t<decltype(m)>;
     if constexpr (std::is_same_v<T, proto::Welcome>) {
       serverTimeOffset_ = m.serverTime - world_.time().realtimeSinceStartup;
+      if (local_.nickName != helloNickName_) Send(proto::SetNickName{local_.nickName});
       // An offline client may already be creating or in its room when the welcome is read:
       // it must not fall back to "connected" (the lobby would then pull it out of the room).
       if (state_ != ClientState::Joining && state_ != ClientState::InRoom && state_ != ClientState::InLobby &&

@@ -203,6 +203,8 @@ class RoomClient : public engine::WorldSystem {
   std::deque<std::pair<std::string, std::string>> roomSecrets_;
   Room room_;
   Player local_;
+  /// The nickname the hello carried: one set while connecting is sent once the server answers.
+  std::string helloNickName_;
   std::map<int, Player> players_;
   int host_ = 0;
   int level_ = -1;

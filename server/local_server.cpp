@@ -69,6 +69,11 @@ class LocalLink : public net::ClientTransport {
 LocalServer::LocalServer(ServerOptions options, std::uint64_t seed) : server_(std::move(options)), rng_(seed) {}
 LocalServer::~LocalServer() = default;
 
+std::unique_ptr<net::ClientTransport> LocalServer::ConnectAt(double clientNow, LinkConditions up, LinkConditions down) {
+  now_ = std::max(now_, clientNow);
+  return Connect(up, down);
+}
+
 std::unique_ptr<net::ClientTransport> LocalServer::Connect(LinkConditions up, LinkConditions down) {
   auto link = std::make_shared<LinkState_>();
   link->id = nextId_++;

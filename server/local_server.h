@@ -29,6 +29,10 @@ class LocalServer : public std::enable_shared_from_this<LocalServer> {
 
   /// A new client link with the given conditions on the way up (to the server) and down.
   std::unique_ptr<net::ClientTransport> Connect(LinkConditions up = {}, LinkConditions down = {});
+  /// A new link for a client whose clock reads `clientNow`: the server meets it at that time
+  /// (its hello deadline runs from there), as a server over the network meets a client when
+  /// its connection arrives, however long the server sat idle before.
+  std::unique_ptr<net::ClientTransport> ConnectAt(double clientNow, LinkConditions up = {}, LinkConditions down = {});
   /// Delivers what is due by `now` to the server and queues its answers; links call it.
   void Pump(double now);
 

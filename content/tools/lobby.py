@@ -1,7 +1,7 @@
 """The lobby's content (game/lobby and game/chat): the lobby scene with its panels, the room
 and player list entries, the menu's region buttons, nickname field and solo button, and the
 school level's chat, talk button and voice recorder."""
-from contentkit import binding, canvas, caption, comp, obj, rect, ref
+from contentkit import binding, canvas, caption, comp, obj, rect, ref, top_bar
 
 # Scene views of the lobby and of the level's chat (each scene numbers its own).
 LAUNCHER_VIEW = 900
@@ -74,7 +74,8 @@ def lobby_scene():
         ]),
         panel("error", [label("ErrorText", "", (0, 120), (900, 80)), label("ErrorText2", "", (0, 40), (900, 80), 24),
                         button("ErrorOkButton", (0, -100), "MenuManager", "MenuManager", "OpenMenu", "findroom",
-                               text="OK")]),
+                               text="OK"),
+                        button("RetryButton", (0, -210), L, "Launcher", "Reconnect", text="Retry")]),
         panel("exit", [caption("ExitCaption", "...")]),
     ]
     # Sixteen characters fit the server's 64-byte cap on nicknames whatever the script.
@@ -168,7 +169,8 @@ def school_part():
             comp("ChatManager", {"ChatInput": ref(f"{c}/ChatsPanel/ChatInput"),
                                  "ChatContent": ref(f"{c}/ChatsPanel/ChatContent")})]),
         obj("ChatPanel", components=[comp("ChatPanel", {
-            "ChatsPanel": ref(f"{c}/ChatsPanel"), "chat1": ref(f"{c}/chat1"), "chat2": ref(f"{c}/chat2"),
+            "ChatsPanel": ref(f"{c}/ChatsPanel"), "buttonPause": ref("PauseCanvas/PauseButton"),
+            "buttonQuestion": ref("PauseCanvas/HelpButton"), "chat1": ref(f"{c}/chat1"), "chat2": ref(f"{c}/chat2"),
             "voiceButton": ref(f"{c}/voiceButton")})]),
         obj("Recorder", components=[comp("Recorder")]),
         obj("VoiceChat", components=[comp("NetworkView", {"viewID": VOICE_VIEW}), comp("voiceChat", {
@@ -179,12 +181,12 @@ def school_part():
                                           comp("CanvasGroup", {"alpha": 0, "blocksRaycasts": False})],
                 children=[label("ChatContent", "", (0, 30), (460, 220), 22, fields={"richText": True}),
                           input_field(f"{c}/ChatsPanel/ChatInput", "ChatInput", (0, -120), (460, 50), limit=200)]),
-            # Top right, clear of the movement buttons and the item panel.
-            button("chat1", (-70, -70), "ChatPanel", "ChatPanel", "chatOn", size=(90, 90), anchor=(1, 1)),
-            button("chat2", (-70, -70), "ChatPanel", "ChatPanel", "chatOff", size=(90, 90), anchor=(1, 1),
+            # In the level's top bar, left of the pause and help buttons.
+            button("chat1", top_bar("chat"), "ChatPanel", "ChatPanel", "chatOn", size=(90, 80), anchor=(1, 1)),
+            button("chat2", top_bar("chat"), "ChatPanel", "ChatPanel", "chatOff", size=(90, 80), anchor=(1, 1),
                    active=False),
             obj("voiceButton", components=[
-                rect((1, 1), (1, 1), (-180, -70), (90, 90)), comp("Image", {"color": [1, 1, 1, 0.6]}),
+                rect((1, 1), (1, 1), top_bar("voice"), (90, 80)), comp("Image", {"color": [1, 1, 1, 0.6]}),
                 comp("Animator", {"states": ["voicechat", "voicechat2"]}),
                 comp("Button", {"onClick": [binding("VoiceChat", "voiceChat", "_Call")]})]),
         ], name=c),

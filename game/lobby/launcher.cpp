@@ -96,7 +96,36 @@ void Launcher::JoinRandomRoomS() {
   InvokeRepeating("ChangeFuel", 1.f, 1.f);
 }
 
-void Launcher::ChangeFuel() { net::RoomClient::Of(world()).JoinRandomRoom(); }
+void Launcher::ChangeFuel() {
+  auto& rc = net::RoomClient::Of(world());
+  if (rc.IsConnectedAndReady()) {
+    searchTries = 0;
+    rc.JoinRandomRoom();
+    return;
+  }
+  // Joining or leaving a room is a moment's wait; no link at all, or one that never gets
+  // ready, is an error the player can retry from, not an endless search.
+  bool busy = rc.state() == net::ClientState::Joining || rc.state() == net::ClientState::Leaving ||
+              rc.state() == net::ClientState::Connecting;
+  if (busy && ++searchTries < kSearchTries) return;
+  ShowNoConnection();
+}
+
+void Launcher::Reconnect() {
+  auto& rc = net::RoomClient::Of(world());
+  if (rc.state() != net::ClientState::Disconnected) return Open("findroom");
+  Open("loading");
+  if (rc.offlineMode()) rc.SetOfflineMode(false);
+  rc.ConnectUsingSettings();
+}
+
+void Launcher::ShowNoConnection() {
+  CancelInvoke("ChangeFuel");
+  searchTries = 0;
+  if (const std::string* t = kNoConnection.Pick(language); t && errorText) errorText->text = *t;
+  if (const std::string* t = kSameRegion.Pick(language); t && errorText2) errorText2->text = *t;
+  Open("error");
+}
 
 void Launcher::CancelSearch() {
   CancelInvoke("ChangeFuel");
@@ -237,10 +266,7 @@ void Launcher::OnLeftRoom() {
 
 void Launcher::OnDisconnected(net::DisconnectCause cause) {
   if (cause == net::DisconnectCause::ClientDisconnect) return;
-  CancelInvoke("ChangeFuel");
-  if (const std::string* t = kNoConnection.Pick(language); t && errorText) errorText->text = *t;
-  if (const std::string* t = kSameRegion.Pick(language); t && errorText2) errorText2->text = *t;
-  Open("error");
+  ShowNoConnection();
 }
 
 void Launcher::Register(engine::TypeBuilder<Launcher>& t) {
@@ -267,6 +293,7 @@ void Launcher::Register(engine::TypeBuilder<Launcher>& t) {
       .method<&Launcher::StartGame>("StartGame")
       .method<&Launcher::LeaveRoom>("LeaveRoom")
       .method<&Launcher::ChangeFuel>("ChangeFuel")
+      .method<&Launcher::Reconnect>("Reconnect")
       .rpc<&Launcher::Button2>("Button2", engine::RpcCaller::Anyone);
 }
 

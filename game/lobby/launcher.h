@@ -66,6 +66,8 @@ class Launcher : public engine::Component, public net::RoomCallbacks {
   bool checker = false;
   /// Start the level as soon as the room is entered (quick play).
   bool startGame = false;
+  /// Quick-play attempts made while the link was not ready.
+  int searchTries = 0;
 
   // Buttons.
   /// Quick play: asks for a random room now and every second until one is entered.
@@ -83,8 +85,12 @@ class Launcher : public engine::Component, public net::RoomCallbacks {
   void LeaveRoom();
   /// A room list entry was picked.
   void JoinRoom(const net::RoomInfo& info);
-  /// One quick-play attempt (repeated every second).
+  /// One quick-play attempt (repeated every second). Without a connection the search gives up
+  /// and the error panel says so; a link that never gets ready gives up after kSearchTries.
   void ChangeFuel();
+  /// The error panel's retry: connects again when the link was lost, else back to the lobby.
+  void Reconnect();
+  static constexpr int kSearchTries = 10;
   /// Every client rewrites its player-count line (sent by Button()).
   void Button2();
 
@@ -113,6 +119,7 @@ class Launcher : public engine::Component, public net::RoomCallbacks {
   void Button();
   void AddPlayerEntry(const net::Player& player);
   void MakeRoom(bool visible);
+  void ShowNoConnection();
 };
 
 /// The player-count line's prefix for a language; null for a code outside the four.

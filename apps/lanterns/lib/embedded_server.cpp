@@ -14,7 +14,9 @@ server::ServerOptions EmbeddedServerOptions(const engine::ContentLibrary& conten
 }
 
 void UseEmbeddedServer(net::RoomClient& rc, std::shared_ptr<server::LocalServer> shared) {
-  rc.UseEmbeddedServer([shared = std::move(shared)](engine::World&) { return shared->Connect(); });
+  rc.UseEmbeddedServer([shared = std::move(shared)](engine::World& w) {
+    return shared->ConnectAt(w.time().realtimeSinceStartup);
+  });
 }
 
 void UseOwnEmbeddedServer(net::RoomClient& rc) {
@@ -22,7 +24,7 @@ void UseOwnEmbeddedServer(net::RoomClient& rc) {
     if (!own)
       own = std::make_shared<server::LocalServer>(w.content() ? EmbeddedServerOptions(*w.content())
                                                               : server::ServerOptions{});
-    return own->Connect();
+    return own->ConnectAt(w.time().realtimeSinceStartup);
   });
 }
 
