@@ -6,6 +6,16 @@ import os
 WIDTH = 110  # a value that fits on one line at its indent stays on one line
 
 
+# The level's top bar, right to left: each control's centre from the top right corner, in one
+# row with a gap between neighbours, so every one of them takes a press anywhere on it.
+TOP_BAR_Y = -60
+TOP_BAR = {"pause": -60, "help": -170, "chat": -280, "voice": -390}
+
+
+def top_bar(slot):
+    return (TOP_BAR[slot], TOP_BAR_Y)
+
+
 def dumps(value, indent=0):
     """JSON with short values on one line: a vector, a colour or a small component is one line;
     longer objects and lists put one entry per line, so a change shows as the lines it changed."""

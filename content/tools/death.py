@@ -4,7 +4,7 @@ screen effects, the five bodies a dead player leaves, the pause menu, the help o
 host-left panel, the ducts' vent checkers and drop zones, a locker and a wardrobe to hide in,
 and the camera device and flashlight lying in the level. What the character itself carries for
 them is in character_components() (player.py adds it)."""
-from contentkit import binding, canvas, caption, comp, obj, rect, ref
+from contentkit import binding, canvas, caption, comp, obj, rect, ref, top_bar
 
 IGNORE_RAYCAST = 2
 UPPER_Y = 3.5
@@ -105,15 +105,17 @@ def pause_menu():
                             "joystick": ref("Canvas/FixedJoystick"), "GamePlayUI": ref("Canvas")}),
         comp("questionon", {"pp": ref("PauseCanvas/HelpOverlay"), "settings": ref("PauseCanvas/SettingsPanel"),
                             "joystick": ref("Canvas/FixedJoystick"), "panelSens": ref("PauseCanvas/SensPanel"),
-                            "button1": ref("PauseCanvas/HelpButton"), "button2": ref("PauseCanvas/HelpCloseButton")}),
+                            "button1": ref("PauseCanvas/HelpButton"), "button2": ref("PauseCanvas/HelpCloseButton"),
+                            "chatButton1": ref("ChatCanvas/chat1"), "chatButton2": ref("ChatCanvas/chat2"),
+                            "voiceButton": ref("ChatCanvas/voiceButton")}),
         comp("ExitGame"),
         comp("MasterLeaves", {"MasterLeftPanel": ref("PauseCanvas/HostLeftPanel")}),
         comp("CheckConnection"),
     ], children=[
-        button("PauseButton", (-70, -60), (100, 80), "II", "PauseCanvas", "paauseMenu", "PauseOn", anchor=(1, 1)),
-        button("HelpButton", (-190, -60), (100, 80), "?", "PauseCanvas", "questionon", "PauseOn", anchor=(1, 1)),
+        button("PauseButton", top_bar("pause"), (100, 80), "II", "PauseCanvas", "paauseMenu", "PauseOn", anchor=(1, 1)),
+        button("HelpButton", top_bar("help"), (100, 80), "?", "PauseCanvas", "questionon", "PauseOn", anchor=(1, 1)),
         sens, panel, settings, help_overlay,
-        button("HelpCloseButton", (-190, -60), (100, 80), "X", "PauseCanvas", "questionon", "_continue",
+        button("HelpCloseButton", top_bar("help"), (100, 80), "X", "PauseCanvas", "questionon", "_continue",
                anchor=(1, 1), active=False),
         host_left,
     ])

@@ -113,7 +113,8 @@ def ui():
         panel("NeedKeyMessage", "NeedKeyMessage", "You need a key of this colour", (0, 160)),
         panel("ShutDoorMessage", None, "It does not open", (0, 160), active=False),
         panel("ExpAddMessage", "ExpAddMessage", "+250 exp", (0, 40)),
-        obj("ExpCounter", components=[rect((1, 1), (1, 1), (-120, -50), (200, 60)),
+        # Below the top bar's buttons.
+        obj("ExpCounter", components=[rect((1, 1), (1, 1), (-120, -140), (200, 60)),
                                       comp("Text", {"text": "0", "fontSize": 36, "richText": True})]),
     ], name="LevelCanvas")
 
