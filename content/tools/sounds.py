@@ -92,6 +92,28 @@ def drip(seconds=0.35):
     return out
 
 
+def growl(seconds=1.2, seed=4):
+    # A throaty rumble: a low tone wobbling in pitch under rough noise, swelling then dying.
+    rnd = random.Random(seed)
+    n = int(seconds * RATE)
+    out, phase, rough = [], 0.0, 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += 2 * math.pi * (85 + 25 * math.sin(2 * math.pi * 9 * t)) / RATE
+        rough += (rnd.uniform(-1, 1) - rough) * 0.3
+        s = 0.45 * math.sin(phase) + 0.2 * math.sin(2 * phase + 0.5) + 0.35 * rough
+        out.append(s * envelope(i, n, 0.15, 0.5))
+    return out
+
+
+def bite(seconds=0.25, seed=5):
+    # A snap: a sharp click and a short burst of noise.
+    rnd = random.Random(seed)
+    n = int(seconds * RATE)
+    return [(rnd.uniform(-1, 1) * 0.7 + 0.3 * math.sin(2 * math.pi * 220 * i / RATE)) * math.exp(-25 * i / RATE)
+            for i in range(n)]
+
+
 CLIPS = {
     "MenuMusic": drone,
     "StartDin": din,
@@ -100,6 +122,8 @@ CLIPS = {
     "Door": door,
     "Scream": scream,
     "Drip": drip,
+    "Growl": growl,
+    "Bite": bite,
 }
 
 if __name__ == "__main__":
