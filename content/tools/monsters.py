@@ -120,9 +120,9 @@ def school_part():
         comp("NavMeshAgent", {"speed": 0.5, "acceleration": 8, "angularSpeed": 240, "stoppingDistance": 0.5,
                               "radius": 0.4, "height": 2.1}),
         comp("AudioSource", {"spatialBlend": 1}, name="Steps"),
-        comp("AudioSource", {"spatialBlend": 1}, name="Growl"),
+        comp("AudioSource", {"spatialBlend": 1, "clip": "Growl"}, name="Growl"),
         comp("Animator", {"floatParameters": ["velocity"], "triggerParameters": ["dead"]}),
-        comp("monster", {"eyes": ref("Stalker/EyesOrigin"), "growl": ref("Stalker", component="Growl"),
+        comp("monster", {"footsounds": ["Footstep", "Footstep"], "eyes": ref("Stalker/EyesOrigin"), "growl": ref("Stalker", component="Growl"),
                          "deathCam": ref("Stalker/DeathCam"), "highAlert": False, "alertness": 20}),
     ], children=[
         obj("EyesOrigin", pos=(0, 1.7, 0.3)),
@@ -189,7 +189,9 @@ def character_children():
 
 
 def assets():
-    return {"assets": [{"type": "AudioClip", "id": "Drip", "fields": {"length": 0.35}}]}
+    return {"assets": [{"type": "AudioClip", "id": "Drip", "fields": {"length": 0.35}},
+                       {"type": "AudioClip", "id": "Growl", "fields": {"length": 1.2}},
+                       {"type": "AudioClip", "id": "Bite", "fields": {"length": 0.25}}]}
 
 
 def write_all(w):

@@ -9,6 +9,9 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/physics.h"
+#include "net/network_view.h"
+#include "platform/npc/player_health.h"
+#include "game/common/local_player.h"
 #include "game/player/custom_character_controller.h"
 #include "game/player/player.h"
 
@@ -19,7 +22,37 @@ using engine::Vector3;
 namespace {
 constexpr float kReaim = 0.25f;  // metres the target moves before the chase path is re-aimed
 
+constexpr float kStride = 0.9f;  // metres between the stalker's footfalls
+
 game::player* Presence(engine::GameObject& target) { return target.GetComponentInChildren<game::player>(true); }
+
+// A character the stalker can hunt: in play (a caught one is hidden), tagged "Player" and not
+// dead of its wounds.
+bool Huntable(engine::GameObject* c) {
+  if (!c || c->destroyPending() || !c->activeInHierarchy() || !c->CompareTag(kPlayerTag)) return false;
+  if (auto* health = c->GetComponent<npc::PlayerHealth>(); health && health->CurrentHealth <= 0) return false;
+  return true;
+}
+
+engine::GameObject* NearestHuntable(engine::World& w, Vector3 from) {
+  engine::GameObject* best = nullptr;
+  float bestDistance = 0.f;
+  for (engine::GameObject* c : w.FindGameObjectsWithTag(kPlayerTag)) {
+    if (!Huntable(c)) continue;
+    const float d = Vector3::Distance(c->transform()->position(), from);
+    if (!best || d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// Whether `c` is this client's own character: only its owner's client plays out its capture.
+bool OwnCharacter(engine::GameObject& c) {
+  auto* view = c.GetComponent<net::NetworkView>();
+  return !view || view->IsMine();
+}
 }  // namespace
 
 void monster::Start() {
@@ -29,10 +62,25 @@ void monster::Start() {
   anim = GetComponent<engine::Animator>();
   if (nav) nav->speed = 0.5f;
   if (anim) anim->speed = 0.5f;
+  stride_.length = kStride;
+}
+
+void monster::KeepTarget() {
+  // Once it has seen its target it sticks to it; until then whoever is nearest is the one.
+  const bool onTrail = state == "chase" || state == "hunt";
+  if (onTrail && Huntable(player.get())) return;
+  player = NearestHuntable(world(), transform()->position());
+}
+
+void monster::Steps() {
+  if (!stride_.Advance(transform()->position()) || footsounds.empty()) return;
+  footstep(stride_.steps() % static_cast<int>(footsounds.size()));
 }
 
 void monster::Update() {
   if (!alive) return;
+  KeepTarget();
+  Steps();
   engine::NavMeshAgent* agent = nav.get();
   if (anim && agent) anim->SetFloat("velocity", agent->velocity().magnitude());
   const float dt = world().time().deltaTime;
@@ -98,10 +146,20 @@ void monster::ChaseStep() {
 }
 
 void monster::KillAttempt(engine::GameObject& target) {
-  target.SetActive(false);
+  // The stalker runs on every client with its own path; another player's copy is only caught
+  // on its owner's client, so here the stalker goes through its kill pause but leaves the copy
+  // shown, and this client's own camera alone.
+  const bool own = OwnCharacter(target);
+  if (own) target.SetActive(false);
   game::player* presence = Presence(target);
   if (!presence || !presence->alive) return;  // already dead: only hidden
   state = "kill";
+  if (growl) {
+    growl->pitch = 0.7f;
+    growl->Play();
+  }
+  Invoke("reset", 1.f);
+  if (!own) return;
   presence->alive = false;
   if (auto* controller = target.GetComponent<CustomCharacterController>()) controller->set_enabled(false);
   engine::Camera* main = engine::Camera::main(world());
@@ -111,11 +169,6 @@ void monster::KillAttempt(engine::GameObject& target) {
   }
   target.SetActive(false);
   if (main) main->gameObject()->SetActive(false);
-  if (growl) {
-    growl->pitch = 0.7f;
-    growl->Play();
-  }
-  Invoke("reset", 1.f);
 }
 
 void monster::checkSight() {
@@ -151,7 +204,7 @@ void monster::death() {
 }
 
 void monster::reset() {
-  if (engine::GameObject* t = player.get()) t->SetActive(false);
+  if (engine::GameObject* t = player.get(); t && OwnCharacter(*t)) t->SetActive(false);
   state = "search";
 }
 
@@ -160,7 +213,7 @@ void monster::Inst() {
   if (nav && nav->isActiveAndEnabled()) nav->set_isStopped(false);
   if (engine::GameObject* old = player.get())
     if (auto* p = Presence(*old)) p->alive = true;
-  player = world().FindWithTag("Player");
+  player = NearestHuntable(world(), transform()->position());
   state = "idle";
 }
 

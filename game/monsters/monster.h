@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
+#include "game/monsters/stride.h"
 
 namespace engine {
 class Animator;
@@ -23,7 +24,8 @@ namespace game {
 
 class monster : public engine::Component {
  public:
-  /// The current target (first active "Player" before the first frame and after each kill).
+  /// The current target: the nearest living, active "Player" (characters arrive over the
+  /// network after the level, leave, die and revive), kept once seen while it hunts it.
   engine::Handle<engine::GameObject> player;
   std::vector<const engine::AudioClip*> footsounds;
   /// Where the sight line starts.
@@ -59,9 +61,15 @@ class monster : public engine::Component {
   static void Register(engine::TypeBuilder<monster>& t);
 
  private:
+  /// Keeps `player` on the character it hunts, or on the nearest one it can hunt.
+  void KeepTarget();
+  /// One footstep every stride of the ground covered (the walk cycle has no step events).
+  void Steps();
   void PickWanderPoint();
   void ChaseStep();
   void KillAttempt(engine::GameObject& target);
+
+  Stride stride_;
 };
 
 }  // namespace game
