@@ -115,8 +115,9 @@ def school_part():
                                                      comp(kind, {"i": 0, "AllCharacters": ["Weeper"]})], body=True))
     objs.append(trigger_box("ChanceRoomNorth", (52.5, 1, 9), (4, 2, 3), [comp("TRIGGERDIE1")]))
     objs.append(trigger_box("ChanceRoomUpper", (30, UPPER_Y + 1, 10), (4, 2, 3), [comp("triggerr1")]))
-    # The stalker walks the south rooms; its eyes look ahead of it.
-    objs.append(obj("Stalker", pos=(22.5, 0.05, -8), components=[
+    # The stalker starts upstairs in the west room, away from where the players come in; it
+    # wanders the whole school from there. Its eyes look ahead of it.
+    objs.append(obj("Stalker", pos=(10, UPPER_Y + 0.05, 10), rot=[0, 90, 0], components=[
         comp("NavMeshAgent", {"speed": 0.5, "acceleration": 8, "angularSpeed": 240, "stoppingDistance": 0.5,
                               "radius": 0.4, "height": 2.1}),
         comp("AudioSource", {"spatialBlend": 1}, name="Steps"),
