@@ -224,9 +224,11 @@ def level_panel(root):
     bag = obj("BagButton", components=[
         rect((0, 1), (0, 1), (70, -70), (100, 100)), comp("Image", {"color": [1, 1, 1, 0.35]}),
         comp("Button", {"onClick": [binding(panel, "Menu", "Open")]})])
-    # The on-screen button shown while something is held puts it away.
+    # The on-screen button shown while something is held puts it away. It sits left of the quick
+    # slots, off the look panel: a look drag that starts on a button turns nothing, and the
+    # middle of the right half is where a thumb starts looking up and down.
     put_away = obj("PutAwayButton", active=False, components=[
-        rect((1, 0), (1, 0), (-280, 290), (130, 130)),
+        rect((0.5, 0), (0.5, 0), (-220, 70), (100, 84)),
         comp("Image", {"color": [1, 0.9, 0.6, 0.45]}),
         comp("Button", {"onClick": [binding(panel, "Inventory", "UnequipSlot")]})])
     time_left = obj("TimeLeft", active=False, components=[

@@ -12,6 +12,7 @@
 #include "platform/cloud/service_settings.h"
 #include "tests/engine/ui/ui_test_util.h"
 #include "tests/game/game_room.h"
+#include "tests/game/player/torch_in_bag.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -233,6 +234,50 @@ TEST_F(DesktopInLevel, MovingTheMouseWithTheRightButtonHeldTurnsTheView) {
     Frames(1);
   }
   EXPECT_NEAR(std::remainder(me->transform()->eulerAngles().y - yaw, 360.f), 0, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse looks up and down with a torch in hand, in a small window too, where the panel's
+// middle lies close to the controls at its edge.
+TEST(DesktopLook, TheMouseStillPitchesTheViewWhileATorchIsHeld) {
+  gametest::GameRoom r;
+  gametest::PutTorchInBag(r.w());
+  r.Solo();
+  ASSERT_TRUE(r.InLevelWith(0, 1));
+  r.Seconds(0.5f);
+  DesktopInput in{r.w()};
+  const int width = 1024, height = 576;
+  in.SetWindowSize(width, height, width, height);
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      in.BeforeFrame();
+      r.h.Step(gametest::kFrame);
+    }
+  };
+  frames(1);
+  auto click = [&](const char* name) {
+    engine::Vector2 c = gametest::Centre(r.w(), name);
+    in.Handle(MouseButton(true, static_cast<int>(c.x), height - static_cast<int>(c.y)));
+    frames(1);
+    in.Handle(MouseButton(false, static_cast<int>(c.x), height - static_cast<int>(c.y)));
+    frames(3);
+  };
+  for (const char* name : {"BagButton", "Slot0", "EquipButton", "CloseButton"}) click(name);
+  ASSERT_NE(r.w().Find("TorchHeld(Clone)"), nullptr);
+
+  engine::Transform* view = game::FindLocalPlayer(r.w())->transform()->Find("ViewCamera");
+  float before = view->eulerAngles().x;
+  in.Handle(MouseButton(true, 700, 300, SDL_BUTTON_RIGHT));
+  for (int i = 0; i < 15; ++i) {
+    in.Handle(MouseMotion(700, 300, 0, -10, SDL_BUTTON_RMASK));  // the mouse pushed away: up
+    frames(1);
+  }
+  in.Handle(MouseButton(false, 700, 300, SDL_BUTTON_RIGHT));
+  frames(2);
+  EXPECT_LT(std::remainder(view->eulerAngles().x - before, 360.f), -10.f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/pointer_router.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/touch_field.h"
 
@@ -178,13 +179,30 @@ void DesktopInput::Button(const std::string& object, int finger, bool down) {
   in.TouchDown(finger, engine::RectTransform::RectOf(*go).center());
 }
 
+Vector2 DesktopInput::LookPressPoint(const engine::TouchField& field) const {
+  engine::Rect r = field.screenRect();
+  auto* router = world_.GetSystem<engine::PointerRouter>();
+  if (!router) return r.center();
+  auto free = [&](Vector2 p) { return router->Raycast(p) == field.gameObject(); };
+  if (free(r.center())) return r.center();
+  // A coarse grid over the panel is enough: the controls on it are a thumb wide.
+  constexpr int kSteps = 16;
+  std::optional<Vector2> best;
+  for (int i = 1; i < kSteps; ++i)
+    for (int j = 1; j < kSteps; ++j) {
+      Vector2 p = r.min() + Vector2{r.size().x * i / kSteps, r.size().y * j / kSteps};
+      if ((!best || (p - r.center()).magnitude() < (*best - r.center()).magnitude()) && free(p)) best = p;
+    }
+  return best.value_or(r.center());
+}
+
 void DesktopInput::Look(float dx, float dy) {
   engine::Input& in = world_.input();
   engine::TouchField* field = world_.FindObjectOfType<engine::TouchField>();
   if (!field) return;
   engine::Rect r = field->screenRect();
   if (!lookFinger_) {
-    lookFinger_ = r.center();
+    lookFinger_ = LookPressPoint(*field);
     in.TouchDown(kLookFinger, *lookFinger_);
   }
   Vector2 next = *lookFinger_ + Vector2{dx, dy} * kLookScale;

@@ -13,7 +13,10 @@
 #include "engine/input/input.h"
 #include "engine/math/vector.h"
 
-namespace engine { class World; }
+namespace engine {
+class World;
+class TouchField;
+}  // namespace engine
 
 namespace lanterns {
 
@@ -45,6 +48,9 @@ class DesktopInput {
   void Key(const SDL_KeyboardEvent& k, bool down);
   void Button(const std::string& object, int finger, bool down);
   void Look(float dx, float dy);
+  /// Where the look finger goes down on the look panel `field`: its centre, or the free point
+  /// nearest to it when another control lies there (a press on a button turns nothing).
+  engine::Vector2 LookPressPoint(const engine::TouchField& field) const;
   void EndLook();
   bool OnLookPanel(engine::Vector2 p) const;
   void TypeText(const std::string& text);
