@@ -91,6 +91,10 @@ void MonsterBrain::Think(float now) {
   WatchProgress(now);
 }
 
+bool MonsterBrain::ignoring(const GameObject* player) const {
+  return player && player == ignored_.get() && static_cast<float>(world().time().time) < ignoredUntil_;
+}
+
 bool MonsterBrain::CanSee(GameObject& player) const {
   const Vector3 eye = transform()->position() + Vector3{0, eyeHeight, 0};
   const Vector3 body = player.transform()->position() + Vector3{0, kBodyHeight, 0};

@@ -55,6 +55,8 @@ class MonsterBrain : public engine::Component {
   engine::GameObject* target() const { return target_.get(); }
   /// Seconds since the monster last made progress (a soak test reads it).
   float secondsWithoutProgress() const;
+  /// Whether it leaves `player` alone for now: it gave up reaching that player a moment ago.
+  bool ignoring(const engine::GameObject* player) const;
   /// Attacks made since creation.
   int attacksMade() const { return attacks_; }
 
