@@ -14,6 +14,7 @@
 #include "net/room_client.h"
 #include "platform/cloud/analytics.h"
 #include "platform/npc/player_health.h"
+#include "game/common/designed_moves.h"
 
 namespace game {
 
@@ -184,7 +185,10 @@ void diepanel::PlayerT() {
   if (player) {
     // The damage component stays: without its dead flag every later hit on a dead player
     // would run the death again (a new body each time).
-    if (auto* damage = player->GetComponent<npc::PlayerDamage>()) damage->dead = false;
+    auto* damage = player->GetComponent<npc::PlayerDamage>();
+    // Only a dead player comes back at the stored place; a living one is not meant to move.
+    if (damage && damage->dead) DesignedMoves::Announce(w, *player.get(), "revival");
+    if (damage) damage->dead = false;
     if (auto* health = player->GetComponent<npc::PlayerHealth>()) health->CurrentHealth = kRevivedHealth;
     player->set_tag("Player");
     player->transform()->set_position(

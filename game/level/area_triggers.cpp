@@ -8,6 +8,7 @@
 #include "game/common/local_player.h"
 #include "game/level/level_common.h"
 #include "net/network_view.h"
+#include "game/common/designed_moves.h"
 
 namespace game {
 
@@ -74,7 +75,10 @@ void BoxColliderT::OnTriggerEnter(engine::Collider& other) {
 }
 
 void BoxColliderT::down() {
-  if (engine::GameObject* p = player.get()) p->transform()->set_position(dropPoint);
+  if (engine::GameObject* p = player.get()) {
+    DesignedMoves::Announce(world(), *p, "drop zone");
+    p->transform()->set_position(dropPoint);
+  }
 }
 
 void BoxColliderT::Register(engine::TypeBuilder<BoxColliderT>& t) {

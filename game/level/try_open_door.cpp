@@ -11,6 +11,7 @@
 #include "game/items/inventory.h"
 #include "game/level/level_common.h"
 #include "game/level/open_door.h"
+#include "game/common/designed_moves.h"
 
 namespace game {
 
@@ -42,7 +43,10 @@ void TryOpenDoor::TryShutDoor(engine::GameObject& door) {
     w.log().Info("Closed");
     if (_canSetMessage && distance <= OpenDoor::kReach) {
       if (Inventory* inv = _playerInventory.get()) inv->UnequipSlot();
-      if (door.transform()->childCount() > 0) me->transform()->set_position(door.transform()->GetChild(0)->position());
+      if (door.transform()->childCount() > 0) {
+        DesignedMoves::Announce(w, *me, "shut door");
+        me->transform()->set_position(door.transform()->GetChild(0)->position());
+      }
       else w.log().Warning("shut door \"" + door.name() + "\" has no handle marker");
       LogOncePerDevice(w, prefs::kTryOpenDoor);
       _canSetMessage = false;
