@@ -60,6 +60,9 @@ class Referee {
   void NoteBotClick(int client, engine::Vector2 screenPoint, const std::string& intendedObject);
   /// The bot of `client` got nearer a goal or reached one.
   void NoteBotProgress(int client);
+  /// Marks `client` as driven by a bot from now on: from here it must make progress (a click or
+  /// progress note marks it too).
+  void WatchBot(int client);
   /// A recording the session writes; each violation's report names it.
   void SetRecording(std::string path) { recording_ = std::move(path); }
 
@@ -68,6 +71,8 @@ class Referee {
   long violationCount() const { return violationCount_; }
   /// The violations as a JSON array of {rule, frame, client, objects, detail[, recording]}.
   nlohmann::json ViolationsJson() const;
+  /// One line: how many violations of which rule.
+  std::string Summary() const;
 
   /// Records a violation (the rules call it; tests may too).
   void Report(Violation v);
@@ -77,6 +82,7 @@ class Referee {
   RefereeOptions options_;
   std::vector<Violation> violations_;
   long violationCount_ = 0;
+  long lastFrame_ = 0;
   std::string recording_;
   std::unique_ptr<State> state_;
 };
