@@ -134,7 +134,8 @@ const FaultCase kCases[] = {
      [](RefereedLevel& l) {
        auto* stalker = l.r.w(0).FindObjectOfType<game::monster>();
        StalkerFacesThePlayer(l.r);
-       stalker->set_enabled(false);
+       // Without the origin of its sight line it never looks at what enters its eyes.
+       stalker->eyes = {};
        stalker->state = "idle";
      },
      3.f},
@@ -185,9 +186,7 @@ TEST(RefereeBotRules, AnUncoveredButtonAndABotThatProgressesAreFine) {
 
 }  // namespace
 namespace {
-// Off while the stalker in the level does not take the players it sees as targets: with it
-// fixed, a stalker facing a player chases it and the rule stays quiet.
-TEST(RefereeMonsterRule, DISABLED_AStalkerThatSeesAPlayerChasesIt) {
+TEST(RefereeMonsterRule, AStalkerThatSeesAPlayerChasesIt) {
   RefereedLevel level({});
   StalkerFacesThePlayer(level.r);
   level.r.Seconds(3.f);
