@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for newcomers and CI:
 #   bash scripts/dev.sh play   install what is missing, build, then play in a window where there is a
-#                              display, or run the headless two-player demo where there is none
+#                              display, or run a four-bot match where there is none
 #   bash scripts/dev.sh test   install what is missing, build, run every test
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,7 +31,8 @@ case "${1:-}" in
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       exec ./build/release/apps/lanterns
     fi
-    exec ./build/release/apps/lanterns --headless --script content/demo/two_players.txt
+    # Without a screen four bots play the level on the embedded server and print the summary.
+    exec ./build/release/apps/lanterns --headless --bots 4
     ;;
   test)
     install_packages

@@ -107,6 +107,14 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
   app.add_flag("--bundle-server", o.bundleServer,
                "serve the test content bundle on a loopback port for this run, and fetch bundles from it "
                "(the scene \"Bundles\" shows it)");
+  app.add_option("--bots", o.bots,
+                 "play a match of N bots in one room until the level is cleared or the time is up; prints a "
+                 "progress line per bot every 30 s and a JSON summary last (exit 0 cleared, 1 a violation, 3 time up)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 4));
+  app.add_option("--minutes", o.minutes, "a bot match's time limit in simulated minutes (default 20)")
+      ->type_name("M")
+      ->check(CLI::Range(0.1f, 600.f));
   app.add_flag("--verbose", o.verbose, "echo every log line, not only warnings and errors, to stderr");
   app.footer("\n" + ScriptHelp());
 
@@ -120,6 +128,10 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
   }
   if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
   if (app.count("--seed") > 0) o.seed = seed;
+  if (o.bots > 0 && !o.script.empty()) {
+    err << "lanterns: --bots and --script do not go together: the bots play without a script\n";
+    return kExitScriptError;
+  }
   return -1;
 }
 
@@ -133,6 +145,12 @@ std::uint64_t DrawRunSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0xFFFFFFFFu;
   }
 }
+
+namespace {
+BotMatchRunner botMatchRunner = nullptr;
+}
+
+void SetBotMatchRunner(BotMatchRunner runner) { botMatchRunner = runner; }
 
 int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   game::RegisterGameTypes();
@@ -148,6 +166,14 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   if (!content || !content->FindScene(0)) {
     err << "lanterns: the content in " << contentDir << " has no scene 0 to start in\n";
     return kExitScriptError;
+  }
+
+  if (o.bots > 0) {
+    if (!botMatchRunner) {
+      err << "lanterns: this build has no bots\n";
+      return kExitScriptError;
+    }
+    return botMatchRunner(o, content, out, err);
   }
 
   Script script;

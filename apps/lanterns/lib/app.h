@@ -2,10 +2,15 @@
 // The `lanterns` client as a function: command line, content, clients, script, exit status.
 // main() calls RunCommandLine; tests call it too, with their own streams.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace engine {
+class ContentLibrary;
+}
 
 namespace lanterns {
 
@@ -34,6 +39,10 @@ struct AppOptions {
   /// Serve content/bundles/testbundle.json on a loopback port for this run and fetch bundles
   /// from there.
   bool bundleServer = false;
+  /// Play a match of this many bots (1-4) instead of a script; 0: none.
+  int bots = 0;
+  /// A bot match's time limit in simulated minutes.
+  float minutes = 20.f;
 };
 
 /// How long a run without a script lasts, in game seconds (unless every client quits first).
@@ -52,6 +61,12 @@ std::string FindContentDir();
 
 /// A seed for a run without --seed, from the system's random source (the clock where there is none).
 std::uint64_t DrawRunSeed();
+
+/// Plays a bot match with the loaded content and returns its exit status. The program that
+/// links the bots sets it; without one, --bots is refused.
+using BotMatchRunner = int (*)(const AppOptions& options, std::shared_ptr<const engine::ContentLibrary> content,
+                               std::ostream& out, std::ostream& err);
+void SetBotMatchRunner(BotMatchRunner runner);
 
 /// Runs the client with parsed options; returns the exit status (0 ok, 1 an expect failed,
 /// 2 a script or set-up error).

@@ -1,0 +1,488 @@
+#include "bots/bot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <sstream>
+
+#include "apps/lanterns/lib/gestures.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/common/local_player.h"
+#include "game/items/inventory.h"
+#include "game/items/item.h"
+#include "game/items/item_scriptable.h"
+#include "game/items/item_slot.h"
+#include "game/level/open_door.h"
+#include "platform/npc/player_health.h"
+
+namespace lanterns::bots {
+
+namespace {
+constexpr float kDegrees = 57.29578f;
+constexpr float kUiPause = 0.4f;      // seconds between two presses in the menus
+constexpr float kPlanEvery = 1.f;     // seconds between two path plans
+constexpr int kSceneStart = 0, kSceneLobby = 1, kSceneLevel = 2, kSceneDisconnected = 4;
+
+float Horizontal(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// Whether the floor segment ab passes through the box (grown by a walker's radius), seen from
+/// above in the box's own frame.
+bool CrossesBox(const engine::Transform& t, const engine::BoxCollider& box, engine::Vector3 a, engine::Vector3 b) {
+  constexpr float kRadius = 0.3f;
+  engine::Vector3 la = t.InverseTransformPoint(a) - box.center, lb = t.InverseTransformPoint(b) - box.center;
+  float lo = 0.f, hi = 1.f;
+  const float half[2] = {box.size.x * 0.5f + kRadius, box.size.z * 0.5f + kRadius};
+  const float from[2] = {la.x, la.z}, to[2] = {lb.x, lb.z};
+  for (int axis = 0; axis < 2; ++axis) {
+    float d = to[axis] - from[axis];
+    if (std::abs(d) < 1e-6f) {
+      if (std::abs(from[axis]) > half[axis]) return false;
+      continue;
+    }
+    float t0 = (-half[axis] - from[axis]) / d, t1 = (half[axis] - from[axis]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0), hi = std::min(hi, t1);
+    if (lo > hi) return false;
+  }
+  return true;
+}
+}  // namespace
+
+Bot::Bot(engine::World& world, Gestures& gestures, BotOptions options)
+    : world_(&world), gestures_(&gestures), hands_(world, gestures), options_(options) {}
+
+void Bot::Restarted(engine::World& world, Gestures& gestures) {
+  world_ = &world;
+  gestures_ = &gestures;
+  hands_ = BotHands(world, gestures);
+  if (onClick_) hands_.SetClickListener(onClick_);
+  wantsRestart_ = false;
+  lobbyErrors_ = 0;
+  nextUiAction_ = 0;
+  hasGoal_ = false;
+  inLevel_ = false;
+  options_.startDelay = 0;
+  doing_ = "reopening the game";
+}
+
+void Bot::SetClickListener(BotHands::ClickListener l) {
+  onClick_ = l;
+  hands_.SetClickListener(std::move(l));
+}
+
+float Bot::now() const { return static_cast<float>(world_->time().unscaledTime); }
+
+void Bot::NoteProgress() {
+  if (onProgress_) onProgress_();
+}
+
+void Bot::BeforeFrame() {
+  ++frame_;
+  if (world_->quitRequested() || wantsRestart_) return;
+  if (now() < options_.startDelay) {
+    doing_ = "waiting for the others";
+    return;
+  }
+  if (world_->activeScene().buildIndex == kSceneLevel && !world_->sceneLoadPending()) {
+    Level();
+  } else {
+    inLevel_ = false;
+    hands_.Stick(0, 0);
+    FrontEnd();
+  }
+}
+
+// ---- The way in: first run, language, menu, lobby, quick play. ----
+
+void Bot::FrontEnd() {
+  if (hands_.busy() || now() < nextUiAction_ || world_->sceneLoadPending()) return;
+  const int scene = world_->activeScene().buildIndex;
+  auto press = [&](const char* name) {
+    if (!hands_.Click(name)) return false;
+    nextUiAction_ = now() + kUiPause;
+    return true;
+  };
+  if (left_) return;  // back in the menus after the match: nothing more to do
+  if (leaving_ && scene != kSceneLevel) {
+    left_ = true;
+    doing_ = "left the level";
+    return;
+  }
+  // The language window (first run): English, then OK.
+  if (engine::GameObject* eng = world_->Find("EngButton"); eng && Clickable(*eng)) {
+    doing_ = "choosing a language";
+    if (world_->prefs().GetString("Language", "") != "Eng") {
+      press("EngButton");
+    } else {
+      press("OkButton");
+    }
+    return;
+  }
+  if (scene == kSceneDisconnected) {
+    doing_ = "disconnected";
+    wantsRestart_ = true;
+    return;
+  }
+  if (scene == kSceneStart) {
+    doing_ = "at the start screen";
+    // The language window opens a second after the start screen on a first run: give it time.
+    if (now() > options_.startDelay + 2.f) press("StartButton");
+    return;
+  }
+  if (scene == kSceneLobby) {
+    if (press("ErrorOkButton")) {
+      doing_ = "lobby error";
+      // A lobby that keeps failing is a dead end a player leaves by reopening the game.
+      if (++lobbyErrors_ >= 2) wantsRestart_ = true;
+      return;
+    }
+    if (press("StartGameButton")) {
+      doing_ = "starting the room";
+      return;
+    }
+    if (press("QuickPlayButton")) {
+      doing_ = "quick play";
+      return;
+    }
+    doing_ = "in the lobby";
+    return;
+  }
+  // The menu: to the lobby.
+  doing_ = "in the menu";
+  press("PlayButton");
+}
+
+// ---- The level. ----
+
+void Bot::ReadStatus(engine::GameObject* character) {
+  if (auto* counter = world_->Find("ExpCounter"))
+    if (auto* text = counter->GetComponent<engine::Text>()) stats_.exp = std::atoi(text->text.c_str());
+  held_.clear();
+  if (auto* inv = world_->FindObjectOfType<game::Inventory>(true))
+    if (game::Item* item = inv->_equipedItem.get(); item && item->ItemTemplate) held_ = item->ItemTemplate->ItemName;
+  if (!character) return;
+  if (auto* health = character->GetComponent<npc::PlayerHealth>()) health_ = health->CurrentHealth;
+  engine::Vector3 p = character->transform()->position();
+  if (hasLastPosition_) {
+    float step = Horizontal(p, lastPosition_);
+    if (step < 2.f) stats_.metres += step;  // longer is a designed move, not walking
+  }
+  if (options_.trace && frame_ % 30 == 0)
+    std::fprintf(stderr, "%s t=%.1f at (%.2f %.2f %.2f) %s\n", world_->label().c_str(), now(), p.x, p.y, p.z, doing_.c_str());
+  lastPosition_ = p;
+  hasLastPosition_ = true;
+}
+
+void Bot::Level() {
+  inLevel_ = true;
+  engine::GameObject* character = game::FindLocalPlayer(*world_);
+  ReadStatus(character);
+  hands_.Learn();
+
+  // The death screen: come back through its revive buttons.
+  engine::GameObject* dieCanvas = world_->Find("CanvasDie");
+  auto* canvas = dieCanvas ? dieCanvas->GetComponent<engine::Canvas>() : nullptr;
+  bool dead = canvas && canvas->enabled();
+  if (dead != dead_) {
+    if (dead) ++stats_.deaths, hasGoal_ = false, revivePressed_ = false;
+    else if (revivePressed_) ++stats_.revivals;
+    dead_ = dead;
+  }
+  if (dead) {
+    hands_.Stick(0, 0);
+    doing_ = "dead";
+    if (hands_.busy() || now() < nextUiAction_) return;
+    for (const char* button : {"ReviveButton", "ReviveButton2", "CloseButton"})
+      if (hands_.Click(button)) {
+        revivePressed_ = std::string(button) != "CloseButton";
+        nextUiAction_ = now() + 1.f;
+        break;
+      }
+    return;
+  }
+  if (!character) {
+    doing_ = "waiting for a character";
+    return;
+  }
+  // A page goes when it is walked into.
+  if (hasGoal_ && goal_.kind == GoalKind::Page && (!goal_.object || goal_.object->destroyPending())) {
+    if (Horizontal(character->transform()->position(), goal_.position) < 1.5f) ++stats_.pages, NoteProgress();
+    hasGoal_ = false;
+  }
+  if (leaving_) {
+    hands_.Stick(0, 0);
+    doing_ = "leaving";
+    if (hands_.busy() || now() < nextUiAction_) return;
+    if (!hands_.Click("LeaveButton")) hands_.Click("PauseButton");
+    nextUiAction_ = now() + 1.f;
+    return;
+  }
+  if (hands_.busy()) return;
+  if (Inventory(*character)) {
+    hands_.Stick(0, 0);
+    return;
+  }
+  // A bag left open hides the level's controls: close it.
+  if (engine::GameObject* panel = world_->Find("Inventory"); panel && panel->activeInHierarchy()) {
+    hands_.Click("CloseButton");
+    return;
+  }
+  // What it tapped went away or opened: that goal is done.
+  if (hasGoal_ && tapTries_ > 0 && GoalDone()) {
+    Credit(goal_);
+    hasGoal_ = false;
+  }
+  if (!hasGoal_ || !goal_.object || now() >= nextPlan_) ChooseGoal(*character);
+  if (!hasGoal_) {
+    hands_.Stick(0, 0);
+    doing_ = "looking around";
+    return;
+  }
+  Pursue(*character);
+}
+
+bool Bot::UseFromBag(const std::string& item, const char* button) {
+  if (bagItem_ != item) bagItem_ = item, bagButton_ = button, bagStep_ = 0;
+  engine::GameObject* panel = world_->Find("Inventory");
+  bool open = panel && panel->activeInHierarchy();
+  switch (bagStep_) {
+    case 0:
+      if (open || hands_.Click("BagButton")) bagStep_ = 1;
+      break;
+    case 1: {
+      if (!open) return bagStep_ = 0, false;
+      auto* inv = panel->GetComponent<game::Inventory>();
+      bool clicked = false;
+      if (inv)
+        for (const auto& h : inv->_slots)
+          if (game::ItemSlot* slot = h.get(); slot && !slot->empty() && slot->Item->ItemName == item) {
+            clicked = hands_.Click(*slot->gameObject());
+            break;
+          }
+      if (!clicked) return bagStep_ = 0, bagItem_.clear(), false;
+      bagStep_ = 2;
+      break;
+    }
+    case 2:
+      hands_.Click(bagButton_);
+      bagStep_ = 3;
+      break;
+    default:
+      if (open) hands_.Click("CloseButton");
+      bagItem_.clear();
+      bagStep_ = 0;
+      return false;
+  }
+  nextUiAction_ = now() + 0.15f;
+  return true;
+}
+
+bool Bot::Inventory(engine::GameObject& character) {
+  if (!bagItem_.empty()) {
+    if (now() < nextUiAction_) return true;
+    return UseFromBag(bagItem_, bagButton_);
+  }
+  if (now() < nextBagCheck_) return false;
+  nextBagCheck_ = now() + 2.f;
+  bag_ = ReadBag(*world_, character);
+  // Hurt: a first-aid kit.
+  if (health_ > 0 && health_ < 50)
+    for (const char* kit : {"FirstAidLarge", "FirstAidSmall"})
+      if (bag_.Has(kit)) {
+        doing_ = "first aid";
+        return UseFromBag(kit, "UseButton");
+      }
+  // In the dark with a light in the bag and none in hand: take it and light it.
+  bool lightInHand = held_ == "Torch" || held_ == "OilLamp" || held_ == "FlashLight";
+  if (!lightInHand && bagAttempts_ < 6)
+    for (const char* light : {"OilLamp", "FlashLight", "Torch"})
+      if (bag_.Has(light) && (std::string(light) != "Torch" || bag_.Has("Lighter"))) {
+        doing_ = std::string("taking the ") + light;
+        ++bagAttempts_;
+        return UseFromBag(light, "EquipButton");
+      }
+  if (lightInHand) bagAttempts_ = 0;
+  return false;
+}
+
+bool Bot::Blocked(const std::vector<engine::Vector3>& corners, const engine::GameObject* target) const {
+  // The mesh runs through shut doors: a path across one this bot cannot open leads nowhere.
+  for (engine::GameObject* go : world_->FindGameObjectsWithTag("OpenDoor")) {
+    if (go == target) continue;
+    auto* door = go->GetComponent<game::OpenDoor>();
+    auto* box = go->GetComponent<engine::BoxCollider>();
+    if (!door || !box || door->_isClosed || door->_isBox) continue;
+    for (std::size_t i = 1; i < corners.size(); ++i)
+      if (CrossesBox(*go->transform(), *box, corners[i - 1], corners[i])) return true;
+  }
+  return false;
+}
+
+void Bot::ChooseGoal(engine::GameObject& character) {
+  nextPlan_ = now() + kPlanEvery;
+  bag_ = ReadBag(*world_, character);
+  engine::Vector3 from = character.transform()->position();
+  avoided_.erase(std::remove_if(avoided_.begin(), avoided_.end(),
+                                [&](const Avoided& a) { return !a.object || a.until <= now(); }),
+                 avoided_.end());
+  bool found = false;
+  float bestCost = 1e9f;
+  Goal best;
+  std::vector<engine::Vector3> bestPath;
+  for (Goal& g : FindGoals(*world_, bag_)) {
+    if (std::any_of(avoided_.begin(), avoided_.end(), [&](const Avoided& a) { return a.object == g.object; })) continue;
+    engine::NavMeshPath path;
+    engine::NavMeshHit end = engine::NavMesh::SamplePosition(*world_, g.position, 2.5f);
+    if (!end.hit || !engine::NavMesh::CalculatePath(*world_, from, end.position, path) ||
+        path.status != engine::NavMeshPathStatus::PathComplete || path.corners.empty())
+      continue;
+    if (Horizontal(path.corners.back(), g.position) > g.reach + 0.8f || std::abs(path.corners.back().y - g.position.y) > 2.5f)
+      continue;
+    if (Blocked(path.corners, g.object.get())) continue;
+    // Keep to the goal in hand unless another is much better.
+    float cost = path.length() - static_cast<float>(g.priority) * 6.f;
+    if (hasGoal_ && g.object == goal_.object) cost -= 4.f;
+    if (cost < bestCost) bestCost = cost, best = g, bestPath = path.corners, found = true;
+  }
+  if (!found) {
+    hasGoal_ = false;
+    return;
+  }
+  if (!hasGoal_ || best.object != goal_.object) {
+    tapTries_ = 0;
+    bestDistance_ = 1e9f;
+    stuckCount_ = 0;
+  }
+  goal_ = best;
+  hasGoal_ = true;
+  path_ = std::move(bestPath);
+  corner_ = path_.size() > 1 ? 1 : 0;
+}
+
+void Bot::Walk(engine::Vector3 from, engine::Vector3 to) {
+  float yaw = 0, pitch = 0;
+  if (!hands_.View(yaw, pitch)) return;
+  float heading = std::atan2(to.x - from.x, to.z - from.z) * kDegrees;
+  float rel = HeadingDelta(heading, yaw) / kDegrees;
+  float h = std::sin(rel), v = std::cos(rel);
+  if (now() < sideStepUntil_) {
+    // Stuck on something: edge sideways for a moment.
+    float sh = v * sideStep_, sv = -h * sideStep_;
+    h = sh, v = sv;
+  }
+  hands_.Stick(h, v);
+  // Face roughly where it goes, so what lies ahead is in view; a player does that.
+  if (std::abs(HeadingDelta(heading, yaw)) > 50.f && frame_ % 20 == 0) hands_.Look(HeadingDelta(heading, yaw) * 0.8f, -pitch * 0.5f);
+}
+
+void Bot::Pursue(engine::GameObject& character) {
+  engine::Vector3 pos = character.transform()->position();
+  float distance = Horizontal(pos, goal_.position);
+  doing_ = std::string(GoalKindName(goal_.kind)) + " " + goal_.label;
+  if (distance + 0.5f < bestDistance_) {
+    bestDistance_ = distance;
+    NoteProgress();
+  }
+  if (distance <= goal_.reach) {
+    Act(character);
+    return;
+  }
+  // Stuck: hardly moved for 3 s while walking.
+  if (Horizontal(pos, stuckFrom_) > 0.5f) {
+    stuckFrom_ = pos;
+    stuckSince_ = now();
+  } else if (now() - stuckSince_ > 3.f) {
+    stuckSince_ = now();
+    sideStep_ = -sideStep_;
+    sideStepUntil_ = now() + 0.6f;
+    nextPlan_ = 0;
+    if (++stuckCount_ >= 4) {
+      avoided_.push_back({goal_.object, now() + 30.f});
+      hasGoal_ = false;
+      return;
+    }
+  }
+  while (corner_ + 1 < path_.size() && Horizontal(pos, path_[corner_]) < 0.4f) ++corner_;
+  engine::Vector3 next = corner_ < path_.size() ? path_[corner_] : goal_.position;
+  if (corner_ + 1 >= path_.size() && Horizontal(pos, next) < 0.4f) next = goal_.position;
+  Walk(pos, next);
+}
+
+void Bot::Act(engine::GameObject& character) {
+  if (goal_.touch) {
+    // Pages are collected by walking into them.
+    Walk(character.transform()->position(), goal_.position);
+    return;
+  }
+  hands_.Stick(0, 0);
+  engine::Camera* cam = engine::Camera::main(*world_);
+  float yaw = 0, pitch = 0;
+  if (!cam || !hands_.View(yaw, pitch)) return;
+  engine::Vector3 eye = cam->transform()->position();
+  engine::Vector3 d = goal_.position - eye;
+  float wantYaw = std::atan2(d.x, d.z) * kDegrees;
+  float wantPitch = -std::atan2(d.y, std::hypot(d.x, d.z)) * kDegrees;
+  float dy = HeadingDelta(wantYaw, yaw), dp = wantPitch - pitch;
+  if (std::abs(dy) > 4.f || std::abs(dp) > 6.f) {
+    hands_.Look(dy, dp);
+    return;
+  }
+  if (now() < nextTap_) return;
+  // The object went (taken, opened, claimed) after the last tap: done.
+  if (tapTries_ > 0 && GoalDone()) {
+    Credit(goal_);
+    hasGoal_ = false;
+    return;
+  }
+  if (++tapTries_ > 5) {
+    avoided_.push_back({goal_.object, now() + 30.f});
+    hasGoal_ = false;
+    return;
+  }
+  hands_.Tap(*goal_.object);
+  nextTap_ = now() + 0.3f;
+}
+
+bool Bot::GoalDone() const {
+  engine::GameObject* go = goal_.object.get();
+  if (!go || go->destroyPending() || !go->activeInHierarchy()) return true;
+  if (auto* door = go->GetComponent<game::OpenDoor>()) {
+    // A chest opens by losing its collider; a door by its opening.
+    auto* box = go->GetComponent<engine::BoxCollider>();
+    return door->_isClosed || (door->_isBox && box && !box->enabled());
+  }
+  // A claimed totem loses its mission tag at once and goes a little later.
+  return goal_.kind == GoalKind::Mission && go->tag() == "Untagged";
+}
+
+void Bot::Credit(const Goal& goal) {
+  switch (goal.kind) {
+    case GoalKind::Door:
+      if (goal.object && !goal.object->GetComponent<game::OpenDoor>()->_isBox) ++stats_.doors;
+      break;
+    case GoalKind::Rune: ++stats_.runes; break;
+    case GoalKind::Mission: ++stats_.missions; break;
+    default: break;
+  }
+  nextBagCheck_ = 0;
+  NoteProgress();
+}
+
+std::string Bot::ProgressLine() const {
+  std::ostringstream s;
+  s << "after: " << doing_ << "; holds:";
+  if (bag_.items.empty()) s << " nothing";
+  for (const auto& i : bag_.items) s << " " << i;
+  if (!held_.empty()) s << " (in hand: " << held_ << ")";
+  s << "; health " << health_ << "; exp " << stats_.exp;
+  return s.str();
+}
+
+}  // namespace lanterns::bots

@@ -1,0 +1,139 @@
+#pragma once
+// A bot player: drives one client world through a player's inputs only (taps, drags, the
+// joystick) and reads only that world. It gets itself from the first run of a fresh profile
+// into a room, then plays the level for its goals: light, pages, keys and doors, runes,
+// missions, first aid when hurt, the death screen's revive button, and leaves through the pause
+// menu when told to.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bots/bot_goals.h"
+#include "bots/bot_hands.h"
+#include "engine/core/object.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+namespace lanterns {
+class Gestures;
+}
+
+namespace lanterns::bots {
+
+/// What a bot has done in its level, as the match reports it.
+struct BotStats {
+  int pages = 0, doors = 0, runes = 0, missions = 0, deaths = 0, revivals = 0, exp = 0;
+  double metres = 0;
+};
+
+struct BotOptions {
+  /// Seconds of game time the bot waits before it starts (bots of one match start staggered,
+  /// as friends do, so the first has a room open when the next asks for one).
+  float startDelay = 0.f;
+  /// Writes where it is and what it is after to stderr twice a second (finding out why a bot
+  /// does what it does).
+  bool trace = false;
+};
+
+class Bot {
+ public:
+  /// Told when the bot gets nearer a goal or reaches one.
+  using ProgressListener = std::function<void()>;
+
+  Bot(engine::World& world, Gestures& gestures, BotOptions options = {});
+
+  /// Looks at its world and queues the input for the next frame; call before every step.
+  void BeforeFrame();
+  /// Leave the level through the pause menu (the match is over).
+  void Leave() { leaving_ = true; }
+  /// Whether it asks for its game to be closed and opened again (stuck in a dead end).
+  bool wantsRestart() const { return wantsRestart_; }
+  /// The game was reopened: the bot starts its way in again.
+  void Restarted(engine::World& world, Gestures& gestures);
+
+  void SetClickListener(BotHands::ClickListener l);
+  void SetProgressListener(ProgressListener l) { onProgress_ = std::move(l); }
+
+  const BotStats& stats() const { return stats_; }
+  /// One line: what it is after, what it holds, health, exp.
+  std::string ProgressLine() const;
+  /// Whether it is in the level with a character of its own.
+  bool inLevel() const { return inLevel_; }
+  /// Whether it has left the level after Leave().
+  bool left() const { return left_; }
+
+ private:
+  void FrontEnd();
+  void Level();
+  /// Takes a light in hand, or first aid, through the bag; true while it is busy with that.
+  bool Inventory(engine::GameObject& character);
+  /// Opens the bag and uses or equips the first slot holding `item`.
+  bool UseFromBag(const std::string& item, const char* button);
+  void ChooseGoal(engine::GameObject& character);
+  void Pursue(engine::GameObject& character);
+  void Walk(engine::Vector3 from, engine::Vector3 to);
+  void Act(engine::GameObject& character);
+  bool GoalDone() const;
+  void Credit(const Goal& goal);
+  void NoteProgress();
+  bool Blocked(const std::vector<engine::Vector3>& corners, const engine::GameObject* target) const;
+  void ReadStatus(engine::GameObject* character);
+  float now() const;
+
+  engine::World* world_;
+  Gestures* gestures_;
+  BotHands hands_;
+  BotOptions options_;
+  BotStats stats_;
+  ProgressListener onProgress_;
+  BotHands::ClickListener onClick_;
+
+  // Front end.
+  long frame_ = 0;
+  float nextUiAction_ = 0;
+  int lobbyErrors_ = 0;
+  bool wantsRestart_ = false;
+  bool leaving_ = false, left_ = false;
+  bool inLevel_ = false;
+
+  // Level.
+  Bag bag_;
+  bool hasGoal_ = false;
+  Goal goal_;
+  std::vector<engine::Vector3> path_;
+  std::size_t corner_ = 0;
+  float nextPlan_ = 0;
+  float bestDistance_ = 1e9f;
+  int tapTries_ = 0;
+  float nextTap_ = 0;
+  struct Avoided {
+    engine::Handle<engine::GameObject> object;
+    float until;
+  };
+  std::vector<Avoided> avoided_;
+  engine::Vector3 lastPosition_;
+  bool hasLastPosition_ = false;
+  engine::Vector3 stuckFrom_;
+  float stuckSince_ = 0;
+  int stuckCount_ = 0;
+  float sideStepUntil_ = 0;
+  float sideStep_ = 1;
+  // Bag use: a small sequence of taps (open, slot, button).
+  std::string bagItem_;
+  const char* bagButton_ = nullptr;
+  int bagStep_ = 0;
+  float nextBagCheck_ = 0;
+  int bagAttempts_ = 0;
+  // Status for the progress line.
+  bool dead_ = false;
+  bool revivePressed_ = false;
+  int health_ = 0;
+  std::string held_;
+  std::string doing_ = "starting";
+};
+
+}  // namespace lanterns::bots

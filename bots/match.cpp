@@ -1,0 +1,164 @@
+#include "bots/match.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "apps/lanterns/lib/session.h"
+#include "bots/match_referee.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/level/open_door.h"
+#include "game/level/spawn_runes.h"
+#include "game/monsters/gameplay_canvas.h"
+
+namespace lanterns::bots {
+
+namespace {
+constexpr int kLevelScene = 2;
+constexpr float kProgressEvery = 30.f;  // simulated seconds between progress lines
+constexpr float kLeaveSeconds = 20.f;   // time the bots get to leave through the pause menu
+constexpr float kStagger = 2.5f;        // seconds between two bots' starts
+const char* const kMissionTags[] = {"Mission1", "Mission2", "Mission3", "Mission4"};
+
+/// A fresh folder for the match's profiles, removed when the match ends.
+class TempProfiles {
+ public:
+  explicit TempProfiles(std::uint64_t seed) {
+    std::error_code ec;
+    auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::random_device rd;
+    for (int i = 0; i < 100 && path_.empty(); ++i) {
+      auto p = base / ("lanterns-match-" + std::to_string(seed) + "-" + std::to_string(rd()));
+      if (std::filesystem::create_directory(p, ec)) path_ = p.string();
+    }
+  }
+  ~TempProfiles() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+int CountMissions(engine::World& w) {
+  int n = 0;
+  for (const char* tag : kMissionTags) n += static_cast<int>(w.FindGameObjectsWithTag(tag).size());
+  return n;
+}
+}  // namespace
+
+void LevelWatch::Observe(const std::vector<engine::World*>& worlds) {
+  bool all = !worlds.empty();
+  for (engine::World* w : worlds) {
+    if (w->activeScene().buildIndex != kLevelScene || w->sceneLoadPending()) return void(cleared_ = false);
+    auto* pages = game::gameplayCanvas::instance(*w);
+    if (!pages || pages->pagesFound < pages->pagesTotal) all = false;
+    for (auto* door : w->FindObjectsOfType<game::OpenDoor>())
+      if (!door->_isBox && !door->_isClosed) all = false;
+    std::size_t runes = w->FindObjectsOfType<game::Rune>().size();
+    int missions = CountMissions(*w);
+    if (runes > 0) runesLaidOut_ = true;
+    if (missions > 0) missionsLaidOut_ = true;
+    if (runes > 0 || missions > 0) all = false;
+  }
+  cleared_ = all && runesLaidOut_ && missionsLaidOut_;
+}
+
+nlohmann::json MatchResult::Summary(std::uint64_t seed, int bots) const {
+  nlohmann::json per = nlohmann::json::array();
+  for (const BotStats& s : perBot)
+    per.push_back({{"pages", s.pages}, {"doors", s.doors}, {"runes", s.runes}, {"missions", s.missions},
+                   {"deaths", s.deaths}, {"revivals", s.revivals}, {"exp", s.exp},
+                   {"metres", std::round(s.metres * 10) / 10}});
+  return {{"match",
+           {{"seed", seed}, {"bots", bots}, {"cleared", cleared},
+            {"simulatedSeconds", std::round(simulatedSeconds * 100) / 100},
+            {"wallSeconds", std::round(wallSeconds * 100) / 100}, {"violations", violations}, {"perBot", per}}}};
+}
+
+MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
+                     std::ostream& err, MatchReferee* referee) {
+  NullReferee none;
+  MatchReferee& judge = referee ? *referee : none;
+  TempProfiles profiles(o.seed);
+  SessionOptions so;
+  so.clients = o.bots;
+  so.seed = o.seed;
+  so.server = o.server;
+  so.profileDir = profiles.path();
+  so.memoryPrefs = profiles.path().empty();
+  so.verbose = o.verbose;
+  so.realTime = !o.server.empty();
+  Session session(so, std::move(content), out, err);
+
+  std::vector<std::unique_ptr<Bot>> bots;
+  for (int k = 1; k <= o.bots; ++k) {
+    BotOptions bo;
+    bo.startDelay = kStagger * static_cast<float>(k - 1);
+    bo.trace = o.trace;
+    auto bot = std::make_unique<Bot>(session.world(k), session.gestures(k), bo);
+    bot->SetClickListener([&judge, k](engine::Vector2 p, const std::string& what) { judge.NoteBotClick(k, p, what); });
+    bot->SetProgressListener([&judge, k] { judge.NoteBotProgress(k); });
+    judge.Watch(k, session.world(k));
+    bots.push_back(std::move(bot));
+  }
+
+  using Clock = std::chrono::steady_clock;
+  MatchResult result;
+  LevelWatch level;
+  const auto wallStart = Clock::now();
+  const long limit = std::lround(o.minutes * 60.f / Session::kFrameTime);
+  const long progressEvery = std::lround(kProgressEvery / Session::kFrameTime);
+  long leaveUntil = -1;
+  double botSeconds = 0;
+  for (long frame = 1; frame <= limit; ++frame) {
+    auto thinkStart = Clock::now();
+    for (auto& bot : bots) bot->BeforeFrame();
+    botSeconds += std::chrono::duration<double>(Clock::now() - thinkStart).count();
+    session.Step();
+    judge.AfterFrame(session.frames());
+    for (int k = 1; k <= o.bots; ++k) {
+      Bot& bot = *bots[static_cast<std::size_t>(k - 1)];
+      if (!bot.wantsRestart()) continue;
+      out << "bot " << k << ": closes the game and opens it again\n";
+      if (session.Restart(k).empty()) {
+        bot.Restarted(session.world(k), session.gestures(k));
+        judge.Watch(k, session.world(k));
+      }
+    }
+    if (frame % progressEvery == 0)
+      for (int k = 1; k <= o.bots; ++k)
+        out << "[" << frame * Session::kFrameTime << " s] bot " << k << ": " << bots[static_cast<std::size_t>(k - 1)]->ProgressLine() << "\n";
+    if (leaveUntil < 0 && frame % 30 == 0) {
+      level.Observe(session.worlds());
+      if (level.cleared()) {
+        result.cleared = true;
+        result.simulatedSeconds = static_cast<double>(frame) * Session::kFrameTime;
+        out << "[" << result.simulatedSeconds << " s] the level is cleared; the bots leave\n";
+        for (auto& bot : bots) bot->Leave();
+        leaveUntil = frame + std::lround(kLeaveSeconds / Session::kFrameTime);
+      }
+    }
+    if (leaveUntil >= 0) {
+      bool allLeft = true;
+      for (auto& bot : bots) allLeft = allLeft && bot->left();
+      if (allLeft || frame >= leaveUntil) break;
+    }
+  }
+  if (!result.cleared) result.simulatedSeconds = static_cast<double>(session.frames()) * Session::kFrameTime;
+  result.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+  result.botSeconds = botSeconds;
+  result.frameSeconds = result.wallSeconds;
+  for (auto& bot : bots) result.perBot.push_back(bot->stats());
+  session.Finish();
+  result.violations = judge.ViolationsJson();
+  result.exitStatus = judge.violationCount() > 0 ? kMatchViolation : result.cleared ? kMatchCleared : kMatchTimeUp;
+  return result;
+}
+
+}  // namespace lanterns::bots

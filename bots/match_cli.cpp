@@ -1,0 +1,30 @@
+#include "bots/match_cli.h"
+
+#include <cstdlib>
+
+#include "apps/lanterns/lib/app.h"
+#include "apps/lanterns/lib/timeline.h"
+#include "bots/match.h"
+#include "bots/match_referee.h"
+
+namespace lanterns::bots {
+
+int RunMatchCommand(const AppOptions& o, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
+                    std::ostream& err) {
+  MatchOptions mo;
+  mo.bots = o.bots;
+  mo.seed = o.seed ? *o.seed : DrawRunSeed();
+  mo.server = o.server;
+  mo.minutes = o.minutes;
+  mo.verbose = o.verbose;
+  if (const char* trace = std::getenv("LANTERNS_BOT_TRACE"); trace && *trace) mo.trace = true;
+  PrintSeed(out, mo.seed, !o.seed.has_value());
+  NullReferee referee;
+  MatchResult result = RunMatch(mo, std::move(content), out, err, &referee);
+  out << result.Summary(mo.seed, mo.bots).dump() << std::endl;
+  return result.exitStatus;
+}
+
+void InstallBots() { SetBotMatchRunner(&RunMatchCommand); }
+
+}  // namespace lanterns::bots
