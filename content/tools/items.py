@@ -232,8 +232,11 @@ def level_panel(root):
         comp("Image", {"color": [1, 0.9, 0.6, 0.45]}),
         comp("Button", {"onClick": [binding(panel, "Inventory", "UnequipSlot")]})])
     time_left = obj("TimeLeft", active=False, components=[
-        rect((0.5, 1), (0.5, 1), (0, -40), (300, 24)),
-        comp("Slider", {"minValue": 0, "maxValue": 600, "wholeNumbers": True, "interactable": False})])
+        rect((0.5, 1), (0.5, 1), (0, -40), (300, 24)), comp("Image", {"color": [0, 0, 0, 0.5], "raycastTarget": False}),
+        comp("Slider", {"minValue": 0, "maxValue": 600, "wholeNumbers": True, "interactable": False,
+                        "fillRect": ref(root + "/TimeLeft/Fill")})],
+        children=[obj("Fill", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                          comp("Image", {"color": [1, 0.6, 0.2, 0.85], "raycastTarget": False})])])
     ammo = obj("AmmoDisplay", active=False, components=[rect((0.5, 1), (0.5, 1), (0, -40), (200, 40))],
                children=[obj("AmmoText", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                      comp("Text", {"text": "", "fontSize": 28})])])

@@ -159,9 +159,14 @@ def volumes():
 def missions():
     spawner = obj("MissionSpots", components=[comp("SpawnItems", {"_items": ["Level/" + m[0] for m in MISSIONS]})],
                   children=[obj(f"MissionSpot{k}", pos=m[2]) for k, m in enumerate(MISSIONS)])
+    # One row of the board per mission object, named after it.
+    rows = [obj(f"Row{k + 1}", pos=(0, 0.3 - 0.15 * k, -0.03), components=[comp("Text", {"text": m[0]})])
+            for k, m in enumerate(MISSIONS)]
+    board_fields = {f"mission{k + 1}": ref(f"MissionBoard/Row{k + 1}") for k in range(len(MISSIONS))}
+    board_fields["missionMoney3"] = ref("MissionBoard/Money")
     board = obj("MissionBoard", tag="BoardMission", pos=(10, 1.6, -1.85), components=[
-        comp("BoardMission", {"missionMoney3": ref("MissionBoard/Money")}), box((1.6, 1, 0.05)),
-        look([0.15, 0.3, 0.2, 1])], children=[obj("Money", components=[comp("Text", {"text": "0 $"})])])
+        comp("BoardMission", board_fields), box((1.6, 1, 0.05)),
+        look([0.15, 0.3, 0.2, 1])], children=rows + [obj("Money", components=[comp("Text", {"text": "0 $"})])])
     return [spawner, board]
 
 
@@ -197,12 +202,15 @@ def school_part():
 def character_components():
     """What every character carries for the level: the mission and rune tap handler."""
     return [comp("MissionComplite", {"_layer": 1 << RUNE_LAYER, "_layerItem": 1 << ITEM_LAYER,
-                                     "_inventory": ref(".", "CharacterItems")})]
+                                     "_inventory": ref(".", "CharacterItems"),
+                                     "audio123": ref("TotemSound", "AudioSource")})]
 
 
 def character_children():
     """The first-person body that the sound volumes listen for."""
-    return [obj("_FPSPlayer", pos=(0, 0.9, 0), components=[comp("SphereCollider", {"radius": 0.3, "isTrigger": True})])]
+    return [obj("_FPSPlayer", pos=(0, 0.9, 0), components=[comp("SphereCollider", {"radius": 0.3, "isTrigger": True})]),
+            # The totem's claim is heard where the claiming player stands.
+            obj("TotemSound", pos=(0, 1.6, 0), components=[comp("AudioSource", {"clip": "StartDin", "playOnAwake": False})])]
 
 
 def assets():

@@ -173,6 +173,11 @@ def character_components():
     ]
 
 
+def left_arm_bones():
+    """The left arm's bones under the body's LeftArm part: the hand reaches for "rightHand"."""
+    return [obj("LeftForearm", pos=(-0.26, 1.2, 0.15), children=[obj("LeftHand", pos=(-0.02, -0.15, 0.15))])]
+
+
 def character_children():
     return [
         # The presence trigger is the body a stalker's sight line meets ("player1"); its own
@@ -184,7 +189,9 @@ def character_children():
             comp("SphereCollider", {"center": [0, 0.9, 0], "radius": 4, "isTrigger": True}),
             comp("Rigidbody", BODY), comp("EnemyTips", TIPS)]),
         obj("rightHand", pos=(0.3, 1.3, 0.4)),
-        obj("LeftHandIK", components=[comp("TwoBoneIKConstraint", {"weight": 1})]),
+        obj("LeftHandIK", components=[comp("TwoBoneIKConstraint", {
+            "weight": 1, "root": ref("Body/LeftArm"), "mid": ref("Body/LeftArm/LeftForearm"),
+            "tip": ref("Body/LeftArm/LeftForearm/LeftHand")})]),
         obj("PlayerInterface", components=[comp("Canvas", enabled=False)]),
     ]
 

@@ -19,7 +19,8 @@ BODY_PARTS = ["Hips", "Torso", "HeadMesh", "Hair", "LeftArm", "RightArm", "LeftL
 
 def character_base():
     """The character of every skin; references are paths from its root ("." is the root)."""
-    parts = [obj(p, children=items.arm_bones() if p == "RightArm" else None) for p in BODY_PARTS]
+    bones = {"RightArm": items.arm_bones(), "LeftArm": monsters.left_arm_bones()}
+    parts = [obj(p, children=bones.get(p)) for p in BODY_PARTS]
     fields = {
         "Rig1": ref("Rig1"), "Rig2": ref("Rig2"), "Rig3": ref("Rig3"),
         "_layerForItem": ENEMY_MASK, "_crawlingSpeed": 1.5,
@@ -91,9 +92,11 @@ def touch_ui():
     crawl = obj("CrawlButton", tag="CrawlButton", components=[
         rect((1, 0), (1, 0), (-110, 420), (130, 130)),
         comp("Image", {"color": [1, 1, 1, 0.35]}),
-        comp("Crawling"),
-        comp("Toggle", {"onValueChanged": [binding("Canvas/CrawlButton", "Crawling", "SetCrawling")]}),
-    ])
+        comp("Crawling", {"_inventory": ref("InventoryCanvas/Inventory", "Inventory")}),
+        comp("Toggle", {"graphic": ref("Canvas/CrawlButton/On"),
+                        "onValueChanged": [binding("Canvas/CrawlButton", "Crawling", "SetCrawling")]}),
+    ], children=[obj("On", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (70, 70)),
+                                       comp("Image", {"color": [1, 1, 1, 0.7], "raycastTarget": False})])])
     jump = obj("JumpButton", components=[
         rect((1, 0), (1, 0), (-280, 110), (150, 150)),
         comp("Image", {"color": [1, 1, 1, 0.35]}),

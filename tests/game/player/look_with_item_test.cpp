@@ -1,5 +1,6 @@
-// Looking up and down with something in hand: the controls shown while an item is held leave
-// the middle of the look panel free, so a thumb's drag there still pitches the view.
+// The player's controls with something in hand: the controls shown while an item is held leave
+// the middle of the look panel free, so a thumb's drag there still pitches the view; crawling
+// puts the held item away.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "game/common/local_player.h"
+#include "game/player/custom_character_controller.h"
 #include "tests/game/game_room.h"
 #include "tests/game/player/torch_in_bag.h"
 
@@ -75,6 +77,20 @@ TEST_F(LookWithTorch, AVerticalDragAnywhereInTheMiddleOfTheLookPanelPitchesTheVi
       engine::Vector2 from = panel.min() + engine::Vector2{panel.size().x * fx, panel.size().y * fy};
       EXPECT_LT(PitchOfDragUp(from), -10.f) << "a drag up from (" << from.x << ", " << from.y << ")";
     }
+}
+
+TEST_F(LookWithTorch, PressingCrawlPutsTheHeldTorchAwayIntoItsSlot) {
+  TakeTorchInHand();
+  Click("CrawlButton");
+  EXPECT_EQ(r.w().Find("TorchHeld(Clone)"), nullptr);
+  EXPECT_FALSE(r.w().Find("PutAwayButton"));
+  auto* me = game::FindLocalPlayer(r.w());
+  EXPECT_TRUE(me->GetComponent<game::CustomCharacterController>()->GetCrawling());
+  EXPECT_EQ(r.w().prefs().GetInt("SlotItemID0", 0), 6);  // still in the bag
+  // Standing up again leaves the hand empty.
+  Click("CrawlButton");
+  EXPECT_FALSE(me->GetComponent<game::CustomCharacterController>()->GetCrawling());
+  EXPECT_EQ(r.w().Find("TorchHeld(Clone)"), nullptr);
 }
 
 }  // namespace
