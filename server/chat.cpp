@@ -30,8 +30,7 @@ void RoomServer::Impl::OnChat(Client& c, proto::Message& m) {
     if (c.channels.erase(u->channel)) Unsubscribe(c.id, u->channel);
   } else if (auto* p = std::get_if<proto::ChatPublish>(&m)) {
     auto fail = [&](std::int32_t code, const std::string& text) {
-      ++stats.refused;
-      Refuse(c, proto::OpOf<proto::ChatPublish>(), code, text);
+      ChatRefused(c, proto::OpOf<proto::ChatPublish>(), code, text);
     };
     if (p->channel.empty() || !NameProblem(p->channel, opt.maxNameBytes).empty())
       return fail(proto::kInvalidArgument, "bad channel name");
@@ -42,7 +41,11 @@ void RoomServer::Impl::OnChat(Client& c, proto::Message& m) {
     if (c.chatTokens < 1) return fail(proto::kRateLimited, "publishing too fast");
     auto h = chatHistory.find(p->channel);
     if (h == chatHistory.end()) {
-      if (chatHistory.size() >= opt.maxChatChannels) return fail(proto::kLimitReached, "too many chat channels");
+      // The server's limit, not the sender's fault: refused, but no offence.
+      if (chatHistory.size() >= opt.maxChatChannels) {
+        ++stats.refused;
+        return Refuse(c, proto::OpOf<proto::ChatPublish>(), proto::kLimitReached, "too many chat channels");
+      }
       h = chatHistory.emplace(p->channel, std::deque<proto::ChatMessage>{}).first;
     }
     c.chatTokens -= 1;
@@ -54,6 +57,14 @@ void RoomServer::Impl::OnChat(Client& c, proto::Message& m) {
     for (ClientId id : chatSubscribers[p->channel])
       if (auto it = clients.find(id); it != clients.end()) Append(it->second, proto::Channel::Reliable, bytes);
   }
+}
+
+void RoomServer::Impl::ChatRefused(Client& c, std::int32_t op, std::int32_t code, const std::string& text) {
+  ++stats.refused;
+  Refuse(c, op, code, text);
+  // The refusal goes out first: a client kicked for it learns of the line that did it.
+  Offence(c, code == proto::kRateLimited ? proto::KickReason::Flooding : proto::KickReason::Protocol, "chat: " + text,
+          code == proto::kRateLimited ? opt.chatFloodOffence : 1);
 }
 
 void RoomServer::Impl::Unsubscribe(ClientId id, const std::string& channel) {

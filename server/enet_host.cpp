@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/connection_screen.h"
 #include "server/datagram_hold.h"
 
 namespace server {
@@ -34,6 +35,21 @@ constexpr int kReceiveBatches = 128;
 // What a joiner may be sent at once besides a room's replay: its lobby list and answers.
 constexpr std::size_t kListAllowance = 256 * 1024;
 constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
+// Seconds a new connection keeps its slot before a newcomer may displace it if it has not
+// said hello: a hello comes one round trip after the connect.
+constexpr double kSilentGrace = 1.0;
+
+// The screen of the host being serviced on this thread: ENet's intercept hook has no
+// pointer of its own to carry.
+thread_local ConnectionScreen* tScreen = nullptr;
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+  return tScreen && tScreen->host() == host && tScreen->Drop() ? 1 : 0;
+}
+struct Screening {
+  explicit Screening(ConnectionScreen* s) : previous(tScreen) { tScreen = s; }
+  ~Screening() { tScreen = previous; }
+  ConnectionScreen* previous;
+};
 }  // namespace
 
 struct EnetServerHost::Impl {
@@ -49,6 +65,7 @@ struct EnetServerHost::Impl {
   ClientId nextId = 1;
   double tickPeriod = 0, nextTick = 0;
   std::function<void(const std::string&)> log;
+  std::unique_ptr<ConnectionScreen> screen;
 };
 
 std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAddress, std::uint16_t port,
@@ -95,7 +112,34 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
   h->impl_->tickPeriod = options.tickHz > 0 ? 1.0 / options.tickHz : 0;
   h->impl_->log = options.log;
   h->port_ = bound.port;
+  std::size_t perAddress = options.maxConnectionsPerAddress;
+  double helloTimeout = options.helloTimeout;
+  // A hello with its call lists at their limits fits with room to spare.
+  std::size_t helloBytes = std::max<std::size_t>(64 * 1024, 2 * (options.maxCallNameBytes + 8 * options.maxCallNames));
   h->logic_ = std::make_unique<RoomServer>(std::move(options));
+  EnetServerHost* self = h.get();
+  ConnectionScreen::Hooks hooks;
+  hooks.greeted = [self](ENetPeer* p) {
+    auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(p->data));
+    return id && self->logic_->Greeted(id);
+  };
+  hooks.displace = [self](ENetPeer* p) {
+    if (auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(p->data))) {
+      self->impl_->peers.erase(id);
+      self->logic_->OnDisconnect(id, self->lastNow_);
+    }
+    p->data = nullptr;
+    enet_peer_disconnect_now(p, 0);
+  };
+  hooks.refused = [self](const std::string& reason, const std::string& address) {
+    self->logic_->refusals().Count(reason, address, self->lastNow_);
+  };
+  hooks.now = [self] { return self->lastNow_; };
+  h->impl_->screen =
+      std::make_unique<ConnectionScreen>(host, perAddress, helloBytes, std::min(kSilentGrace, helloTimeout), std::move(hooks));
+  // ENet's own count agrees with the screen's, which comes first and logs what it refuses.
+  if (perAddress > 0) host->duplicatePeers = perAddress;
+  host->intercept = Intercept;
   return h;
 }
 
@@ -106,17 +150,21 @@ EnetServerHost::~EnetServerHost() {
 }
 
 const DatagramHoldStats& EnetServerHost::datagrams() const { return impl_->hold->stats(); }
+std::uint64_t EnetServerHost::silentDisplaced() const { return impl_->screen->displaced(); }
+std::uint64_t EnetServerHost::silentDatagramsDropped() const { return impl_->screen->ungreetedDropped(); }
 std::size_t EnetServerHost::queuedBytesTotal() const { return impl_->queuedTotal; }
 
 double EnetServerHost::UntilTick(double now) const { return std::max(0.0, impl_->nextTick - now); }
 
 void EnetServerHost::Service(int timeoutMs, double now) {
+  Screening screening(impl_->screen.get());
   if (impl_->tickPeriod <= 0) {
     // No tick: wait in the socket and answer what came at once. The hold is on while waiting,
     // so datagrams read ahead by the last pass come first and nothing waits behind them.
     impl_->hold->Begin();
     ENetEvent ev;
     int wait = impl_->hold->readAhead() > 0 ? 0 : std::max(0, timeoutMs);
+    lastNow_ = now;
     int got = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(wait));
     if (clock_ && wait > 0) now = clock_();
     lastNow_ = now;
@@ -274,6 +322,7 @@ ClientId EnetServerHost::DropFurthestBehind() {
 }
 
 void EnetServerHost::Shutdown() {
+  Screening screening(impl_->screen.get());
   for (auto& [id, peer] : impl_->peers) {
     peer->data = nullptr;
     enet_peer_disconnect_later(peer, 0);

@@ -42,6 +42,10 @@ class EnetServerHost {
   std::uint64_t streamsSkipped() const { return streamsSkipped_; }
   /// Peers dropped, furthest behind first, because all peers together had too much waiting.
   std::uint64_t budgetPeersDropped() const { return budgetDropped_; }
+  /// Connections that had not said hello displaced by new ones when no slot was free, and
+  /// datagrams of such connections dropped for claiming more than a hello's worth of memory.
+  std::uint64_t silentDisplaced() const;
+  std::uint64_t silentDatagramsDropped() const;
   /// Bytes the transport holds for all peers together now.
   std::size_t queuedBytesTotal() const;
   /// Datagrams ENet wrote and those that left after a peer's were merged.

@@ -132,17 +132,15 @@ bool RoomServer::Impl::RoomChatAllowed(Client& c, const proto::Rpc& m) {
   std::size_t limit = opt.maxChatTextBytes + opt.maxNickBytes + 2;  // "nickname: " and the line
   for (const engine::Value& v : m.args)
     if (auto* s = std::get_if<std::string>(&v); s && s->size() > limit) {
-      ++stats.refused;
-      Refuse(c, proto::OpOf<proto::Rpc>(), proto::kInvalidArgument,
-             "chat line longer than " + std::to_string(limit) + " bytes");
+      ChatRefused(c, proto::OpOf<proto::Rpc>(), proto::kInvalidArgument,
+                  "chat line longer than " + std::to_string(limit) + " bytes");
       return false;
     }
   if (c.roomChatTokens < 0) c.roomChatTokens = opt.roomChatBurst;
   else c.roomChatTokens = std::min(opt.roomChatBurst, c.roomChatTokens + (now - c.roomChatTokensAt) * opt.roomChatRatePerSecond);
   c.roomChatTokensAt = now;
   if (c.roomChatTokens < 1) {
-    ++stats.refused;
-    Refuse(c, proto::OpOf<proto::Rpc>(), proto::kRateLimited, "chatting too fast");
+    ChatRefused(c, proto::OpOf<proto::Rpc>(), proto::kRateLimited, "chatting too fast");
     return false;
   }
   c.roomChatTokens -= 1;

@@ -24,8 +24,7 @@ bool RoomServer::OnConnect(ClientId id, double now, const std::string& address) 
   if (!address.empty() && s.opt.maxConnectionsPerAddress > 0 &&
       s.connectionsByAddress[address] >= s.opt.maxConnectionsPerAddress) {
     ++s.stats.limited;
-    s.Log("connection from " + address + " refused: " + std::to_string(s.opt.maxConnectionsPerAddress) +
-          " connections from that address already");
+    s.refusals.Count(kRefusedPerAddress, address, now);
     return false;
   }
   Client& c = s.clients[id];
@@ -69,7 +68,9 @@ void RoomServer::OnDisconnect(ClientId id, double now) {
   s.now = now;
   auto it = s.clients.find(id);
   if (it == s.clients.end()) return;
-  if (it->second.room) s.OnLeave(it->second, true);
+  // A player who lost its link keeps its seat for the room's time-to-live; one the server
+  // kicked does not, or a few kicks of one attacker would fill a room.
+  if (it->second.room) s.OnLeave(it->second, !it->second.kicked);
   s.SetInLobby(it->second, false);
   for (const std::string& ch : it->second.channels) s.Unsubscribe(id, ch);
   if (it->second.pending) std::erase(s.pending, &it->second);
@@ -82,6 +83,7 @@ void RoomServer::OnDisconnect(ClientId id, double now) {
 void RoomServer::Tick(double now) {
   Impl& s = *impl_;
   s.now = now;
+  s.refusals.Flush(now);
   while (!s.timers.empty() && s.timers.top().at <= now) {
     Timer t = s.timers.top();
     s.timers.pop();
@@ -140,6 +142,11 @@ std::vector<ClientId> RoomServer::TakeDisconnects() {
 }
 
 const ServerStats& RoomServer::stats() const { return impl_->stats; }
+RefusalLog& RoomServer::refusals() { return impl_->refusals; }
+bool RoomServer::Greeted(ClientId id) const {
+  auto it = impl_->clients.find(id);
+  return it != impl_->clients.end() && it->second.greeted;
+}
 std::size_t RoomServer::roomCount() const { return impl_->rooms.size(); }
 std::size_t RoomServer::clientCount() const { return impl_->clients.size(); }
 std::vector<std::string> RoomServer::RoomNames() const {
@@ -213,9 +220,11 @@ void RoomServer::Impl::Offence(Client& c, proto::KickReason why, const std::stri
 void RoomServer::Impl::Kick(Client& c, proto::KickReason why, const std::string& text) {
   if (c.dropped) return;
   Send(c, proto::Kick{why, text});
-  Log("client " + std::to_string(c.id) + " disconnected: " + text);
+  // A storm of connections that never greet would otherwise write a line each.
+  if (c.greeted) Log("client " + std::to_string(c.id) + " disconnected: " + text);
+  else refusals.Count(kDroppedBeforeHello, c.address, now, text);
   ++stats.kicked;
-  c.dropped = true;
+  c.dropped = c.kicked = true;
   disconnects.push_back(c.id);
 }
 

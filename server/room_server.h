@@ -11,6 +11,7 @@
 
 #include "net/protocol/codec.h"
 #include "net/protocol/messages.h"
+#include "server/refusal_log.h"
 
 namespace server {
 
@@ -98,9 +99,18 @@ struct ServerOptions {
   double roomChatRatePerSecond = 2;
   double roomChatBurst = 8;
 
+  /// What a chat line refused for coming too fast counts as (one too long counts 1).
+  double chatFloodOffence = 0.25;
+
   /// Where the server's log lines go (room created/closed, refusals, kicks).
   std::function<void(const std::string&)> log;
 };
+
+/// The reasons refusals are counted under.
+inline const std::string kRefusedPerAddress = "connections refused: over the limit per address";
+inline const std::string kDroppedBeforeHello = "connections dropped before hello";
+inline const std::string kRefusedFull = "connections refused: no slot free and none to displace";
+inline const std::string kDisplacedSilent = "connections displaced before hello, for a new one";
 
 struct ServerStats {
   std::uint64_t packets = 0;
@@ -141,6 +151,11 @@ class RoomServer {
   std::vector<ClientId> TakeDisconnects();
 
   const ServerStats& stats() const;
+  /// Refusals counted by reason and address (connections over a limit, dropped before
+  /// hello); the transport counts its own there too.
+  RefusalLog& refusals();
+  /// Whether the connection said hello (false for one unknown).
+  bool Greeted(ClientId id) const;
   std::size_t roomCount() const;
   std::size_t clientCount() const;
   /// Names of the open rooms (tests and the binary's status line).

@@ -6,6 +6,7 @@
 #include <queue>
 #include <tuple>
 
+#include "server/refusal_log.h"
 #include "server/server_state.h"
 
 namespace server {
@@ -36,7 +37,10 @@ struct RoomServer::Impl {
 
   proto::Decoder decoder;  // one packet at a time: nothing it returns outlives OnPacket
 
-  explicit Impl(ServerOptions o) : opt(std::move(o)), decoder(opt.limits) {}
+  /// Refused connections and the kicks of connections that never said hello, counted.
+  RefusalLog refusals;
+
+  explicit Impl(ServerOptions o) : opt(std::move(o)), decoder(opt.limits), refusals(opt.log) {}
   void Log(const std::string& s) const {
     if (opt.log) opt.log(s);
   }
@@ -53,6 +57,8 @@ struct RoomServer::Impl {
 
   // Discipline.
   void Offence(Client& c, proto::KickReason why, const std::string& what, double weight = 1);
+  /// Drops the client after telling it why. One that never said hello is counted under
+  /// "connections dropped before hello" instead of a line of its own.
   void Kick(Client& c, proto::KickReason why, const std::string& text);
   bool TakeToken(Client& c);
 
@@ -73,6 +79,9 @@ struct RoomServer::Impl {
   void OnRpc(Client& c, proto::Rpc& m);
   /// A chat line to the room within its length cap and the sender's chat rate (else refused).
   bool RoomChatAllowed(Client& c, const proto::Rpc& m);
+  /// A refused chat line (room or global) is an offence: light when only too fast, since the
+  /// game's own client may send a burst; whole when too long.
+  void ChatRefused(Client& c, std::int32_t op, std::int32_t code, const std::string& text);
   void OnStream(Client& c, proto::Stream& m);
   void OnChat(Client& c, proto::Message& m);
   void Unsubscribe(ClientId id, const std::string& channel);

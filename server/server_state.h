@@ -32,6 +32,7 @@ struct Client {
   std::string address;  // empty for in-process links
   bool greeted = false;
   bool dropped = false;
+  bool kicked = false;  // dropped by the server: leaves its room for good, keeps no seat
   std::string region, userId, nickName, build;
   std::shared_ptr<const CallRules> rules;
   bool inLobby = false;

@@ -26,6 +26,8 @@ void AddLimitOptions(CLI::App& app, server::ServerOptions& o) {
   add("--max-cached-bytes", o.maxCachedBytesPerRoom, "Bytes of a room's replay cache");
   add("--max-relayed-bytes", o.maxRelayedBytes, "Bytes of one relayed message");
   add("--unknown-view-offence", o.unknownViewOffence, "What a call on a view that does not exist counts as an offence");
+  add("--chat-flood-offence", o.chatFloodOffence,
+      "What a chat line refused for coming too fast counts as an offence (one too long counts 1)");
   add("--chat-history", o.chatHistory, "Messages kept per global chat channel");
   add("--max-chat-channels", o.maxChatChannels, "Global chat channels with history");
   add("--max-chat-subscriptions", o.maxChatSubscriptions, "Channels one connection subscribes to");

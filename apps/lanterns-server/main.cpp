@@ -17,6 +17,17 @@ namespace {
 // Set from the signal handler; the only thing it may touch.
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+std::string StatusLine(server::EnetServerHost& h) {
+  server::RoomServer& logic = h.logic();
+  server::RefusalLog& r = logic.refusals();
+  return fmt::format("port {}: {} rooms, {} connections, {} kicked; {} connections refused or dropped in all ({} over "
+                     "the limit per address, {} with every slot taken, {} displaced before hello, {} dropped before "
+                     "hello)",
+                     h.port(), logic.roomCount(), logic.clientCount(), logic.stats().kicked, r.total(),
+                     r.Total(server::kRefusedPerAddress), r.Total(server::kRefusedFull),
+                     r.Total(server::kDisplacedSilent), r.Total(server::kDroppedBeforeHello));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +38,7 @@ int main(int argc, char** argv) {
   std::string content = "content";
   double rate = 3000;
   double offences = 12;
+  double statusEvery = 60;
   app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
   app.add_option("--port", port, "One UDP port serving every region (unused when --region is given)")
       ->capture_default_str();
@@ -38,6 +50,7 @@ int main(int argc, char** argv) {
   app.add_option("--rate", rate, "Messages per second a client may send on average")->capture_default_str();
   app.add_option("--max-offences", offences, "Bad messages (decaying) before a client is disconnected")
       ->capture_default_str();
+  app.add_option("--status-interval", statusEvery, "Seconds between status lines (0: none)")->capture_default_str();
   server::ServerOptions base;
   AddLimitOptions(app, base);
   CLI11_PARSE(app, argc, argv);
@@ -93,7 +106,12 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   auto clock = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   for (auto& h : hosts) h->SetClock(clock);
+  double nextStatus = statusEvery > 0 ? statusEvery : INFINITY;
   while (!g_stop) {
+    if (clock() >= nextStatus) {
+      nextStatus += statusEvery;
+      for (auto& h : hosts) spdlog::info("status: {}", StatusLine(*h));
+    }
     // Sleep until the next tick is due (at most 5 ms, so signals are seen).
     double now = clock(), until = 0.005;
     for (auto& h : hosts) until = std::min(until, h->UntilTick(now));

@@ -38,6 +38,17 @@ TEST(ServerBinary, ServesAClientLogsRoomsAndStopsOnSigterm) {
   EXPECT_TRUE(server.Saw("stopping")) << server.out;
 }
 
+TEST(ServerBinary, WritesAStatusLineWithTheRefusalsInAll) {
+  std::string exe = std::string(LANTERNS_BINARY_DIR) + "/apps/lanterns-server";
+  if (!std::filesystem::exists(exe)) GTEST_SKIP() << "build lanterns-server first";
+  lanterns::test::ChildProcess server(
+      {exe, "--bind", "127.0.0.1", "--port", "0", "--content", "/nonexistent", "--status-interval", "0.2"});
+  ASSERT_GT(server.WaitForListeningPort(2), 0) << server.out;
+  for (int i = 0; i < 100 && !server.Saw("status: port"); ++i) server.Read(20);
+  EXPECT_TRUE(server.Saw("0 rooms, 0 connections, 0 kicked; 0 connections refused or dropped in all")) << server.out;
+  EXPECT_EQ(server.Stop(), 0) << server.out;
+}
+
 TEST(ServerBinary, HelpListsEveryLimitWithItsDefault) {
   std::string exe = std::string(LANTERNS_BINARY_DIR) + "/apps/lanterns-server";
   if (!std::filesystem::exists(exe)) GTEST_SKIP() << "build lanterns-server first";
@@ -80,6 +91,7 @@ TEST(ServerBinary, HelpListsEveryLimitWithItsDefault) {
       {"--max-chat-text-bytes", std::to_string(d.maxChatTextBytes)},
       {"--chat-rate", num(d.chatRatePerSecond)},
       {"--chat-burst", num(d.chatBurst)},
+      {"--chat-flood-offence", num(d.chatFloodOffence)},
   };
   for (auto& [flag, value] : limits) {
     std::regex line(std::string(flag) + " [A-Z]+=" + value + "\\b");

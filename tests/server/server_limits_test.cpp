@@ -122,10 +122,11 @@ TEST(LimitsEnet, ConnectionsFromOneAddressAreCapped) {
   auto a = Greeted(room, "a"), b = Greeted(room, "b");
   RawClient third(room);
   third.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", net::RoomClient::BuildName(), {}, {}});
-  ASSERT_TRUE(room.Until([&] { return third.Poll(), third.disconnected(); }, 5));
+  // Refused before it gets a slot: it hears nothing and the server never counts it.
+  ASSERT_TRUE(room.Until([&] { return third.Poll(), room.logic().refusals().Total(server::kRefusedPerAddress) > 0; }, 5));
+  room.Until([&] { return third.Poll(), false; }, 0.5f);
   EXPECT_EQ(third.Last<proto::Welcome>(), nullptr);
   EXPECT_EQ(room.logic().clientCount(), 2u);
-  EXPECT_GE(room.logic().stats().limited, 1u);
 }
 
 TEST(LimitsEnet, EveryOneOfManyConnectingAtOnceIsServed) {

@@ -10,94 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "net/protocol/codec.h"
-#include "server/enet_host.h"
+#include "tests/server/udp_peers.h"
 
 namespace {
 
-namespace proto = net::proto;
-
-double Seconds() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct UdpClient {
-  ENetHost* host = nullptr;
-  ENetPeer* peer = nullptr;
-  bool connected = false, disconnected = false;
-  std::vector<proto::Message> inbox;
-  explicit UdpClient(std::uint16_t port) {
-    host = enet_host_create(nullptr, 1, 2, 0, 0);
-    ENetAddress a;
-    enet_address_set_host(&a, "127.0.0.1");
-    a.port = port;
-    peer = enet_host_connect(host, &a, 2, 0);
-  }
-  ~UdpClient() { enet_host_destroy(host); }
-  void Send(const proto::Message& m) {
-    auto b = proto::EncodePacket(m);
-    enet_peer_send(peer, static_cast<enet_uint8>(proto::ChannelOf(m)),
-                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
-    enet_host_flush(host);
-  }
-  void Poll() {
-    ENetEvent ev;
-    while (enet_host_service(host, &ev, 0) > 0) {
-      if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-      if (ev.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
-      if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-        for (auto& m : proto::DecodePacket(ev.packet->data, ev.packet->dataLength).messages) inbox.push_back(std::move(m));
-        enet_packet_destroy(ev.packet);
-      }
-    }
-  }
-  template <class T> const T* Last() const {
-    for (auto it = inbox.rbegin(); it != inbox.rend(); ++it)
-      if (auto* m = std::get_if<T>(&*it)) return m;
-    return nullptr;
-  }
-};
-
-struct UdpServer {
-  std::unique_ptr<server::EnetServerHost> host;
-  std::vector<std::string> log;
-  explicit UdpServer(server::ServerOptions o) {
-    enet_initialize();
-    o.tickHz = 0;
-    o.log = [this](const std::string& line) { log.push_back(line); };
-    std::string error;
-    host = server::EnetServerHost::Create("127.0.0.1", 0, std::move(o), error);
-    EXPECT_TRUE(host) << error;
-  }
-  // Services the server and `clients` until `done` or `seconds` pass.
-  bool Until(const std::vector<UdpClient*>& clients, const std::function<bool()>& done, double seconds) {
-    double end = Seconds() + seconds;
-    while (Seconds() < end) {
-      host->Service(1, Seconds());
-      for (UdpClient* c : clients) c->Poll();
-      if (done()) return true;
-    }
-    return false;
-  }
-  bool Logged(const std::string& part) const {
-    for (auto& l : log)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
-
-proto::Hello HelloAs(const std::string& user) { return proto::Hello{proto::kProtocolVersion, "eu", user, user, "build", {}, {}}; }
+using namespace udptest;
 
 TEST(UdpHost, TakesAsManyPeersAsItsSettingSaysAndTheNextWhenOneLeaves) {
   server::ServerOptions o;
   o.maxConnections = 2;
   UdpServer s(o);
   ASSERT_TRUE(s.host);
-  UdpClient a(s.host->port()), b(s.host->port()), c(s.host->port());
-  ASSERT_TRUE(s.Until({&a, &b, &c}, [&] { return a.connected && b.connected; }, 3));
+  UdpClient a(s.host->port()), b(s.host->port());
+  ASSERT_TRUE(s.Until({&a, &b}, [&] { return a.connected && b.connected; }, 3));
+  a.Send(HelloAs("a"));
+  b.Send(HelloAs("b"));
+  ASSERT_TRUE(s.Until({&a, &b}, [&] { return a.Last<proto::Welcome>() && b.Last<proto::Welcome>(); }, 3));
+  // Both said hello: a third peer displaces neither.
+  UdpClient c(s.host->port());
   s.Until({&a, &b, &c}, [&] { return c.connected; }, 0.5);
   EXPECT_FALSE(c.connected) << "a third peer got into a host of two";
+  EXPECT_FALSE(a.disconnected || b.disconnected);
   enet_peer_disconnect(a.peer, 0);
   EXPECT_TRUE(s.Until({&a, &b, &c}, [&] { return c.connected; }, 5)) << "the freed slot was not taken";
 }
