@@ -1,9 +1,13 @@
 #include "game/death/diepanel.h"
 
+#include <cmath>
+#include <optional>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/common/language.h"
@@ -25,6 +29,26 @@ const char* KillEventFor(const std::string& damagerTag) {
   if (damagerTag == "Crawler") return prefs::kKilledByCrawler;
   if (damagerTag == "Slime") return prefs::kKilledBySlime;
   return nullptr;
+}
+
+// How far a saved place of death may lie from the walkable floor and still count as in the level.
+constexpr float kPlaceInLevel = 2.f;
+
+// Where a reviving player goes: a dead one back to the saved place of death, when one is saved
+// and lies in the level (onto the walkable floor nearest it, so a place against a wall does not
+// push the body through it); anyone else (a living player whose flag a chance room set, or a
+// place that is missing or off the floor) stays where they stand.
+std::optional<engine::Vector3> RevivalPlace(engine::World& w, bool dead) {
+  engine::Preferences& p = w.prefs();
+  if (!dead || !prefs::PosX.Has(p) || !prefs::PosY.Has(p) || !prefs::PosZ.Has(p)) return std::nullopt;
+  const engine::Vector3 at{prefs::PosX.Get(p), prefs::PosY.Get(p), prefs::PosZ.Get(p)};
+  if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) return std::nullopt;
+  const engine::NavMeshHit floor = engine::NavMesh::SamplePosition(w, at, kPlaceInLevel);
+  if (!floor.hit) {
+    w.log().Warning("diepanel: the saved place of death is off the level; reviving where the player stands");
+    return std::nullopt;
+  }
+  return floor.position;
 }
 
 engine::Text* TextTagged(engine::World& w, const char* tag) {
@@ -186,13 +210,15 @@ void diepanel::PlayerT() {
     // The damage component stays: without its dead flag every later hit on a dead player
     // would run the death again (a new body each time).
     auto* damage = player->GetComponent<npc::PlayerDamage>();
-    // Only a dead player comes back at the stored place; a living one is not meant to move.
-    if (damage && damage->dead) DesignedMoves::Announce(w, *player.get(), "revival");
+    auto* health = player->GetComponent<npc::PlayerHealth>();
+    const bool dead = (damage && damage->dead) || (health && health->CurrentHealth <= 0);
     if (damage) damage->dead = false;
-    if (auto* health = player->GetComponent<npc::PlayerHealth>()) health->CurrentHealth = kRevivedHealth;
+    if (health) health->CurrentHealth = kRevivedHealth;
     player->set_tag("Player");
-    player->transform()->set_position(
-        {prefs::PosX.Get(w.prefs()), prefs::PosY.Get(w.prefs()), prefs::PosZ.Get(w.prefs())});
+    if (auto place = RevivalPlace(w, dead)) {
+      DesignedMoves::Announce(w, *player.get(), "revival");
+      player->transform()->set_position(*place);
+    }
   }
   Send("PlayerDieTextVOZRD");
   prefs::Vozrd.Delete(w.prefs());

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/canvas.h"
+#include "game/common/local_player.h"
 #include "game/common/preference_keys.h"
 
 namespace game {
@@ -19,6 +20,13 @@ void ChanceTrigger::Start() {
     return;
   }
   if (auto* c = canvas->GetComponent<engine::Canvas>()) c->set_enabled(false);
+}
+
+bool ChanceTrigger::OwnBodyEnters(const engine::Collider& other) {
+  // A character carries several colliders (its presence volume, a four-metre tip range, held
+  // props); only its body, the solid collider on the root tagged "Player", counts. The flags
+  // and the death screen are this device's, so only this client's own character throws.
+  return !other.isTrigger && other.CompareTag(kPlayerTag) && IsOwnedHere(other);
 }
 
 void ChanceTrigger::ShowDeathScreen() {
@@ -35,7 +43,8 @@ void ChanceTrigger::ShowIfChosenBefore() {
   if (prefs::DIEE.Get(world().prefs()) == 1) ShowDeathScreen();
 }
 
-void TRIGGERDIE1::OnTriggerEnter(engine::Collider& /*other*/) {
+void TRIGGERDIE1::OnTriggerEnter(engine::Collider& other) {
+  if (!OwnBodyEnters(other)) return;
   ShowIfChosenBefore();
   const int r = world().random().Range(0, 100);
   if (r <= 50) ChooseRevival();
@@ -44,7 +53,7 @@ void TRIGGERDIE1::OnTriggerEnter(engine::Collider& /*other*/) {
 }
 
 void triggerr1::OnTriggerEnter(engine::Collider& other) {
-  if (!other.CompareTag("Player")) return;
+  if (!OwnBodyEnters(other)) return;
   ShowIfChosenBefore();
   engine::Random& rnd = world().random();
   if (rnd.value() > 0.5f) {

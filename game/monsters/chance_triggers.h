@@ -1,12 +1,14 @@
 #pragma once
-// Two level volumes that throw dice between the death screen and a revival: TRIGGERDIE1 (any
-// collider; revival 51 in 100) and triggerr1 (players only; death screen one half, revival one
-// quarter). A previous revival choice ("DIEE") makes every later entry show the death screen.
+// Two level volumes that throw dice between the death screen and a revival: TRIGGERDIE1
+// (revival 51 in 100) and triggerr1 (death screen one half, revival one quarter). Each throws
+// once per walk-in of this client's own character. A previous revival choice ("DIEE") makes
+// every later entry show the death screen.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
 
 namespace engine {
+class Collider;
 class GameObject;
 }
 
@@ -20,6 +22,8 @@ class ChanceTrigger : public engine::Component {
   void Start() override;
 
  protected:
+  /// Whether `other` is the body of this client's own character.
+  static bool OwnBodyEnters(const engine::Collider& other);
   /// Turns the death screen's canvas on.
   void ShowDeathScreen();
   /// Sets "DIEE" and "vozrd": a revival is pending.

@@ -61,23 +61,42 @@ TEST_F(SoloInLevel, EachKillEventIsLoggedOncePerDeviceAndOtherDamagersLogNothing
   EXPECT_EQ(analytics.Count("killed_by_stalker"), 0u);
 }
 
-TEST_F(SoloInLevel, AFlagSetWhileAliveRevivesToTheSavedPlaceOrTheOrigin) {
+TEST_F(SoloInLevel, AFlagSetWhileAliveHealsWhereThePlayerStandsAndADeadOneGoesBackToAPlaceInTheLevel) {
   engine::GameObject* me = gametest::Own(r, 0);
-  me->transform()->set_position({5, 0.05f, 0});
+  const Vector3 here{5, 0.05f, 0};
+  me->transform()->set_position(here);
   gametest::HealthOf(r, 0)->CurrentHealth = 40;
-  prefs::Vozrd.Set(w().prefs(), 1);
-  ASSERT_TRUE(r.Until([&] { return gametest::HealthOf(r, 0)->CurrentHealth == 100; }, 0.2f));
-  EXPECT_LT(Vector3::Distance(me->transform()->position(), Vector3{0, 0, 0}), 0.15f) << "pushed off the wall at most a little";
-  EXPECT_FALSE(prefs::Vozrd.Has(w().prefs()));
-  EXPECT_TRUE(gametest::Die(r, 0)->vozrd);
-  // With a saved place the jump goes there.
+  // A saved place of death does not pull a living player back to it.
   prefs::PosX.Set(w().prefs(), 8.f);
   prefs::PosY.Set(w().prefs(), 0.05f);
   prefs::PosZ.Set(w().prefs(), 1.f);
-  gametest::Die(r, 0)->vozrd = false;
   prefs::Vozrd.Set(w().prefs(), 1);
-  ASSERT_TRUE(r.Until([&] { return gametest::Die(r, 0)->vozrd; }, 0.2f));
-  EXPECT_LT(Vector3::Distance(me->transform()->position(), Vector3{8, 0.05f, 1}), 0.05f);
+  ASSERT_TRUE(r.Until([&] { return gametest::HealthOf(r, 0)->CurrentHealth == 100; }, 0.2f));
+  EXPECT_LT(Vector3::Distance(me->transform()->position(), here), 0.15f);
+  EXPECT_FALSE(prefs::Vozrd.Has(w().prefs()));
+  EXPECT_TRUE(gametest::Die(r, 0)->vozrd);
+  // Dead, with a saved place on the floor: back there; in the outer wall's corner (what no saved
+  // place used to read as): onto the floor beside it; off the level or with no place at all:
+  // where the body lies.
+  const struct { bool saved; Vector3 place; Vector3 expected; } kCases[] = {
+      {true, {8, 0.05f, 1}, {8, 0.05f, 1}}, {true, {0, 0, 0}, {0.5f, 0, 0.1f}}, {true, {30, -40, 0}, here}, {false, {}, here}};
+  for (const auto& c : kCases) {
+    me->transform()->set_position(here);
+    Kill();
+    r.Seconds(0.1f);
+    prefs::PosX.Delete(w().prefs());
+    prefs::PosY.Delete(w().prefs());
+    prefs::PosZ.Delete(w().prefs());
+    if (c.saved) {
+      prefs::PosX.Set(w().prefs(), c.place.x);
+      prefs::PosY.Set(w().prefs(), c.place.y);
+      prefs::PosZ.Set(w().prefs(), c.place.z);
+    }
+    prefs::Vozrd.Set(w().prefs(), 1);
+    ASSERT_TRUE(r.Until([&] { return gametest::Die(r, 0)->vozrd; }, 0.2f));
+    EXPECT_LT(Vector3::Distance(me->transform()->position(), c.expected), 0.3f) << c.place.x << " " << c.place.y;
+    EXPECT_GT(me->transform()->position().x, 0.2f) << "inside the outer wall";
+  }
 }
 
 TEST_F(SoloInLevel, AFlagSetAfterARevivalWaitsForTheNextDeath) {

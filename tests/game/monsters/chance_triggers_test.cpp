@@ -53,12 +53,20 @@ TEST_F(Chance, StartClearsBothFlagsAndHidesTheDeathScreen) {
   EXPECT_EQ(t->canvas.get(), canvas->gameObject());
 }
 
-TEST_F(Chance, TriggerDie1RevivesFiftyOneInAHundredForAnyCollider) {
+TEST_F(Chance, TriggerDie1RevivesFiftyOneInAHundredForTheCharactersBodyOnly) {
   auto* t = Volume<game::TRIGGERDIE1>();
+  // A crate, or a character's trigger volumes (its presence, its tip range), throw nothing.
+  auto* range = player->gameObject()->AddComponent<engine::SphereCollider>();
+  range->isTrigger = true;
+  for (engine::Collider* c : {crate_, static_cast<engine::Collider*>(range)}) {
+    t->OnTriggerEnter(*c);
+    EXPECT_FALSE(canvas->enabled());
+    EXPECT_FALSE(revival());
+  }
   int revived = 0, shown = 0;
   for (int k = 0; k < kDraws; ++k) {
     Clear();
-    t->OnTriggerEnter(k % 2 ? *player : *crate_);
+    t->OnTriggerEnter(*player);
     revived += revival();
     shown += canvas->enabled();
     EXPECT_NE(revival(), canvas->enabled());
@@ -93,7 +101,7 @@ TEST_F(Chance, AnEarlierRevivalChoiceShowsTheDeathScreenWhateverTheDraw) {
   for (int k = 0; k < 200; ++k) {
     canvas->set_enabled(false);
     game::prefs::DIEE.Set(w().prefs(), 1);
-    if (k % 2) a->OnTriggerEnter(*crate_);
+    if (k % 2) a->OnTriggerEnter(*player);
     else b->OnTriggerEnter(*player);
     EXPECT_TRUE(canvas->enabled()) << k;
   }
