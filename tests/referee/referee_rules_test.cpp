@@ -112,14 +112,13 @@ TEST_P(RefereeRule, FiresOnItsFaultAndOnlyThen) {
 }
 
 const FaultCase kCases[] = {
-    {"RevivalMovesALivingPlayer", "speed",
+    {"LivingPlayerJumpsUnannounced", "speed",
      [](RefereedLevel& l) {
-       engine::World& w = l.r.w(0);
-       engine::Vector3 p = game::FindLocalPlayer(w)->transform()->position();
-       game::prefs::PosX.Set(w.prefs(), p.x + 12.f);
-       game::prefs::PosY.Set(w.prefs(), p.y);
-       game::prefs::PosZ.Set(w.prefs(), p.z);
-       game::prefs::Vozrd.Set(w.prefs(), 1);  // the revive flag, while the player lives
+       // A revival no longer moves a living player; a jump nothing announced stands in for it,
+       // once the referee has seen where the player stood.
+       l.r.Seconds(0.1f);
+       engine::Transform* t = game::FindLocalPlayer(l.r.w(0))->transform();
+       t->set_position(t->position() + engine::Vector3{12.f, 0, 0});
      },
      1.f},
     {"NoFaultPlayersStandStill", "speed", nullptr, 2.f},
