@@ -17,6 +17,22 @@ SKIN_COLOURS = [[0.75, 0.3, 0.25, 1], [0.25, 0.45, 0.75, 1], [0.3, 0.65, 0.35, 1
 BODY_PARTS = ["Hips", "Torso", "HeadMesh", "Hair", "LeftArm", "RightArm", "LeftLeg", "RightLeg"]
 
 
+def character_clips():
+    """The body's clips and the sound events marked on them: a foot down twice per stride, a
+    crawl movement twice per cycle, the hand on the door as a shut door is pushed. A stride
+    takes longer at half stick ("magnitude" scales the rate)."""
+    moving = {"parameter": "magnitude", "test": "above", "value": 0.1}
+
+    def motion(name, length, event, flag=None):
+        when = ([{"parameter": flag, "test": "on"}] if flag else []) + [moving]
+        return {"name": name, "length": length, "when": when, "speedParameter": "magnitude",
+                "events": [{"time": round(length * t, 3), "function": event} for t in (0.25, 0.75)]}
+    return [motion("Crawl", 1.2, "CrawlStep", "Crawling"), motion("Run", 0.6, "RunStep", "Running"),
+            motion("Walk", 0.8, "Step"),
+            {"name": "PushDoor", "length": 1, "loop": False, "trigger": "TryOpenDoor",
+             "events": [{"time": 0.3, "function": "OpenDoor"}]}]
+
+
 def character_base():
     """The character of every skin; references are paths from its root ("." is the root)."""
     bones = {"RightArm": items.arm_bones(), "LeftArm": monsters.left_arm_bones()}
@@ -38,7 +54,8 @@ def character_base():
         comp("CharacterRootSync", {"anim": ref("."), "cameraTarget": ref("Head/CameraTarget"),
                                    "anchored": [ref("Head"), ref("AimTarget")]}),
         comp("Animator", {"floatParameters": ["x", "y", "magnitude", "Blend", "MouseX"],
-                          "boolParameters": ["Crawling", "Running"], "triggerParameters": ["TryOpenDoor"]}),
+                          "boolParameters": ["Crawling", "Running"], "triggerParameters": ["TryOpenDoor"],
+                          "clips": character_clips()}),
         comp("Rigidbody", {"mass": 1, "useGravity": True, "constraints": FREEZE_ROTATION}),
         comp("CapsuleCollider", {"center": [0, 0.9, 0], "height": 1.8, "radius": 0.35}),
         comp("Look", {"color": SKIN_COLOURS[0], "head": True}),

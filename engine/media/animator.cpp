@@ -110,6 +110,7 @@ void Animator::SetTrigger(const std::string& name) {
   if (Param* p = Writable(name, AnimatorParameterType::Trigger)) {
     p->b = true;
     triggersSet_.Add(name);
+    StartOneShots(name, true);
   }
 }
 void Animator::ResetTrigger(std::string_view name) {
@@ -129,6 +130,7 @@ void Animator::SetTrigger(int id) {
   if (Param* p = WritableId(id, AnimatorParameterType::Trigger)) {
     p->b = true;
     triggersSet_.Add(p->name);
+    StartOneShots(p->name, true);
   }
 }
 void Animator::ResetTrigger(int id) {
@@ -168,12 +170,14 @@ bool Animator::GetBool(int id) const {
 }
 
 void Animator::Play(const std::string& state, int /*layer*/, float /*normalizedTime*/) {
-  if (!states.empty() && !In(states, state)) {
+  const bool isClip = std::any_of(clips.begin(), clips.end(), [&](const AnimatorClip& c) { return c.name == state; });
+  if (!states.empty() && !In(states, state) && !isClip) {
     world().log().Warning("Animator on \"" + name() + "\": no state \"" + state + "\"");
     return;
   }
   current_ = state;
   statesPlayed_.Add(state);
+  StartOneShots(state, false);
 }
 
 std::vector<std::string> Animator::DumpParams() const {
@@ -203,6 +207,11 @@ void Animator::Register(TypeBuilder<Animator>& t) {
       .field<&Animator::triggerParameters>("triggerParameters")
       .field<&Animator::states>("states")
       .field<&Animator::defaultState>("defaultState")
+      .field<&Animator::clips>("clips")
+      .property<std::string>("currentClip", [](const Animator& a) { return a.currentClip(); },
+                             [](Animator&, const std::string&) {}, kState)
+      .property<Strings>("eventsRun", [record](const Animator& a) { return record(a.eventsRun()); },
+                         [](Animator&, const Strings&) {}, kState)
       .property<std::string>("currentState", [](const Animator& a) { return a.currentState(); },
                              [](Animator&, const std::string&) {}, kState)
       .property<Strings>("parameters", [](const Animator& a) { return a.DumpParams(); }, [](Animator&, const Strings&) {},

@@ -3,12 +3,15 @@
 // Headless there is no state machine: it keeps the parameters and records the states played
 // and the triggers set. When content declares parameter or state names, others are refused
 // with a warning (as a missing parameter would be); with none declared every name is accepted.
+// Its clips (animation_clip.h) run on every copy of an object, so their events (footsteps, a
+// door push) happen wherever the parameters that choose them arrive.
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/core/reflection.h"
+#include "engine/media/animation_clip.h"
 #include "engine/media/play_record.h"
 
 namespace engine {
@@ -23,6 +26,8 @@ class Animator : public Component {
   std::vector<std::string> states;
   /// The state it starts in ("" for none).
   std::string defaultState;
+  /// Motion clips and one-shots with their events.
+  std::vector<AnimatorClip> clips;
 
   /// A parameter's id for the id forms below: the same number for the same name, in every
   /// world and run. Per-frame code can look it up once instead of passing the name each frame.
@@ -60,11 +65,21 @@ class Animator : public Component {
   const std::string& currentState() const { return current_; }
   bool IsInState(const std::string& state) const { return current_ == state; }
 
+  /// The motion clip playing ("" for none) and the one-shot playing over it ("" for none).
+  std::string currentClip() const;
+  std::string currentOneShot() const;
+  /// One-shots started so far, and the name of the last: a stream can replay them on copies.
+  int oneShotsStarted() const { return oneShotsStarted_; }
+  const std::string& lastOneShot() const { return lastOneShot_; }
+  /// Events run, in order (their function names).
+  const PlayRecord<std::string>& eventsRun() const { return eventsRun_; }
+
   /// States played, in order; triggers set, in order.
   const PlayRecord<std::string>& statesPlayed() const { return statesPlayed_; }
   const PlayRecord<std::string>& triggersSet() const { return triggersSet_; }
 
   void Awake() override;
+  void Update() override;
   static void Register(TypeBuilder<Animator>& t);
 
  private:
@@ -88,11 +103,19 @@ class Animator : public Component {
   bool Declared(std::string_view name, AnimatorParameterType type) const;
   bool anyDeclared() const;
   std::vector<std::string> DumpParams() const;
+  /// Starts every one-shot clip whose trigger or name is `name`.
+  void StartOneShots(const std::string& name, bool byTrigger);
+  bool ConditionsHold(const AnimatorClip& c) const;
+  void RunEvent(const AnimationEvent& e);
 
   // A handful per animator, so a flat list scanned by id beats any map.
   std::vector<Param> params_;
   std::string current_;
-  PlayRecord<std::string> statesPlayed_, triggersSet_;
+  PlayRecord<std::string> statesPlayed_, triggersSet_, eventsRun_;
+  ClipTrack track_;
+  int oneShotsStarted_ = 0;
+  std::string lastOneShot_;
+  std::vector<std::string> missingReceivers_;  // warned once each
 };
 
 }  // namespace engine

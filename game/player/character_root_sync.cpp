@@ -34,6 +34,9 @@ void CharacterRootSync::OnSerializeView(net::StreamWriter& stream) {
   stream.Send(transform()->rotation());
   stream.Send(anim ? anim->GetBool("Crawling") : false);
   stream.Send(anim ? anim->GetBool("Running") : false);
+  // One-shot clips (a door push) replay on the copies, so their events run there too.
+  stream.Send(anim ? anim->oneShotsStarted() : 0);
+  stream.Send(anim ? anim->lastOneShot() : std::string());
 }
 
 void CharacterRootSync::OnSerializeView(net::StreamReader& stream) {
@@ -44,6 +47,13 @@ void CharacterRootSync::OnSerializeView(net::StreamReader& stream) {
   bool crawling = false, running = false;
   if (stream.Read(crawling) && anim) anim->SetBool("Crawling", crawling);
   if (stream.Read(running) && anim) anim->SetBool("Running", running);
+  int oneShots = 0;
+  std::string lastOneShot;
+  if (stream.Read(oneShots) && stream.Read(lastOneShot) && anim) {
+    // The first count read is where the owner was when this copy arrived: nothing to replay.
+    if (oneShotsSeen_ >= 0 && oneShots > oneShotsSeen_ && !lastOneShot.empty()) anim->Play(lastOneShot);
+    oneShotsSeen_ = oneShots;
+  }
 
   // An owner clock that went back (a rejoin) or a long jump (a revival) starts afresh.
   if (!snaps_.empty() && (s.time <= snaps_.back().time ||

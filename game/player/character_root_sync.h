@@ -1,6 +1,7 @@
 #pragma once
 // Makes remote copies of a character follow their owner smoothly: the owner streams its root
-// position and rotation with its clock and the "Crawling"/"Running" bools; a remote copy shows
+// position and rotation with its clock, the "Crawling"/"Running" bools and its animator's
+// one-shot clips (a door push, replayed on the copies so its events run there); a copy shows
 // the pose of `interpolationDelay` seconds ago, interpolated between the two snapshots around
 // that moment. Transforms streamed in world space by other components (head, aim point) are
 // re-anchored to the shown body so they do not run ahead of it.
@@ -57,6 +58,7 @@ class CharacterRootSync : public engine::Component, public net::StreamCallback {
 
   std::deque<Snapshot> snaps_;
   double lastArrival_ = 0.0;
+  int oneShotsSeen_ = -1;  // the owner's one-shot count last read, -1 before the first
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/field_json.h"
 #include "engine/media/animator.h"
 #include "engine/media/legacy_animation.h"
 #include "tests/support/harness.h"
@@ -122,3 +123,65 @@ TEST_F(AnimatorTest, IdsReachTheParametersNamesMade) {
   EXPECT_EQ(rat->GetInteger("State"), 2);
   EXPECT_EQ(rat->triggersSet().back(), "Attack");
 }
+
+namespace {
+
+// Clips: the first motion clip whose conditions hold plays; its events run as its time passes
+// them; a one-shot plays once over it.
+TEST_F(AnimatorTest, ClipEventsRunAsTheChosenClipPassesThemAndALongFrameRunsOneLoopAtMost) {
+  AnimatorClip walk{"Walk", 1.f, true, {{"magnitude", "above", 0.1f}}, "", "magnitude",
+                    {{0.25f, "Step"}, {0.75f, "Step"}}};
+  AnimatorClip push{"Push", 0.5f, false, {}, "Push", "", {{0.2f, "OpenDoor"}}};
+  anim->clips = {walk, push};
+  auto events = [&] { return anim->eventsRun().total(); };
+  struct Case {
+    float magnitude, seconds, dt;
+    std::size_t steps;
+  };
+  for (const Case& c : {Case{1.f, 1.f, 1 / 60.f, 2}, Case{0.5f, 1.f, 1 / 60.f, 1}, Case{0.f, 1.f, 1 / 60.f, 0},
+                        Case{1.f, 10.f, 10.f, 2}, Case{1.f, 2.f, 1 / 60.f, 4}}) {
+    SCOPED_TRACE(testing::Message() << "magnitude " << c.magnitude << " for " << c.seconds << " s");
+    anim->SetFloat("magnitude", 0.f);
+    h.Step(1 / 60.f);  // stops: the next walk starts from the clip's start
+    const std::size_t before = events();
+    anim->SetFloat("magnitude", c.magnitude);
+    for (float t = 0; t < c.seconds - 1e-4f; t += c.dt) h.Step(c.dt);
+    EXPECT_EQ(events() - before, c.steps);
+  }
+  EXPECT_EQ(anim->currentClip(), "Walk");
+  // The push runs its event once, then ends; the walk goes on under it.
+  const std::size_t before = events();
+  anim->SetTrigger("Push");
+  EXPECT_EQ(anim->currentOneShot(), "Push");
+  for (int f = 0; f < 60; ++f) h.Step(1 / 60.f);
+  EXPECT_EQ(anim->currentOneShot(), "");
+  EXPECT_EQ(anim->oneShotsStarted(), 1);
+  std::size_t doors = 0;
+  for (const std::string& e : anim->eventsRun().items()) doors += e == "OpenDoor";
+  EXPECT_EQ(doors, 1u);
+  EXPECT_EQ(events() - before, 3u);  // the push and two steps
+  EXPECT_TRUE(w.log().Contains(LogLevel::Warning, "\"Step\" has no receiver"));
+}
+
+TEST(AnimatorClipContent, AClipOfContentIsCheckedWhole) {
+  struct NoRefs : ReferenceResolver {
+    GameObject* ObjectById(long) override { return nullptr; }
+    Component* ComponentById(long) override { return nullptr; }
+    const Template* TemplateByName(const std::string&) override { return nullptr; }
+    const Asset* AssetById(const std::string&) override { return nullptr; }
+    void Error(const std::string&) override {}
+  } r;
+  struct Case {
+    const char* json;
+    bool ok;
+  };
+  for (const Case& c : {Case{R"({"name": "Walk", "events": [{"time": 0.5, "function": "Step"}]})", true},
+                        Case{R"({"name": "Walk", "length": 1, "events": [{"time": 2, "function": "Step"}]})", false},
+                        Case{R"({"name": "Walk", "when": [{"parameter": "x", "test": "sideways"}]})", false},
+                        Case{R"({"length": 1})", false}, Case{R"({"name": "Walk", "length": "long"})", false}}) {
+    AnimatorClip clip;
+    EXPECT_EQ(FieldTraits<AnimatorClip>::Read(nlohmann::json::parse(c.json), clip, r), c.ok) << c.json;
+  }
+}
+
+}  // namespace
