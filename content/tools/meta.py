@@ -11,8 +11,9 @@ WHEEL = "MetaCanvas/Wheel"
 STORE = "MetaCanvas/Store"
 INVENTORY = "InventoryCanvas/Inventory"
 
-# cost, chosen when browsed; skins 3 and 4 are owned from the start and never priced.
-SKINS = [(0, True), (1500, False), (3000, False), (0, False), (0, False)]
+# cost; skins 3 and 4 are owned from the start and never priced. Which skin is chosen is the
+# player's (the shop reads it from the preference store), never the table's.
+SKINS = [(0, False), (1500, False), (3000, False), (0, False), (0, False)]
 
 # The ten sectors clockwise from the top: the name logged when won, currency or item templates,
 # and the sector's caption (ru, eng, por, ukr); a currency sector's caption is its amount.
@@ -96,21 +97,48 @@ def skin_objects():
     return [shop, characters, camera]
 
 
+WHEEL_RADIUS = 200
+SECTOR_COLOURS = [[0.55, 0.16, 0.12, 1], [0.85, 0.62, 0.2, 1]]
+
+
+def sector_wedge(k):
+    """Sector k as a fan of bars from the disc's centre, each turned about the centre: together
+    they fill the sector's 36 degrees, so the disc shows ten slices in two alternating colours."""
+    bars = []
+    for j, offset in enumerate(range(-16, 17, 4)):
+        bars.append(obj(f"Bar{j}", rot=(0, 0, -(36 * k + offset)), components=[
+            rect((0.5, 0.5), (0.5, 0.5), (0, 0), (2 * math.pi * WHEEL_RADIUS * 5 / 360, WHEEL_RADIUS), pivot=(0.5, 0)),
+            comp("Image", {"color": SECTOR_COLOURS[k % 2], "raycastTarget": False})]))
+    return obj(f"Wedge{k}", components=[rect((0, 0), (1, 1), (0, 0), (0, 0))], children=bars)
+
+
+def sector_caption(k, texts):
+    """Sector k's caption runs along its radius, outward on the right half, inward on the left,
+    so it always reads from left to right."""
+    clockwise = 36 * k
+    x, y = 125 * math.sin(math.radians(clockwise)), 125 * math.cos(math.radians(clockwise))
+    along = 90 - clockwise  # the radius's direction, counter-clockwise from the screen's x axis
+    if math.cos(math.radians(along)) < -1e-6:
+        along -= 180
+    o = label(f"Sector{k}", texts, (round(x), round(y)), (150, 40), kind="texttmpstore2")
+    o["rotation"] = [0, 0, round(along, 3)]
+    return o
+
+
 def wheel():
-    # Sector k comes under the pointer when the wheel has turned 36k degrees: it starts 36k degrees
-    # round from the top.
-    sectors = [label(f"Sector{k}", caption or (name,) * 4,
-                     (round(-150 * math.sin(math.radians(36 * k))), round(150 * math.cos(math.radians(36 * k)))),
-                     (170, 50), kind="texttmpstore2") for k, (name, _, _, caption) in enumerate(SECTORS)]
+    # The wheel turns counter-clockwise, and sector k comes under the pointer at the top when it
+    # has turned 36k degrees: so it starts 36k degrees clockwise from the top.
+    wedges = [sector_wedge(k) for k in range(len(SECTORS))]
+    sectors = [sector_caption(k, caption or (name,) * 4) for k, (name, _, _, caption) in enumerate(SECTORS)]
     disc = obj("WheelDisc", components=[
-        rect((0.5, 0.5), (0.5, 0.5), (0, 20), (420, 420)), comp("Image", {"color": [0.3, 0.22, 0.12, 1]}),
+        rect((0.5, 0.5), (0.5, 0.5), (0, 20), (2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS)),
         comp("FortuneWheel", {
             "_ammoTemplate": item("Ammo"), "_batteryTemplate": item("Battery"), "_inventory": ref(INVENTORY),
             "_winSlots": [{"IsExp": not items, "ExpWin": exp, "WinName": name, "Items": [item(i) for i in items]}
                           for name, exp, items, _ in SECTORS],
             "_spinForAdButton": ref(WHEEL + "/SpinForAd"), "_spinForExpButton": ref(WHEEL + "/SpinForExp"),
-            "_expText": ref(WHEEL + "/Exp")})], children=sectors)
-    pointer = obj("Pointer", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 250), (30, 50)),
+            "_expText": ref(WHEEL + "/Exp")})], children=wedges + sectors)
+    pointer = obj("Pointer", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 20 + WHEEL_RADIUS + 15), (30, 50)),
                                          comp("Image", {"color": [0.8, 0.1, 0.1, 1]})])
     exp = obj("Exp", components=[rect((0, 1), (0, 1), (160, -130), (280, 60)),
                                  comp("Text", {"text": "Exp: 0", "fontSize": 36})])

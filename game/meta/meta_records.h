@@ -17,7 +17,8 @@ struct Skin {
   std::int32_t cost = 0;
   /// Owned by the player.
   bool inStock = false;
-  /// Shown as the chosen one when browsed; content data, never changed by the game.
+  /// Kept for the content's skin table; the shop reads the choice from "chosenSkin1" instead,
+  /// so a flag here can no longer pin a skin as chosen.
   bool isChosen = false;
 };
 

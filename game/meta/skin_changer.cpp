@@ -42,6 +42,12 @@ void SkinChanger::SetCaption(engine::Text* text, Label label) const {
   if (auto c = Caption(label)) text->text = *c;
 }
 
+bool SkinChanger::BrowsedIsChosen() const {
+  // The choice is the player's, kept in the store; the content's flag would pin one skin
+  // as chosen for ever, whatever the player picked since.
+  return index == prefs::ChosenSkin1.Get(world().prefs());
+}
+
 Skin* SkinChanger::Browsed() {
   if (index < 0 || static_cast<std::size_t>(index) >= info.size()) return nullptr;
   return &info[static_cast<std::size_t>(index)];
@@ -128,13 +134,14 @@ void SkinChanger::ScrollLeft() {
 void SkinChanger::ShowBrowsed() {
   if (Skin* s = Browsed()) {
     if (s->inStock) {
-      SetCaption(priceText.get(), s->isChosen ? Label::Selected : Label::Select);
+      const bool chosen = BrowsedIsChosen();
+      SetCaption(priceText.get(), chosen ? Label::Selected : Label::Select);
       Show(priceText2.get(), false);
-      SetInteractable(buyBttn.get(), !s->isChosen);
+      SetInteractable(buyBttn.get(), !chosen);
     } else {
       if (priceText) priceText->text = std::to_string(s->cost);
       Show(priceText2.get(), true);
-      if (!s->isChosen) SetCaption(priceText2.get(), Label::BuyFor);
+      if (!BrowsedIsChosen()) SetCaption(priceText2.get(), Label::BuyFor);
       SetInteractable(buyBttn.get(), true);
     }
   }
@@ -169,7 +176,7 @@ void SkinChanger::BuyButtonAction() {
     Show(priceText2.get(), false);
     Save();
   }
-  if (s->inStock && !s->isChosen) {
+  if (s->inStock && !BrowsedIsChosen()) {
     prefs::ChosenSkin1.Set(world().prefs(), index);
     SetInteractable(buyBttn.get(), false);
     SetCaption(priceText.get(), Label::Selected);

@@ -80,6 +80,8 @@ class SkinChanger : public engine::Component {
   void ShowMenuModel(int position);
   /// The skin at `index`, or null when `info` has none there.
   Skin* Browsed();
+  /// Whether the browsed skin is the one stored as chosen.
+  bool BrowsedIsChosen() const;
 };
 
 }  // namespace game

@@ -42,7 +42,7 @@ TEST(SkinShop, AFreshInstallOwnsSkinsZeroThreeAndFourAndShowsTheFirstAsSelected)
   ASSERT_EQ(s.shop->info.size(), 5u);
   const bool owned[] = {true, false, false, true, true};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(s.shop->info[k].inStock, owned[k]) << "skin " << k;
-  EXPECT_TRUE(s.shop->info[0].isChosen);
+  EXPECT_FALSE(s.w.prefs().HasKey("chosenSkin1")) << "skin 0 is chosen by the store's default";
   EXPECT_EQ(s.shop->index, 0);
   EXPECT_EQ(s.price()->text, "ВЫБРАНО");
   EXPECT_FALSE(s.buy()->interactable);
