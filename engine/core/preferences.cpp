@@ -25,7 +25,8 @@ const PrefValue* Preferences::Lookup(const std::string& key, std::size_t want, c
   auto it = values_.find(key);
   if (it == values_.end()) return nullptr;
   if (it->second.index() != want) {
-    log_.Warning("preference \"" + key + "\" holds a " + TypeName(it->second.index()) + ", read as " + wantName +
+    if (warnedType_.insert(key).second)
+      log_.Warning("preference \"" + key + "\" holds a " + TypeName(it->second.index()) + ", read as " + wantName +
                  ": using the default");
     return nullptr;
   }
@@ -54,16 +55,19 @@ void Preferences::Set(const std::string& key, PrefValue v) {
     return;
   }
   values_[key] = v;
+  warnedType_.erase(key);
   pending_[key] = std::move(v);
 }
 
 void Preferences::DeleteKey(const std::string& key) {
+  warnedType_.erase(key);
   if (values_.erase(key)) pending_[key] = std::nullopt;
 }
 
 void Preferences::DeleteAll() {
   for (auto& [k, v] : values_) pending_[k] = std::nullopt;
   values_.clear();
+  warnedType_.clear();
 }
 
 bool Preferences::Save() {

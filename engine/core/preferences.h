@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,7 +42,8 @@ class Preferences {
   /// Replaces the backend and reloads every value from it.
   void SetBackend(std::unique_ptr<PreferenceBackend> backend);
 
-  /// The stored integer, or `def` when the key is absent or holds another type (logged).
+  /// The stored integer, or `def` when the key is absent or holds another type (logged once
+  /// per key until the key is written or deleted).
   std::int32_t GetInt(const std::string& key, std::int32_t def = 0) const;
   float GetFloat(const std::string& key, float def = 0.f) const;
   std::string GetString(const std::string& key, const std::string& def = "") const;
@@ -49,6 +51,11 @@ class Preferences {
   void SetFloat(const std::string& key, float v) { Set(key, v); }
   void SetString(const std::string& key, std::string v) { Set(key, std::move(v)); }
   bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
+  /// Whether the key holds a value of the type at `index` of PrefValue (0 int, 1 float, 2 string).
+  bool HasKeyOfType(const std::string& key, std::size_t index) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.index() == index;
+  }
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
@@ -72,6 +79,8 @@ class Preferences {
   std::unique_ptr<PreferenceBackend> backend_;
   std::map<std::string, PrefValue> values_;
   std::map<std::string, std::optional<PrefValue>> pending_;
+  /// Keys whose wrong type was reported already: every reader polls every frame.
+  mutable std::set<std::string> warnedType_;
   double lastFlush_ = -1e9;
   std::function<double()> clock_;
 };

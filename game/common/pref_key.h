@@ -10,14 +10,17 @@ namespace game::prefs {
 
 template <class T> struct PrefAccess;
 template <> struct PrefAccess<std::int32_t> {
+  static constexpr std::size_t kIndex = 0;
   static std::int32_t Get(const engine::Preferences& p, const std::string& k, std::int32_t d) { return p.GetInt(k, d); }
   static void Set(engine::Preferences& p, const std::string& k, std::int32_t v) { p.SetInt(k, v); }
 };
 template <> struct PrefAccess<float> {
+  static constexpr std::size_t kIndex = 1;
   static float Get(const engine::Preferences& p, const std::string& k, float d) { return p.GetFloat(k, d); }
   static void Set(engine::Preferences& p, const std::string& k, float v) { p.SetFloat(k, v); }
 };
 template <> struct PrefAccess<std::string> {
+  static constexpr std::size_t kIndex = 2;
   static std::string Get(const engine::Preferences& p, const std::string& k, const std::string& d) {
     return p.GetString(k, d);
   }
@@ -39,6 +42,8 @@ template <class T> class PrefKey {
   T Get(const engine::Preferences& p, const T& def) const { return PrefAccess<T>::Get(p, name_, def); }
   void Set(engine::Preferences& p, const T& v) const { PrefAccess<T>::Set(p, name_, v); }
   bool Has(const engine::Preferences& p) const { return p.HasKey(name_); }
+  /// Whether the key holds a value of its own type (a wrongly typed one reads as the default).
+  bool HasOwnType(const engine::Preferences& p) const { return p.HasKeyOfType(name_, PrefAccess<T>::kIndex); }
   void Delete(engine::Preferences& p) const { p.DeleteKey(name_); }
 
  private:

@@ -23,7 +23,16 @@ void sensivitysettings::Start() {
   for (const prefs::IntKey* k : {&prefs::PLAYER1, &prefs::PLAYER2, &prefs::PLAYER3, &prefs::DiePlayer1, &prefs::DiePlayer2,
                                  &prefs::DiePlayer3})
     k->Delete(p);
-  if (prefs::Sens.Has(p) && mouseSensitivitySlider) mouseSensitivitySlider->set_value(prefs::Sens.Get(p));
+  // A damaged value (another type, not a number, outside the slider) keeps the slider's own.
+  if (prefs::Sens.Has(p) && mouseSensitivitySlider) {
+    float v = prefs::Sens.Get(p, mouseSensitivitySlider->value());
+    engine::Slider& s = *mouseSensitivitySlider;
+    if (prefs::Sens.HasOwnType(p) && (!std::isfinite(v) || v < s.minValue() || v > s.maxValue()))
+      world().log().Warning("preference \"Sens\" holds " + Shortest(v) + ", outside the slider's " + Shortest(s.minValue()) +
+                            " to " + Shortest(s.maxValue()) + ": keeping " + Shortest(s.value()));
+    else if (prefs::Sens.HasOwnType(p))
+      s.set_value(v);
+  }
   initialized = true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The settings panel: the overall and music volume sliders, each kept in the preference store
-// and written to its mixer's exposed parameter.
+// as the slider's position and written to its mixer's exposed parameter in decibels.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
@@ -11,6 +11,12 @@ class Slider;
 }  // namespace engine
 
 namespace game {
+
+/// A volume slider's position, 0 (silence) to 1 (full), as the mixer's decibels: 20 log10 of
+/// it, and kSilenceDecibels (which mixers play as silence) at the left end.
+inline constexpr float kSilenceDecibels = -80.f;
+inline constexpr float kSilentVolume = 1e-4f;
+float VolumeToDecibels(float volume);
 
 /// The overall volume: "Volumee" and the mixer parameter "volume".
 class Settings : public engine::Component {

@@ -4,6 +4,7 @@
 
 #include "engine/media/audio_mixer.h"
 #include "engine/ui/slider.h"
+#include "game/frontend/settings.h"
 #include "tests/game/meta/menu_scene.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(MenuFlow, TheMainMenuOpensEachScreenAndEachScreenComesBack) {
 
 TEST(MenuFlow, StoredVolumesReachTheMixersWhenTheMenuStartsAndTheSlidersStoreChanges) {
   MenuScene s;
-  s.w.prefs().SetFloat("MVolume", -12.f);
+  s.w.prefs().SetFloat("MVolume", 0.5f);
   s.Load();
   const auto* main = s.w.content()->Find<engine::AudioMixer>("MainMixer");
   const auto* music = s.w.content()->Find<engine::AudioMixer>("MusicMixer");
@@ -45,12 +46,12 @@ TEST(MenuFlow, StoredVolumesReachTheMixersWhenTheMenuStartsAndTheSlidersStoreCha
   EXPECT_TRUE(main->GetFloat(s.w, "volume", volume));
   EXPECT_TRUE(music->GetFloat(s.w, "music", musicVolume));
   EXPECT_FLOAT_EQ(volume, 0.f) << "nothing stored: the mixer gets 0";
-  EXPECT_FLOAT_EQ(musicVolume, -12.f) << "before the settings panel was ever opened";
+  EXPECT_NEAR(musicVolume, -6.02f, 0.01f) << "half the slider, in decibels, before the settings panel was ever opened";
   Tap(s, "Canvas/MainMenu/SettingsButton");
   s.At("Canvas/SettingsPanel/VolumeSlider")->GetComponent<engine::Slider>()->set_value(0.4f);
   EXPECT_FLOAT_EQ(s.w.prefs().GetFloat("Volumee"), 0.4f);
   EXPECT_TRUE(main->GetFloat(s.w, "volume", volume));
-  EXPECT_FLOAT_EQ(volume, 0.4f);
+  EXPECT_FLOAT_EQ(volume, game::VolumeToDecibels(0.4f));
   // The Portuguese button switches the panel's labels and its quality drop-down.
   Tap(s, "Canvas/SettingsPanel/PorButton");
   EXPECT_EQ(s.TextAt("Canvas/SettingsPanel/MusicLabel")->text, "MÚSICA");

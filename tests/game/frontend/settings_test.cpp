@@ -60,11 +60,11 @@ TEST(Settings, AVolumeSliderShowsOneWithNothingStoredWhileItsMixerGetsZero) {
       }
       p.h.Step(kFrame);
       EXPECT_FLOAT_EQ(slider->value(), stored ? 0.3f : 1.f) << c.key;
-      EXPECT_FLOAT_EQ(p.Mixer(c.parameter), stored ? 0.3f : 0.f) << c.key;
+      EXPECT_FLOAT_EQ(p.Mixer(c.parameter), stored ? game::VolumeToDecibels(0.3f) : 0.f) << c.key;
       EXPECT_EQ(p.w.prefs().HasKey(c.key), stored) << c.key << ": opening the panel stores nothing";
       slider->set_value(0.6f);  // the player moves it
       EXPECT_FLOAT_EQ(p.w.prefs().GetFloat(c.key), 0.6f) << c.key;
-      EXPECT_FLOAT_EQ(p.Mixer(c.parameter), 0.6f) << c.key;
+      EXPECT_FLOAT_EQ(p.Mixer(c.parameter), game::VolumeToDecibels(0.6f)) << c.key;
     }
   }
 }
