@@ -1,5 +1,5 @@
 // The menu's fortune wheel from the game's own content: as the disc turns, its captions turn
-// round the disc's centre with it.
+// round the disc's centre with it, each running along its sector's radius.
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
@@ -41,16 +41,18 @@ TEST_F(WheelRenderTest, TurningTheWheelCarriesItsCaptionsRoundTheDisc) {
   const std::uint8_t* px = still.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
   engine::Color discColour{px[0] / 255.f, px[1] / 255.f, px[2] / 255.f, 1};
   engine::Vector2 left{centre.x - r, centre.y};
-  EXPECT_GT(Marks(still, at, 170, 50, discColour), 150) << "the caption's glyphs above the centre";
-  EXPECT_EQ(Marks(still, left, 50, 170, discColour), 0);
+  EXPECT_GT(Marks(still, at, 50, 120, discColour), 150) << "the caption's glyphs above the centre";
+  EXPECT_EQ(Marks(still, left, 170, 50, discColour), 0);
+  // Its glyphs run along the radius, up from the centre: none beside it, where a level caption would reach.
+  EXPECT_EQ(Marks(still, {at.x - 50, at.y}, 24, 24, discColour), 0);
+  EXPECT_EQ(Marks(still, {at.x + 50, at.y}, 24, 24, discColour), 0);
 
   disc->transform()->Rotate(engine::Vector3{0, 0, 90});
   Picture turned = Draw(world());
-  EXPECT_EQ(Marks(turned, at, 170, 50, discColour), 0) << "the caption left the top";
-  EXPECT_GT(Marks(turned, left, 50, 170, discColour), 150) << "and went a quarter round to the left";
-  // Its glyphs stand along the radius: none beside it, where a caption kept level would reach.
-  EXPECT_EQ(Marks(turned, {left.x - 40, left.y}, 24, 24, discColour), 0);
-  EXPECT_EQ(Marks(turned, {left.x + 40, left.y}, 24, 24, discColour), 0);
+  EXPECT_EQ(Marks(turned, at, 50, 120, discColour), 0) << "the caption left the top";
+  EXPECT_GT(Marks(turned, left, 170, 50, discColour), 150) << "and went a quarter round to the left";
+  EXPECT_EQ(Marks(turned, {left.x, left.y - 50}, 24, 24, discColour), 0) << "still along the radius";
+  EXPECT_EQ(Marks(turned, {left.x, left.y + 50}, 24, 24, discColour), 0);
 }
 
 }  // namespace
