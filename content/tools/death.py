@@ -4,6 +4,7 @@ screen effects, the five bodies a dead player leaves, the pause menu, the help o
 host-left panel, the ducts' vent checkers and drop zones, a locker and a wardrobe to hide in,
 and the camera device and flashlight lying in the level. What the character itself carries for
 them is in character_components() (player.py adds it)."""
+import models
 from contentkit import binding, canvas, caption, comp, obj, rect, ref, top_bar
 
 IGNORE_RAYCAST = 2
@@ -37,8 +38,9 @@ def body_template(skin):
     """What a dead player leaves at the place of death: the skin's body lying on the floor."""
     return obj(f"player{skin} 1", components=[
         comp("NetworkView"),
-        comp("Look", {"color": BODY_COLOURS[skin - 1]}),
-        comp("BoxCollider", {"center": [0, 0.15, 0], "size": [0.6, 0.3, 1.8]})])
+        comp("Look", {"color": BODY_COLOURS[skin - 1], "drawShape": False}),
+        comp("BoxCollider", {"center": [0, 0.15, 0], "size": [0.6, 0.3, 1.8]})],
+        children=models.dead_body(BODY_COLOURS[skin - 1]))
 
 
 def death_screen():

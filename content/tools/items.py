@@ -1,6 +1,7 @@
 """The items' content (game/items): the item definitions, each item's world and held templates,
 the character's store and hand rig, the school level's inventory panel, item spawners and
 their spots, and the menu's inventory panel."""
+import models
 from contentkit import binding, canvas, children_of, comp, obj, rect, ref
 import weapons
 
@@ -50,7 +51,14 @@ LOOKS = {
 
 def look(name):
     colour, glow = LOOKS[name]
-    return comp("Look", {"color": colour, "emissive": glow} if glow else {"color": colour})
+    fields = {"color": colour, "emissive": glow} if glow else {"color": colour}
+    if models.item_parts(name):
+        fields["drawShape"] = False  # the model shows it
+    return comp("Look", fields)
+
+
+def model(name):
+    return obj("Model", children=models.item_parts(name))
 
 
 def world_template(name):
@@ -97,7 +105,7 @@ def world_item(name, amount, size):
         comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
         comp("Outline", {"color": [1, 0.85, 0.4, 1], "width": 3}),
         look(name),
-    ], children=[obj("Model")])
+    ], children=[model(name)])
 
 
 def held_item(name, amount, size):
@@ -109,13 +117,13 @@ def held_item(name, amount, size):
             item_component(name, amount, False),
             comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
             look(name),
-        ], children=[obj("Model")])
+        ], children=[model(name)])
     return obj(name + "Held", layer=weapons.IGNORE_RAYCAST, components=[
         comp("NetworkView"),
         weapons.held_component(name, item_fields(name, amount, False)),
         comp("BoxCollider", {"center": [0, size[1] / 2, 0], "size": size}),
         look(name),
-    ] + weapons.held_extras(name), children=[obj("Model")] + weapons.held_children(name))
+    ] + weapons.held_extras(name), children=[model(name)] + weapons.held_children(name))
 
 
 # ---------------------------------------------------------------------------------------------

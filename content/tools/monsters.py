@@ -2,6 +2,7 @@
 templates with their tuning; the school level's monster part (spawn points, safe zones, the
 chance rooms, the stalker and its pages, the tip panel, the pages label and the health bar); and
 what the character carries for them (player.py adds it to the character)."""
+import models
 from contentkit import canvas, comp, obj, rect, ref
 
 IGNORE_RAYCAST = 2   # trigger volumes: rays (sight, shots) pass through them
@@ -57,9 +58,9 @@ def monster(name, kind):
         comp("CapsuleCollider", {"center": [0, kind["height"] / 2, 0], "height": kind["height"], "radius": kind["radius"]}),
         comp("MonsterPoseSync"),
         comp("DamageMonsterSync"),
-        comp("Look", LOOKS[name]),
+        comp("Look", dict(LOOKS[name], drawShape=False)),
     ]
-    children = []
+    children = models.MONSTERS[name]()
     if name == "Weeper":
         comps += [comp("WeeperDeath", {"Particles": ref("DeathParticles")}), comp("weepersyncanimation", {"anim": ref(".")})]
     if name == "Slime":
@@ -125,7 +126,8 @@ def school_part():
         comp("Animator", {"floatParameters": ["velocity"], "triggerParameters": ["dead"]}),
         comp("monster", {"footsounds": ["Footstep", "Footstep"], "eyes": ref("Stalker/EyesOrigin"), "growl": ref("Stalker", component="Growl"),
                          "deathCam": ref("Stalker/DeathCam"), "highAlert": False, "alertness": 20}),
-    ], children=[
+        comp("Look", {"color": [0.14, 0.12, 0.11, 1], "drawShape": False}),
+    ], children=models.stalker() + [
         obj("EyesOrigin", pos=(0, 1.7, 0.3)),
         obj("eyes", pos=(0, 1.2, 4.5), layer=IGNORE_RAYCAST, components=[comp("BoxCollider", {"size": [5, 2.4, 9], "isTrigger": True})]),
         obj("DeathCam", active=False, components=[comp("Camera", {"fieldOfView": 60})]),

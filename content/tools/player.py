@@ -2,6 +2,7 @@
 per skin, and the school level's touch controls and view camera."""
 from contentkit import canvas, comp, obj, rect, ref, binding
 import death
+import models
 import items
 import level
 import lobby
@@ -11,7 +12,7 @@ import weapons
 SKINS = 5
 ENEMY_MASK = 1 << 10
 FREEZE_ROTATION = 112
-# Until the skins have meshes, a character is a capsule in its skin's colour.
+# Each skin's colour: the body's clothes (models.py shapes the body).
 SKIN_COLOURS = [[0.75, 0.3, 0.25, 1], [0.25, 0.45, 0.75, 1], [0.3, 0.65, 0.35, 1], [0.8, 0.7, 0.3, 1],
                 [0.6, 0.35, 0.7, 1]]
 BODY_PARTS = ["Hips", "Torso", "HeadMesh", "Hair", "LeftArm", "RightArm", "LeftLeg", "RightLeg"]
@@ -35,8 +36,8 @@ def character_clips():
 
 def character_base():
     """The character of every skin; references are paths from its root ("." is the root)."""
-    bones = {"RightArm": items.arm_bones(), "LeftArm": monsters.left_arm_bones()}
-    parts = [obj(p, children=bones.get(p)) for p in BODY_PARTS]
+    bones = {"RightArm": items.arm_bones() + models.right_arm_parts(), "LeftArm": monsters.left_arm_bones()}
+    parts = [obj(p, children=bones.get(p, []) + models.body_part(p)) for p in BODY_PARTS]
     fields = {
         "Rig1": ref("Rig1"), "Rig2": ref("Rig2"), "Rig3": ref("Rig3"),
         "_layerForItem": ENEMY_MASK, "_crawlingSpeed": 1.5,
@@ -58,13 +59,13 @@ def character_base():
                           "clips": character_clips()}),
         comp("Rigidbody", {"mass": 1, "useGravity": True, "constraints": FREEZE_ROTATION}),
         comp("CapsuleCollider", {"center": [0, 0.9, 0], "height": 1.8, "radius": 0.35}),
-        comp("Look", {"color": SKIN_COLOURS[0], "head": True}),
+        comp("Look", {"color": SKIN_COLOURS[0], "drawShape": False}),
         comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)] +
                             [{"rig": ref("HandRig"), "active": True}]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
     ] + items.character_components() + monsters.character_components() + lobby.character_components()
       + death.character_components() + level.character_components(), children=[
-        obj("Body", children=parts),
+        obj("Body", components=[comp("Sway", models.BODY_SWAY)], children=parts),
         obj("Head", pos=(0, 1.6, 0), children=[obj("CameraTarget", tag="CameraTarget", pos=(0, 0.05, 0.1))]),
         obj("ViewCamera", tag="MainCamera", pos=(0, 1.65, 0.1), components=[
             comp("Camera", {"fieldOfView": 60, "nearClipPlane": 0.05}), comp("AudioListener")],

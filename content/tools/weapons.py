@@ -1,6 +1,7 @@
 """The lamps' and weapons' content (game/weapons): what the held lamps and weapons carry (items.py
 builds their held templates from it), the hand animation on the character (player.py adds it)
 and the school level's need-lighter message."""
+import models
 from contentkit import canvas, comp, obj, rect
 
 IGNORE_RAYCAST = 2  # a held lamp's volumes: aiming rays and monsters' sight pass through them
@@ -15,6 +16,10 @@ LAMPS = {
                        at=(0, 0.03, 0.12)),
     "Lighter": dict(flame=True, light=("Point", 0.8, 3, [1, 0.7, 0.35, 1]), reach=1.8, burn=0.9, at=(0, 0.08, 0)),
 }
+
+# How much a flame wavers, and how tall it burns (metres).
+FLICKER = {"Torch": 0.3, "OilLamp": 0.12, "Lighter": 0.35}
+FLAME_SIZE = {"Torch": 0.1, "OilLamp": 0.06, "Lighter": 0.035}
 
 # The monster tags each weapon acts on. The ghost is left to the light; the battery is only for
 # the slime (its death effect is the slime's own).
@@ -66,13 +71,16 @@ def held_children(name):
         lamp = LAMPS[name]
         kind, intensity, reach, colour = lamp["light"]
         light = {"type": kind, "intensity": intensity, "range": reach, "color": colour}
+        if lamp["flame"]:
+            light["flicker"] = FLICKER[name]
         if kind == "Spot":
             light["spotAngle"] = 50
         out = []
         if lamp["flame"]:
             out += [obj("Flame", pos=lamp["at"], components=[comp("ParticleSystem", {"duration": 1, "loop": True})]),
                     obj("Smoke", pos=lamp["at"], components=[comp("ParticleSystem", {"duration": 2, "loop": True})])]
-        out.append(obj(name + "Light", pos=lamp["at"], active=False, components=[comp("Light", light)]))
+        glow = [models.flame(FLAME_SIZE[name])] if lamp["flame"] else None
+        out.append(obj(name + "Light", pos=lamp["at"], active=False, components=[comp("Light", light)], children=glow))
         out.append(obj("BurnReach", layer=IGNORE_RAYCAST, pos=lamp["at"], components=[
             comp("SphereCollider", {"radius": lamp["burn"], "isTrigger": True}), comp("WeeperKill")]))
         return out

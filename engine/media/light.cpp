@@ -7,7 +7,8 @@ void Light::Register(TypeBuilder<Light>& t) {
       .field<&Light::intensity>("intensity")
       .field<&Light::range>("range")
       .field<&Light::spotAngle>("spotAngle")
-      .field<&Light::color>("color");
+      .field<&Light::color>("color")
+      .field<&Light::flicker>("flicker");
 }
 
 }  // namespace engine

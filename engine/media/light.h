@@ -16,6 +16,8 @@ class Light : public Component {
   /// Degrees (spot lights).
   float spotAngle = 30.f;
   Color color = Color::white();
+  /// 0..1: how far a flame's brightness wavers below `intensity` when drawn (0: steady).
+  float flicker = 0.f;
   static void Register(TypeBuilder<Light>& t);
 };
 

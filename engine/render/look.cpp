@@ -1,5 +1,7 @@
 #include "engine/render/look.h"
 
+#include "engine/render/sway.h"
+
 namespace engine {
 
 void Look::Register(TypeBuilder<Look>& t) {
@@ -7,7 +9,11 @@ void Look::Register(TypeBuilder<Look>& t) {
       .field<&Look::emissive>("emissive")
       .field<&Look::texture>("texture")
       .field<&Look::head>("head")
-      .field<&Look::size>("size");
+      .field<&Look::mesh>("mesh")
+      .field<&Look::size>("size")
+      .field<&Look::drawShape>("drawShape")
+      .field<&Look::inheritColor>("inheritColor")
+      .field<&Look::firstPersonHidden>("firstPersonHidden");
 }
 
 void RenderSettings::Register(TypeBuilder<RenderSettings>& t) {
@@ -21,6 +27,7 @@ void RenderSettings::Register(TypeBuilder<RenderSettings>& t) {
 void RegisterRenderTypes(TypeRegistry& r) {
   r.Add<Look>("Look");
   r.Add<RenderSettings>("RenderSettings");
+  r.Add<Sway>("Sway");
 }
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
-// How an object looks on a desktop screen: its colour and glow, in the shape of its colliders
-// (switched off or not), or a box of `size` without any. Only objects with a look are drawn
-// (the debug view draws the rest as wireframes). The scene's RenderSettings hold the
-// ambient floor, the fog and the background.
+// How an object looks on a desktop screen: its colour and glow, in the shape of its solid
+// colliders (switched off or not; triggers are never drawn), or a `mesh` of `size` without
+// any. Only objects with a look are drawn (the debug view draws the rest as wireframes).
+// Models are composed of such looks on child objects, animated by Sway. The scene's
+// RenderSettings hold the ambient floor, the fog and the background.
 #include <string>
 
 #include "engine/core/reflection.h"
@@ -10,6 +11,10 @@
 #include "engine/math/vector.h"
 
 namespace engine {
+
+/// The unit meshes every drawn shape is made of: box of side 1, sphere of diameter 1 and
+/// cylinder of diameter 1 and height 1 along y.
+enum class MeshKind { Box, Sphere, Cylinder };
 
 class Look : public Component {
  public:
@@ -22,8 +27,18 @@ class Look : public Component {
   std::string texture;
   /// Draws a sphere on top of the object's capsule: a character's head.
   bool head = false;
-  /// The box drawn for an object without a collider, in its local frame before its scale.
+  /// The mesh drawn for an object without a collider, and its size in its local frame before
+  /// its scale.
+  MeshKind mesh = MeshKind::Box;
   Vector3 size{1, 1, 1};
+  /// False: the colliders' shapes are not drawn (a model on child objects shows the object);
+  /// the colour still tints the parts that inherit it.
+  bool drawShape = true;
+  /// Multiplies `color` by the colour of the nearest look above it: a model part in its
+  /// character's skin colour.
+  bool inheritColor = false;
+  /// Not drawn from a camera under the same root object: one's own body in first person.
+  bool firstPersonHidden = false;
   static void Register(TypeBuilder<Look>& t);
 };
 
@@ -43,3 +58,5 @@ class RenderSettings : public Component {
 void RegisterRenderTypes(TypeRegistry& r);
 
 }  // namespace engine
+
+LANTERNS_ENUM(engine::MeshKind, "Box", "Sphere", "Cylinder");

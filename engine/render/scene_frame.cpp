@@ -35,8 +35,8 @@ Quaternion AxisRotation(int direction) {
   return Quaternion::identity();
 }
 
-void AddShape(const WorldShape& s, const Look& look, int texture, std::vector<DrawInstance>& out) {
-  auto add = [&](MeshKind m, Matrix4 model) { out.push_back({m, model, look.color, look.emissive, texture}); };
+void AddShape(const WorldShape& s, const Look& look, Color color, int texture, std::vector<DrawInstance>& out) {
+  auto add = [&](MeshKind m, Matrix4 model) { out.push_back({m, model, color, look.emissive, texture}); };
   switch (s.kind) {
     case ColliderShapeKind::Box:
       add(MeshKind::Box, Trs(s.position, s.rotation, s.halfExtents * 2.f));
@@ -60,6 +60,13 @@ void AddShape(const WorldShape& s, const Look& look, int texture, std::vector<Dr
       break;
     }
   }
+}
+
+/// 0..1, a flame's waver at `t` seconds: a few unrelated slow and quick sines, so it never
+/// repeats visibly; `seed` keeps two flames out of step.
+float Flame(double t, float seed) {
+  double a = std::sin(t * 7.3 + seed) * 0.5 + std::sin(t * 13.1 + seed * 2.7) * 0.3 + std::sin(t * 23.7 + seed * 5.1) * 0.2;
+  return static_cast<float>(a * 0.5 + 0.5);
 }
 
 Matrix4 ViewOf(const Transform& cam) {
@@ -111,27 +118,45 @@ SceneFrame BuildSceneFrame(World& world, int width, int height) {
       if (t->gameObject() == go) return true;
     return false;
   };
+  // One's own body parts are hidden from the camera of the character they belong to.
+  const Transform* camRoot = cam->transform();
+  while (camRoot->parent()) camRoot = camRoot->parent();
+  auto rootOf = [](const Transform* t) {
+    while (t->parent()) t = t->parent();
+    return t;
+  };
   std::map<std::string, int> textureIndex;
   for (Look* look : world.FindObjectsOfType<Look>()) {
     if (carriesCamera(look->gameObject())) continue;
-    // The enabled colliders give the shape; with all of them switched off (an item in a hand
-    // collides with nothing) their shapes still do.
-    auto colliders = look->gameObject()->GetComponents<Collider>();
-    bool anyEnabled = std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->enabled(); });
+    if (look->firstPersonHidden && rootOf(look->transform()) == camRoot) continue;
+    Color color = look->color;
+    if (look->inheritColor && look->transform()->parent())
+      if (const Look* above = look->transform()->parent()->gameObject()->GetComponentInParent<Look>())
+        color = {look->color.r * above->color.r, look->color.g * above->color.g, look->color.b * above->color.b,
+                       look->color.a * above->color.a};
     int texture = -1;
     if (!look->texture.empty()) {
       auto it = textureIndex.try_emplace(look->texture, static_cast<int>(f.textures.size())).first;
       if (it->second == static_cast<int>(f.textures.size())) f.textures.push_back(look->texture);
       texture = it->second;
     }
-    for (Collider* c : colliders)
-      if (c->enabled() || !anyEnabled) AddShape(c->worldShape(), *look, texture, f.instances);
-    if (colliders.empty()) {
+    // The solid colliders give the shape; with all of them switched off (an item in a hand
+    // collides with nothing) their shapes still do. Beside a solid body, triggers are reach
+    // (a torch's warmth, a monster's hearing) and not drawn; an object of triggers alone (a
+    // hiding spot) shows them.
+    std::vector<Collider*> solid, triggers;
+    for (Collider* c : look->gameObject()->GetComponents<Collider>()) (c->isTrigger ? triggers : solid).push_back(c);
+    if (solid.empty()) solid = triggers;
+    bool anyEnabled = std::any_of(solid.begin(), solid.end(), [](const Collider* c) { return c->enabled(); });
+    if (look->drawShape)
+      for (Collider* c : solid)
+        if (c->enabled() || !anyEnabled) AddShape(c->worldShape(), *look, color, texture, f.instances);
+    if (solid.empty() && look->drawShape) {
       const Transform& t = *look->transform();
-      Vector3 s = t.lossyScale();
-      f.instances.push_back({MeshKind::Box, Trs(t.position(), t.rotation(), {s.x * look->size.x, s.y * look->size.y,
-                                                                             s.z * look->size.z}),
-                             look->color, look->emissive, texture});
+      Vector3 sc = t.lossyScale();
+      f.instances.push_back({look->mesh, Trs(t.position(), t.rotation(), {sc.x * look->size.x, sc.y * look->size.y,
+                                                                         sc.z * look->size.z}),
+                             color, look->emissive, texture});
     }
   }
 
@@ -139,7 +164,12 @@ SceneFrame BuildSceneFrame(World& world, int width, int height) {
     DrawLight d;
     d.position = l->transform()->position();
     d.direction = l->transform()->forward();
-    d.color = Vector3{l->color.r, l->color.g, l->color.b} * std::max(l->intensity, 0.f);
+    float intensity = std::max(l->intensity, 0.f);
+    if (l->flicker > 0) {
+      auto seed = static_cast<float>(l->gameObject()->GetInstanceID() % 997);
+      intensity *= 1.f - std::clamp(l->flicker, 0.f, 1.f) * Flame(world.time().time, seed);
+    }
+    d.color = Vector3{l->color.r, l->color.g, l->color.b} * intensity;
     d.range = l->type == LightType::Directional ? 0.f : std::max(l->range, 0.01f);
     d.spotCos = l->type == LightType::Spot ? std::cos(std::clamp(l->spotAngle, 1.f, 179.f) * 0.5f * Mathf::Deg2Rad) : -1.f;
     f.lights.push_back(d);

@@ -8,6 +8,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
+#include "engine/render/look.h"
 
 namespace engine {
 
@@ -15,9 +16,6 @@ class World;
 
 /// Column-major 4x4 matrix (the layout GL takes).
 using Matrix4 = std::array<float, 16>;
-
-/// The unit meshes every drawn shape is made of.
-enum class MeshKind { Box, Sphere, Cylinder };
 
 /// One mesh instance: a unit mesh (box of side 1, sphere of diameter 1, cylinder of
 /// diameter 1 and height 1 along y) placed by `model`.

@@ -1,14 +1,17 @@
-// The school level from the spawn point, in the dark and lit by a light the player carries.
+// The school level from the spawn point, in the dark and lit by a torch the player carries.
 // With LANTERNS_DOCS_DIR set, the frames are also written there (the README's pictures).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/core/transform.h"
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
 #include "engine/render/look.h"
+#include "engine/render/scene_frame.h"
 #include "tests/render/game_render_fixture.h"
 
 namespace rendertest {
@@ -22,6 +25,30 @@ class SchoolRenderTest : public GameRenderTest {
     if (!dir || !*dir) return;
     std::string error;
     EXPECT_TRUE(presenter->renderer().SavePng(std::string(dir) + "/" + name, error)) << error;
+  }
+  /// The world alone, without the interface over it.
+  Picture DrawWorldOnly() {
+    presenter->Render(world());  // the quality level and textures as in play
+    auto& r = presenter->renderer();
+    r.Render(engine::BuildSceneFrame(world(), width, height), {}, {}, width, height);
+    Picture p;
+    p.rgba = r.ReadPixels(p.width, p.height);
+    return p;
+  }
+  /// The luminance (0..255) below which the given share of the pixels lie.
+  static int Percentile(const Picture& p, double share) {
+    std::vector<int> lum;
+    for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+      lum.push_back((p.rgba[i] * 2126 + p.rgba[i + 1] * 7152 + p.rgba[i + 2] * 722) / 10000);
+    auto at = lum.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(lum.size() - 1));
+    std::nth_element(lum.begin(), at, lum.end());
+    return *at;
+  }
+  /// The share of pixels with a channel at 250 or more.
+  static double ClippedShare(const Picture& p) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) n += std::max({p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]}) >= 250;
+    return static_cast<double>(n) / (p.width * p.height);
   }
   /// The share of the picture taken by its most common colour.
   static double CommonestShare(const Picture& p) {
@@ -40,33 +67,37 @@ TEST_F(SchoolRenderTest, TheStartSceneShowsItsTitleAndButtons) {
   EXPECT_GT(p.CountDifferent(0, 0, p.width, p.height, {0, 0, 0, 1}), p.width * p.height / 20);
 }
 
-TEST_F(SchoolRenderTest, TheCorridorFromTheSpawnPointShowsWallsAndFloorAndACarriedLightBrightensIt) {
-  Run("solo\nseconds 1\n");
-  engine::Camera* cam = engine::Camera::main(world());
-  ASSERT_NE(cam, nullptr);
+/// The bag's slot 0 a torch and slot 1 the lighter that lights it, for a client yet to enter.
+constexpr const char* kTorchAndLighter =
+    "pref set SlotItemID0 int 6\npref set SlotAmount0 int 1\npref set SlotTimeLeft0 int 600\n"
+    "pref set SlotItemID1 int 8\npref set SlotAmount1 int 1\npref set SlotTimeLeft1 int 600\n";
+/// Takes slot 0 in hand through the bag, as a player does, and closes the bag.
+constexpr const char* kLightTheTorch =
+    "click BagButton\nframes 3\nclick Slot0\nframes 2\nclick EquipButton\nframes 3\nclick CloseButton\nseconds 1\n";
+
+TEST_F(SchoolRenderTest, TheCorridorIsDarkButReadableAndATorchLightsAPoolWithoutWashingItOut) {
+  Run(std::string(kTorchAndLighter) + "solo\nseconds 1\n");
   Picture dark = Draw(world());
   Keep("corridor-dark.png");
-
-  // A torch-like light in the player's hand, below and right of the eyes, pointing ahead.
-  engine::GameObject* hand = world().CreateObject("CarriedLight", cam->transform());
-  hand->transform()->set_localPosition({0.25f, -0.3f, 0.3f});
-  auto* light = hand->AddComponent<engine::Light>();
-  light->type = engine::LightType::Spot;
-  light->spotAngle = 70;
-  light->range = 18;
-  light->intensity = 2.2f;
-  light->color = {1.f, 0.85f, 0.6f, 1};
+  Picture darkWorld = DrawWorldOnly();
+  Run(kLightTheTorch);
   Picture lit = Draw(world());
   Keep("corridor-lit.png");
+  Picture litWorld = DrawWorldOnly();
 
   engine::Color bg = engine::RenderSettings{}.fogColor;
-  int shown = lit.CountDifferent(0, 0, lit.width, lit.height, bg, 4);
-  EXPECT_GT(shown, lit.width * lit.height / 2) << "most pixels show the level, not the background";
-  EXPECT_LT(CommonestShare(lit), 0.5) << "and not in one flat colour: walls and floor are told apart";
-  EXPECT_GT(lit.Brightness(lit.width / 4, lit.height / 4, lit.width / 2, lit.height / 2),
-            dark.Brightness(lit.width / 4, lit.height / 4, lit.width / 2, lit.height / 2) + 25);
-  EXPECT_GT(dark.CountDifferent(0, 0, dark.width, dark.height, bg, 2), dark.width * dark.height / 8)
+  EXPECT_GT(darkWorld.CountDifferent(0, 0, darkWorld.width, darkWorld.height, bg, 2), darkWorld.width * darkWorld.height / 8)
       << "in the dark the ambient floor still outlines the corridor";
+  EXPECT_LT(CommonestShare(litWorld), 0.5) << "walls and floor are told apart, not one flat colour";
+  int w = lit.width, h = lit.height;
+  EXPECT_GT(litWorld.Brightness(0, 0, w, h), darkWorld.Brightness(0, 0, w, h) + 15)
+      << "the torch lights the corridor around the player";
+  // A pool of light, not daylight: the darkest quarter of the picture stays dark, and
+  // hardly anything burns out to white.
+  RecordProperty("lit_p25", Percentile(litWorld, 0.25));
+  RecordProperty("lit_clipped_permille", static_cast<int>(ClippedShare(litWorld) * 1000));
+  EXPECT_LT(Percentile(litWorld, 0.25), 24) << "the darkest quarter of the torchlit frame";
+  EXPECT_LT(ClippedShare(litWorld), 0.02) << "share of pixels with a channel at full";
 }
 
 }  // namespace

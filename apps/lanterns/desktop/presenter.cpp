@@ -10,6 +10,7 @@
 #include "engine/render/gl/font_atlas.h"
 #include "engine/render/scene_frame.h"
 #include "engine/render/ui_frame.h"
+#include "game/frontend/setquality.h"
 
 namespace lanterns {
 
@@ -34,6 +35,8 @@ void Presenter::Render(engine::World& world) {
   window_->DrawableSize(w, h);
   if (w <= 0 || h <= 0) return;
   if (world.input().screenWidth() != w || world.input().screenHeight() != h) world.input().SetScreenSize(w, h);
+  // The settings panel's quality level holds for the run; a benchmark may pin one instead.
+  renderer_.SetQuality(fixedQuality_ ? *fixedQuality_ : engine::QualityForLevel(game::QualityLevel::Get(world)));
   engine::SceneFrame scene = engine::BuildSceneFrame(world, w, h);
   engine::UiFrame ui = engine::BuildUiFrame(world);
   AddNameLabels(world, scene, w, h, ui);

@@ -4,6 +4,7 @@
 // screenshots. The window's size is the screen size the world reads.
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/gl/gl_renderer.h"
@@ -39,7 +40,10 @@ class Presenter {
   /// Whether the debug view is on (F3 toggles it).
   bool debugView() const { return debug_; }
   void set_debugView(bool on) { debug_ = on; }
+  /// Draws at `quality` whatever the world's level (nullopt: the world's level again).
+  void set_fixedQuality(std::optional<engine::RenderQuality> quality) { fixedQuality_ = quality; }
   engine::gl::GlWindow& window() { return *window_; }
+  engine::gl::GlRenderer& renderer() { return renderer_; }
   const engine::gl::GlRenderer& renderer() const { return renderer_; }
   /// Seconds the last Draw spent building frames and issuing GL calls on the CPU.
   double lastDrawSeconds() const { return lastDraw_; }
@@ -54,6 +58,7 @@ class Presenter {
   std::unique_ptr<DebugOverlay> overlay_;
   bool visible_ = true;
   bool debug_ = false;
+  std::optional<engine::RenderQuality> fixedQuality_;
   double lastDraw_ = 0;
   std::string fontError_;
 };

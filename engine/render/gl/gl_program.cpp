@@ -1,5 +1,7 @@
 #include "engine/render/gl/gl_program.h"
 
+#include <algorithm>
+
 #include "engine/render/gl/gl_api.h"
 
 namespace engine::gl {
@@ -73,7 +75,8 @@ void main() {
 }
 )";
 
-const char* const kWorldFragment = R"(#version 330 core
+// Compiled once per light count: WorldFragmentSource puts LIGHT_COUNT and LIGHT_SLOTS in.
+const char* const kWorldFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
 in vec3 vEmissive;
@@ -81,11 +84,12 @@ uniform vec3 uCamera;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uLightCount;
-uniform vec3 uLightPos[16];
-uniform vec3 uLightDir[16];
-uniform vec3 uLightColor[16];
-uniform vec2 uLightParams[16];
+uniform int uDetailedFog;
+uniform vec3 uLightPos[LIGHT_SLOTS];
+uniform vec3 uLightDir[LIGHT_SLOTS];
+uniform vec3 uLightColor[LIGHT_SLOTS];
+// Per light: 1 / range^2 (0: no falloff), the cosine at the cone's edge, 1 / its soft rim.
+uniform vec3 uLightParams[LIGHT_SLOTS];
 uniform sampler2D uSurface;
 uniform int uTextured;
 out vec4 oColor;
@@ -95,22 +99,20 @@ void main() {
   vec3 toEye = uCamera - vWorld;
   if (dot(n, toEye) < 0.0) n = -n;
   vec3 light = uAmbient;
-  for (int i = 0; i < uLightCount; ++i) {
-    float range = uLightParams[i].x;
-    if (range <= 0.0) {
-      light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-      continue;
-    }
+  // LIGHT_COUNT is fixed per compiled variant: the loop unrolls and every array index is constant.
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
+    // Without branches, which cost a software rasteriser more than the arithmetic: a point
+    // light's cone factor is always 1, a directional light is a point light far away.
     vec3 l = uLightPos[i] - vWorld;
-    float d = length(l);
-    if (d >= range) continue;
-    l /= max(d, 1e-4);
-    float fall = 1.0 - d / range;
+    float d2 = dot(l, l);
+    // Falloff (1 - (d/range)^2)^4: bright near the lamp, a tenth by half its range and
+    // nothing at its end; a pool with soft edges.
+    float fall = max(1.0 - d2 * uLightParams[i].x, 0.0);
     fall *= fall;
-    float spot = 1.0;
-    float cosHalf = uLightParams[i].y;
-    if (cosHalf > -1.0) spot = smoothstep(cosHalf, mix(cosHalf, 1.0, 0.3), dot(-l, uLightDir[i]));
-    light += uLightColor[i] * (0.2 + 0.8 * max(dot(n, l), 0.0)) * fall * spot;
+    fall *= fall;
+    l *= inversesqrt(max(d2, 1e-8));
+    fall *= clamp((dot(-l, uLightDir[i]) - uLightParams[i].y) * uLightParams[i].z, 0.0, 1.0);
+    light += uLightColor[i] * ((0.15 + 0.85 * max(dot(n, l), 0.0)) * fall);
   }
   vec3 albedo = vColor.rgb;
   if (uTextured != 0) {
@@ -119,10 +121,33 @@ void main() {
     vec2 uv = an.y > 0.7 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy);
     albedo *= texture(uSurface, uv).rgb;
   }
-  vec3 c = albedo * light + vEmissive;
-  float fog = clamp((length(toEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  // Exposure, then tone mapping (Reinhard with a white point of 3): the dark stays readable
+  // and a lamp held against a wall rolls off towards white instead of clipping flat.
+  vec3 c = (albedo * light + vEmissive) * 1.5;
+  c = c * (1.0 + c * (1.0 / 9.0)) / (1.0 + c);
+  float dist = length(toEye);
+  float fog;
+  if (uDetailedFog != 0) {
+    // Thickens slowly near the eye, then fast: far corridors sink into the dark.
+    float k = max(dist - uFog.x, 0.0) * 2.0 / (uFog.y - uFog.x);
+    fog = 1.0 - exp(-k * k);
+  } else {
+    fog = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  }
   oColor = vec4(mix(c, uFogColor, fog), vColor.a);
 }
+)";
+
+std::string WorldFragmentSource(int lights) {
+  return "#version 330 core\n#define LIGHT_COUNT " + std::to_string(lights) + "\n#define LIGHT_SLOTS " +
+         std::to_string(std::max(lights, 1)) + "\n" + kWorldFragment;
+}
+
+// The fill-rate floor: the same geometry with a fragment shader that does nothing but write.
+const char* const kFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 const char* const kLineVertex = R"(#version 330 core

@@ -10,6 +10,11 @@ unsigned BuildProgram(const char* vertex, const char* fragment, std::string& err
 /// The renderer's shaders.
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
+/// The world's fragment shader for exactly `lights` lights.
+std::string WorldFragmentSource(int lights);
+/// The most lights one pass shades.
+inline constexpr int kMaxShadedLights = 8;
+extern const char* const kFlatFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 extern const char* const kUiVertex;

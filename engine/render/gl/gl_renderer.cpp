@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "engine/render/gl/font_atlas.h"
@@ -42,36 +43,75 @@ constexpr int kMeshCount = 3;
 }  // namespace
 
 struct GlRenderer::Impl {
-  GLuint worldProgram = 0, lineProgram = 0, uiProgram = 0, postProgram = 0;
+  /// worldProgram shades without lights; the variants for 1.. lights are built when first drawn.
+  GLuint worldProgram = 0, flatProgram = 0, lineProgram = 0, uiProgram = 0, postProgram = 0;
+  GLuint litPrograms[kMaxShadedLights + 1]{};
+
+  GLuint WorldProgram(int lights) {
+    if (lights <= 0) return worldProgram;
+    GLuint& p = litPrograms[lights];
+    if (!p) {
+      std::string error;
+      p = BuildProgram(kWorldVertex, WorldFragmentSource(lights).c_str(), error);
+      if (!p) p = worldProgram;  // the same shader with fewer constants: not expected to fail
+    }
+    return p;
+  }
   GLuint meshVao[kMeshCount]{}, meshVbo[kMeshCount]{}, instanceVbo[kMeshCount]{};
   GLsizei meshVertices[kMeshCount]{};
   GLuint lineVao = 0, lineVbo = 0, uiVao = 0, uiVbo = 0, emptyVao = 0, atlas = 0;
+  /// The frame as shown (full size) and, below the full render scale, the world's own smaller one.
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   int fbW = 0, fbH = 0;
+  GLuint sceneFbo = 0, sceneColorRb = 0, sceneDepthRb = 0;
+  int sceneW = 0, sceneH = 0;
   FontAtlas font;
-  /// This frame's instances by mesh and surface texture (0: none): one draw call each.
-  std::map<std::pair<int, unsigned>, std::vector<InstanceData>> batches;
+  /// This frame's instances by see-through or not, mesh and surface texture (0: none): one
+  /// draw call each, the opaque ones first.
+  std::map<std::tuple<bool, int, unsigned>, std::vector<InstanceData>> batches;
   TextureCache textures;
   std::vector<UiVertex> uiVerts;
   std::vector<UiBatch> uiBatches;
 
+  static void SizeFramebuffer(GLuint& fb, GLuint& color, GLuint& depth, int w, int h) {
+    if (!fb) {
+      glGenFramebuffers(1, &fb);
+      glGenRenderbuffers(1, &color);
+      glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+
   void EnsureFramebuffer(int w, int h) {
     if (fbo && w == fbW && h == fbH) return;
-    if (!fbo) {
-      glGenFramebuffers(1, &fbo);
-      glGenRenderbuffers(1, &colorRb);
-      glGenRenderbuffers(1, &depthRb);
-    }
     fbW = w;
     fbH = h;
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    SizeFramebuffer(fbo, colorRb, depthRb, w, h);
   }
+
+  void EnsureSceneFramebuffer(int w, int h) {
+    if (sceneFbo && w == sceneW && h == sceneH) return;
+    sceneW = w;
+    sceneH = h;
+    SizeFramebuffer(sceneFbo, sceneColorRb, sceneDepthRb, w, h);
+  }
+
+  static void DeleteFramebuffer(GLuint& fb, GLuint& color, GLuint& depth) {
+    if (!fb) return;
+    glDeleteFramebuffers(1, &fb);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    fb = 0;
+  }
+
+  void DrawWorld(const SceneFrame& scene, const std::vector<DebugLine>& lines, const RenderQuality& quality,
+                 bool fillProbe, RenderStats& stats);
 
   void AddQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c) {
     UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
@@ -112,7 +152,10 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
   if (!m.worldProgram) return;  // never initialised: no GL objects, maybe no context
+  for (GLuint lit : m.litPrograms)
+    if (lit && lit != m.worldProgram) glDeleteProgram(lit);
   glDeleteProgram(m.worldProgram);
+  glDeleteProgram(m.flatProgram);
   glDeleteProgram(m.lineProgram);
   glDeleteProgram(m.uiProgram);
   glDeleteProgram(m.postProgram);
@@ -125,17 +168,15 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &m.uiVbo);
   glDeleteVertexArrays(1, &m.emptyVao);
   glDeleteTextures(1, &m.atlas);
-  if (m.fbo) {
-    glDeleteFramebuffers(1, &m.fbo);
-    glDeleteRenderbuffers(1, &m.colorRb);
-    glDeleteRenderbuffers(1, &m.depthRb);
-  }
+  Impl::DeleteFramebuffer(m.fbo, m.colorRb, m.depthRb);
+  Impl::DeleteFramebuffer(m.sceneFbo, m.sceneColorRb, m.sceneDepthRb);
 }
 
 bool GlRenderer::Init(const std::string& fontPath, std::string& error, std::string& fontError) {
   Impl& m = *impl_;
-  m.worldProgram = BuildProgram(kWorldVertex, kWorldFragment, error);
-  if (m.worldProgram) m.lineProgram = BuildProgram(kLineVertex, kLineFragment, error);
+  m.worldProgram = BuildProgram(kWorldVertex, WorldFragmentSource(0).c_str(), error);
+  if (m.worldProgram) m.flatProgram = BuildProgram(kWorldVertex, kFlatFragment, error);
+  if (m.flatProgram) m.lineProgram = BuildProgram(kLineVertex, kLineFragment, error);
   if (m.lineProgram) m.uiProgram = BuildProgram(kUiVertex, kUiFragment, error);
   if (m.uiProgram) m.postProgram = BuildProgram(kPostVertex, kPostFragment, error);
   if (!m.postProgram) return false;
@@ -210,6 +251,118 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error, std::stri
   return true;
 }
 
+void GlRenderer::Impl::DrawWorld(const SceneFrame& scene, const std::vector<DebugLine>& lines,
+                                  const RenderQuality& quality, bool fillProbe, RenderStats& stats) {
+  Impl& m = *this;
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  // The frame's lights come nearest first, so a lower quality keeps those that matter.
+  int n = std::min({static_cast<int>(scene.lights.size()), quality.maxLights, kMaxShadedLights});
+  stats.lights = n;
+  GLuint p = fillProbe ? m.flatProgram : m.WorldProgram(n);
+  glUseProgram(p);
+  glUniformMatrix4fv(glGetUniformLocation(p, "uView"), 1, GL_FALSE, scene.view.data());
+  glUniformMatrix4fv(glGetUniformLocation(p, "uProj"), 1, GL_FALSE, scene.projection.data());
+  glUniform3f(glGetUniformLocation(p, "uCamera"), scene.cameraPosition.x, scene.cameraPosition.y, scene.cameraPosition.z);
+  glUniform3f(glGetUniformLocation(p, "uAmbient"), scene.ambient.r, scene.ambient.g, scene.ambient.b);
+  glUniform3f(glGetUniformLocation(p, "uFogColor"), scene.fogColor.r, scene.fogColor.g, scene.fogColor.b);
+  glUniform2f(glGetUniformLocation(p, "uFog"), scene.fogStart, scene.fogEnd);
+  glUniform1i(glGetUniformLocation(p, "uDetailedFog"), quality.detailedFog ? 1 : 0);
+  std::vector<float> pos, dir, col, par;
+  for (int i = 0; i < n; ++i) {
+    const DrawLight& l = scene.lights[static_cast<std::size_t>(i)];
+    Vector3 at = l.position;
+    if (l.range <= 0) at = scene.cameraPosition - l.direction * 1e4f;  // sunlight: from far along its direction
+    pos.insert(pos.end(), {at.x, at.y, at.z});
+    dir.insert(dir.end(), {l.direction.x, l.direction.y, l.direction.z});
+    col.insert(col.end(), {l.color.x, l.color.y, l.color.z});
+    if (l.spotCos > -1.f) {
+      // A soft rim over the outer third of the cone, from its edge inwards.
+      float rim = std::max((1.f - l.spotCos) * 0.35f, 1e-3f);
+      par.insert(par.end(), {1.f / (l.range * l.range), l.spotCos, 1.f / rim});
+    } else {
+      par.insert(par.end(), {l.range > 0 ? 1.f / (l.range * l.range) : 0.f, -2.f, 1.f});
+    }
+  }
+  if (n > 0) {
+    glUniform3fv(glGetUniformLocation(p, "uLightPos"), n, pos.data());
+    glUniform3fv(glGetUniformLocation(p, "uLightDir"), n, dir.data());
+    glUniform3fv(glGetUniformLocation(p, "uLightColor"), n, col.data());
+    glUniform3fv(glGetUniformLocation(p, "uLightParams"), n, par.data());
+  }
+  std::vector<unsigned> glTextures;
+  for (const std::string& name : scene.textures) glTextures.push_back(m.textures.Get(name));
+  for (auto& [key, list] : m.batches) list.clear();
+  for (const DrawInstance& d : scene.instances) {
+    InstanceData id{};
+    std::copy(d.model.begin(), d.model.end(), id.model);
+    id.color[0] = d.color.r, id.color[1] = d.color.g, id.color[2] = d.color.b, id.color[3] = d.color.a;
+    id.emissive[0] = d.emissive.r, id.emissive[1] = d.emissive.g, id.emissive[2] = d.emissive.b;
+    unsigned tex = d.texture >= 0 && d.texture < static_cast<int>(glTextures.size())
+                       ? glTextures[static_cast<std::size_t>(d.texture)] : 0u;
+    m.batches[{d.color.a < 1.f, static_cast<int>(d.mesh), tex}].push_back(id);
+  }
+  // Opaque shapes nearest first, so the depth test spares the shading of what they hide;
+  // see-through ones after them, farthest first, so they blend over what is behind.
+  auto distance2 = [&](const InstanceData& id) {
+    float dx = id.model[12] - scene.cameraPosition.x, dy = id.model[13] - scene.cameraPosition.y,
+          dz = id.model[14] - scene.cameraPosition.z;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  for (auto& [key, list] : m.batches) {
+    bool seeThrough = std::get<0>(key);
+    std::sort(list.begin(), list.end(), [&](const InstanceData& a, const InstanceData& b) {
+      return seeThrough ? distance2(a) > distance2(b) : distance2(a) < distance2(b);
+    });
+  }
+  glUniform1i(glGetUniformLocation(p, "uSurface"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  for (auto& [key, list] : m.batches) {
+    if (list.empty()) continue;
+    auto [seeThrough, k, tex] = key;
+    glDepthMask(seeThrough ? GL_FALSE : GL_TRUE);
+    glUniform1i(glGetUniformLocation(p, "uTextured"), tex != 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    // Batches of one mesh share its instance buffer: each fills it before it draws.
+    glBindVertexArray(m.meshVao[k]);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo[k]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(InstanceData)), list.data(),
+                 GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.meshVertices[k], static_cast<GLsizei>(list.size()));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(list.size());
+  }
+  glDepthMask(GL_TRUE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  // Batches of textures no longer drawn go, so the map stays as small as the frame.
+  std::erase_if(m.batches, [](const auto& b) { return b.second.empty(); });
+  if (!lines.empty()) {
+    std::vector<LineVertex> lv;
+    lv.reserve(lines.size() * 2);
+    for (const DebugLine& l : lines) {
+      lv.push_back({l.a.x, l.a.y, l.a.z, l.color.r, l.color.g, l.color.b, l.color.a});
+      lv.push_back({l.b.x, l.b.y, l.b.z, l.color.r, l.color.g, l.color.b, l.color.a});
+    }
+    glUseProgram(m.lineProgram);
+    glUniformMatrix4fv(glGetUniformLocation(m.lineProgram, "uView"), 1, GL_FALSE, scene.view.data());
+    glUniformMatrix4fv(glGetUniformLocation(m.lineProgram, "uProj"), 1, GL_FALSE, scene.projection.data());
+    glBindVertexArray(m.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lv.size() * sizeof(LineVertex)), lv.data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);  // wireframes show through walls
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lv.size()));
+    ++stats.drawCalls;
+  }
+}
+
+void GlRenderer::SetQuality(const RenderQuality& quality) {
+  quality_ = quality;
+  quality_.renderScale = std::clamp(quality.renderScale, 0.25f, 1.f);
+  quality_.maxLights = std::clamp(quality.maxLights, 0, kMaxShadedLights);
+  impl_->textures.SetFiltering(quality.filtering);
+}
+
 void GlRenderer::Render(const SceneFrame& scene, const std::vector<DebugLine>& lines, const UiFrame& ui, int width,
                         int height, bool caretOn) {
   Impl& m = *impl_;
@@ -217,89 +370,31 @@ void GlRenderer::Render(const SceneFrame& scene, const std::vector<DebugLine>& l
   width = std::max(width, 1);
   height = std::max(height, 1);
   m.EnsureFramebuffer(width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-  glViewport(0, 0, width, height);
+  // Below the full scale the world is drawn small and stretched onto the frame; the interface
+  // is then drawn over it at the full size, so text stays sharp.
+  bool scaled = quality_.renderScale < 1.f;
+  int sw = width, sh = height;
+  if (scaled) {
+    sw = std::max(1, static_cast<int>(std::lround(width * quality_.renderScale)));
+    sh = std::max(1, static_cast<int>(std::lround(height * quality_.renderScale)));
+    m.EnsureSceneFramebuffer(sw, sh);
+  }
+  stats_.sceneWidth = sw;
+  stats_.sceneHeight = sh;
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : m.fbo);
+  glViewport(0, 0, sw, sh);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(scene.fogColor.r, scene.fogColor.g, scene.fogColor.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-  if (scene.hasCamera) {
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(m.worldProgram);
-    GLuint p = m.worldProgram;
-    glUniformMatrix4fv(glGetUniformLocation(p, "uView"), 1, GL_FALSE, scene.view.data());
-    glUniformMatrix4fv(glGetUniformLocation(p, "uProj"), 1, GL_FALSE, scene.projection.data());
-    glUniform3f(glGetUniformLocation(p, "uCamera"), scene.cameraPosition.x, scene.cameraPosition.y, scene.cameraPosition.z);
-    glUniform3f(glGetUniformLocation(p, "uAmbient"), scene.ambient.r, scene.ambient.g, scene.ambient.b);
-    glUniform3f(glGetUniformLocation(p, "uFogColor"), scene.fogColor.r, scene.fogColor.g, scene.fogColor.b);
-    glUniform2f(glGetUniformLocation(p, "uFog"), scene.fogStart, scene.fogEnd);
-    int n = static_cast<int>(std::min<std::size_t>(scene.lights.size(), kMaxDrawLights));
-    std::vector<float> pos, dir, col, par;
-    for (int i = 0; i < n; ++i) {
-      const DrawLight& l = scene.lights[static_cast<std::size_t>(i)];
-      pos.insert(pos.end(), {l.position.x, l.position.y, l.position.z});
-      dir.insert(dir.end(), {l.direction.x, l.direction.y, l.direction.z});
-      col.insert(col.end(), {l.color.x, l.color.y, l.color.z});
-      par.insert(par.end(), {l.range, l.spotCos});
-    }
-    glUniform1i(glGetUniformLocation(p, "uLightCount"), n);
-    if (n > 0) {
-      glUniform3fv(glGetUniformLocation(p, "uLightPos"), n, pos.data());
-      glUniform3fv(glGetUniformLocation(p, "uLightDir"), n, dir.data());
-      glUniform3fv(glGetUniformLocation(p, "uLightColor"), n, col.data());
-      glUniform2fv(glGetUniformLocation(p, "uLightParams"), n, par.data());
-    }
-    std::vector<unsigned> glTextures;
-    for (const std::string& name : scene.textures) glTextures.push_back(m.textures.Get(name));
-    for (auto& [key, list] : m.batches) list.clear();
-    for (const DrawInstance& d : scene.instances) {
-      InstanceData id{};
-      std::copy(d.model.begin(), d.model.end(), id.model);
-      id.color[0] = d.color.r, id.color[1] = d.color.g, id.color[2] = d.color.b, id.color[3] = d.color.a;
-      id.emissive[0] = d.emissive.r, id.emissive[1] = d.emissive.g, id.emissive[2] = d.emissive.b;
-      unsigned tex = d.texture >= 0 && d.texture < static_cast<int>(glTextures.size())
-                         ? glTextures[static_cast<std::size_t>(d.texture)] : 0u;
-      m.batches[{static_cast<int>(d.mesh), tex}].push_back(id);
-    }
-    glUniform1i(glGetUniformLocation(p, "uSurface"), 1);
-    glActiveTexture(GL_TEXTURE1);
-    for (auto& [key, list] : m.batches) {
-      if (list.empty()) continue;
-      auto [k, tex] = key;
-      glUniform1i(glGetUniformLocation(p, "uTextured"), tex != 0);
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glBindVertexArray(m.meshVao[k]);
-      glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo[k]);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(InstanceData)), list.data(),
-                   GL_STREAM_DRAW);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, m.meshVertices[k], static_cast<GLsizei>(list.size()));
-      ++stats_.drawCalls;
-      stats_.instances += static_cast<int>(list.size());
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    // Batches of textures no longer drawn go, so the map stays as small as the frame.
-    std::erase_if(m.batches, [](const auto& b) { return b.second.empty(); });
-    if (!lines.empty()) {
-      std::vector<LineVertex> lv;
-      lv.reserve(lines.size() * 2);
-      for (const DebugLine& l : lines) {
-        lv.push_back({l.a.x, l.a.y, l.a.z, l.color.r, l.color.g, l.color.b, l.color.a});
-        lv.push_back({l.b.x, l.b.y, l.b.z, l.color.r, l.color.g, l.color.b, l.color.a});
-      }
-      glUseProgram(m.lineProgram);
-      glUniformMatrix4fv(glGetUniformLocation(m.lineProgram, "uView"), 1, GL_FALSE, scene.view.data());
-      glUniformMatrix4fv(glGetUniformLocation(m.lineProgram, "uProj"), 1, GL_FALSE, scene.projection.data());
-      glBindVertexArray(m.lineVao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lv.size() * sizeof(LineVertex)), lv.data(), GL_STREAM_DRAW);
-      glDisable(GL_DEPTH_TEST);  // wireframes show through walls
-      glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lv.size()));
-      ++stats_.drawCalls;
-    }
+  if (scene.hasCamera) m.DrawWorld(scene, lines, quality_, fillProbe_, stats_);
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.fbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glViewport(0, 0, width, height);
   }
   glDisable(GL_DEPTH_TEST);
 

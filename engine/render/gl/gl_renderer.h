@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_quality.h"
 #include "engine/render/scene_frame.h"
 #include "engine/render/ui_frame.h"
 
@@ -21,6 +22,9 @@ struct RenderStats {
   int drawCalls = 0;
   int instances = 0;
   int glyphs = 0;
+  int lights = 0;
+  /// The world's framebuffer size (the window's times the render scale).
+  int sceneWidth = 0, sceneHeight = 0;
 };
 
 class GlRenderer {
@@ -53,12 +57,21 @@ class GlRenderer {
   /// Why textures could not be used since the last call, one line each (each texture once).
   std::vector<std::string> TakeTextureErrors();
 
+  /// What the following frames draw at: render scale, lights, filtering, fog.
+  void SetQuality(const RenderQuality& quality);
+  const RenderQuality& quality() const { return quality_; }
+  /// Draws the world with a fragment shader that only writes its colour: the fill-rate floor
+  /// a benchmark holds the real frame against.
+  void SetFillProbe(bool on) { fillProbe_ = on; }
+
   const RenderStats& stats() const { return stats_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
+  RenderQuality quality_;
+  bool fillProbe_ = false;
 };
 
 /// Writes RGBA rows (top first) as a PNG file; false with `error` set.

@@ -69,7 +69,32 @@ bool LoadTextureImage(const std::string& folder, const std::string& name, Textur
   return true;
 }
 
+namespace {
+
+/// Sets the bound texture's sampling: nearest texel, bilinear from the nearest mip level, or
+/// trilinear between levels.
+void ApplyFiltering(TextureFiltering f) {
+  GLint minFilter = f == TextureFiltering::Nearest    ? GL_NEAREST
+                    : f == TextureFiltering::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                      : GL_LINEAR_MIPMAP_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f == TextureFiltering::Nearest ? GL_NEAREST : GL_LINEAR);
+}
+
+}  // namespace
+
 TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::SetFiltering(TextureFiltering filtering) {
+  if (filtering == filtering_) return;
+  filtering_ = filtering;
+  for (auto& [name, tex] : textures_) {
+    if (!tex) continue;
+    glBindTexture(GL_TEXTURE_2D, tex);
+    ApplyFiltering(filtering_);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 void TextureCache::Clear() {
   for (auto& [name, tex] : textures_)
@@ -109,8 +134,7 @@ unsigned TextureCache::Get(const std::string& name) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    ApplyFiltering(filtering_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/render_quality.h"
+
 namespace engine::gl {
 
 /// A decoded image: RGBA rows, top row first.
@@ -40,6 +42,8 @@ class TextureCache {
   /// The GL texture for `name`, loading it the first time (needs a current context); 0 for a
   /// name that cannot be loaded, which is tried once and reported once.
   unsigned Get(const std::string& name);
+  /// How images are sampled, for those loaded and those to come.
+  void SetFiltering(TextureFiltering filtering);
   /// Why textures failed since the last call, one line each.
   std::vector<std::string> TakeErrors();
 
@@ -49,6 +53,7 @@ class TextureCache {
   std::map<std::string, unsigned> textures_;  // 0: failed
   std::size_t bytes_ = 0;
   bool full_ = false;
+  TextureFiltering filtering_ = TextureFiltering::Trilinear;
   std::vector<std::string> errors_;
 };
 

@@ -74,13 +74,17 @@ TEST(SchoolItems, ATorchTakenByOneClientHangsInItsHandOnTheOtherAndOutlivesARest
     engine::Transform* copy = r.rc(0).FindView(heldView)->transform();
     EXPECT_EQ(copy->parent(), onHost.hand());
     EXPECT_LT((copy->position() - onHost.hand()->position()).magnitude(), 0.1f);
-    // And draws it there: a shape in the torch's own colour and size, at the hand.
-    const engine::Look* look = copy->gameObject()->GetComponent<engine::Look>();
-    ASSERT_NE(look, nullptr);
+    // And draws it there: a part of the torch's model, in that part's colour, at the hand.
+    engine::GameObject* model = nullptr;
+    for (engine::Transform* c : copy->children())
+      if (c->gameObject()->name() == "Model") model = c->gameObject();
+    ASSERT_NE(model, nullptr);
+    std::vector<engine::Look*> parts = model->GetComponentsInChildren<engine::Look>();
+    ASSERT_FALSE(parts.empty());
     engine::SceneFrame frame = engine::BuildSceneFrame(r.w(0), 1280, 720);
     auto drawn = std::find_if(frame.instances.begin(), frame.instances.end(), [&](const engine::DrawInstance& d) {
       engine::Vector3 at{d.model[12], d.model[13], d.model[14]};
-      return d.color == look->color && (at - onHost.hand()->position()).magnitude() < 0.5f;
+      return d.color == parts.front()->color && (at - onHost.hand()->position()).magnitude() < 0.5f;
     });
     ASSERT_NE(drawn, frame.instances.end());
     EXPECT_LT(engine::Vector3(drawn->model[4], drawn->model[5], drawn->model[6]).magnitude(), 0.6f) << "hand-sized";
