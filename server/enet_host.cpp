@@ -38,6 +38,11 @@ constexpr int kSocketBufferBytes = 8 * 1024 * 1024;
 // Seconds a new connection keeps its slot before a newcomer may displace it if it has not
 // said hello: a hello comes one round trip after the connect.
 constexpr double kSilentGrace = 1.0;
+// The core's load is judged over windows this long (seconds of the steady clock).
+constexpr double kLoadWindow = 0.25;
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // The screen of the host being serviced on this thread: ENet's intercept hook has no
 // pointer of its own to carry.
@@ -66,6 +71,9 @@ struct EnetServerHost::Impl {
   double tickPeriod = 0, nextTick = 0;
   std::function<void(const std::string&)> log;
   std::unique_ptr<ConnectionScreen> screen;
+  // Time spent working (not waiting for the tick or the socket) in the current load window.
+  double admitBusy = 0.75;
+  double windowStart = -1, windowWork = 0, busy = 0;
 };
 
 std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAddress, std::uint16_t port,
@@ -111,6 +119,7 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
   host->maximumWaitingData = std::max(options.maxQueuedBytesPerPeer, 2 * options.limits.maxPacketBytes);
   h->impl_->tickPeriod = options.tickHz > 0 ? 1.0 / options.tickHz : 0;
   h->impl_->log = options.log;
+  h->impl_->admitBusy = options.admitBusyFraction;
   h->port_ = bound.port;
   std::size_t perAddress = options.maxConnectionsPerAddress;
   double helloTimeout = options.helloTimeout;
@@ -166,12 +175,14 @@ void EnetServerHost::Service(int timeoutMs, double now) {
     int wait = impl_->hold->readAhead() > 0 ? 0 : std::max(0, timeoutMs);
     lastNow_ = now;
     int got = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(wait));
+    double workStart = SteadySeconds();
     if (clock_ && wait > 0) now = clock_();
     lastNow_ = now;
     Read(now, got, ev);
     logic_->Tick(now);
     Send();
     impl_->hold->Release();
+    Account(workStart);
     return;
   }
   // With a tick, datagrams wait in the socket until it is due and are read all at once: read
@@ -186,6 +197,7 @@ void EnetServerHost::Service(int timeoutMs, double now) {
     logic_->Tick(now);
     return;
   }
+  double workStart = SteadySeconds();
   impl_->hold->Begin();
   lastNow_ = now;
   ENetEvent ev;
@@ -195,7 +207,27 @@ void EnetServerHost::Service(int timeoutMs, double now) {
   impl_->nextTick = std::max(impl_->nextTick + impl_->tickPeriod, now);
   Send();
   impl_->hold->Release();
+  Account(workStart);
 }
+
+void EnetServerHost::Account(double workStart) {
+  Impl& m = *impl_;
+  double end = SteadySeconds();
+  if (m.windowStart < 0) m.windowStart = workStart;
+  m.windowWork += end - workStart;
+  if (end - m.windowStart < kLoadWindow) return;
+  m.busy = std::min(1.0, m.windowWork / (end - m.windowStart));
+  m.windowStart = end;
+  m.windowWork = 0;
+  if (m.admitBusy >= 1) return;
+  // Saturated when the core works nearly all the time (ticks overrun and run back to back) or
+  // the peers' backlog grows towards its budget; taken again well below, so it does not flap.
+  bool full = logic_->full() ? m.busy > 0.75 * m.admitBusy || m.queuedTotal > m.maxQueuedTotal / 4
+                             : m.busy > m.admitBusy || m.queuedTotal > m.maxQueuedTotal / 2;
+  logic_->SetFull(full);
+}
+
+double EnetServerHost::busyFraction() const { return impl_->busy; }
 
 void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
   for (int batch = 0; waited > 0;) {

@@ -46,6 +46,9 @@ class EnetServerHost {
   /// datagrams of such connections dropped for claiming more than a hello's worth of memory.
   std::uint64_t silentDisplaced() const;
   std::uint64_t silentDatagramsDropped() const;
+  /// The fraction of the last load window (a quarter second) the host spent working rather
+  /// than waiting; past `admitBusyFraction` new rooms are refused.
+  double busyFraction() const;
   /// Bytes the transport holds for all peers together now.
   std::size_t queuedBytesTotal() const;
   /// Datagrams ENet wrote and those that left after a peer's were merged.
@@ -54,6 +57,9 @@ class EnetServerHost {
  private:
   EnetServerHost() = default;
   void Send();
+  // Adds a pass's work (from `workStart`, steady seconds) to the load window; at its end
+  // judges whether the server is full.
+  void Account(double workStart);
   // Disconnects the peer with the most waiting for it (the logic is told by the caller); 0
   // when no peer has anything waiting.
   ClientId DropFurthestBehind();

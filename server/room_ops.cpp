@@ -137,6 +137,10 @@ void RoomServer::Impl::OnCreate(Client& c, const proto::CreateRoom& m) {
   if (std::string why = NameProblem(m.name, opt.maxNameBytes); !why.empty())
     return fail(proto::kInvalidArgument, "room name " + why);
   if (rooms.size() >= opt.maxRooms) return fail(proto::kLimitReached, "the server holds as many rooms as it may");
+  if (full) {
+    ++stats.refusedFull;
+    return fail(proto::kServerFull, "servers are full, try again");
+  }
   if (roomsByClient[c.id] >= opt.maxRoomsPerConnection)
     return fail(proto::kLimitReached, "this connection already made " + std::to_string(opt.maxRoomsPerConnection) +
                                           " rooms that are still open");

@@ -143,6 +143,12 @@ std::vector<ClientId> RoomServer::TakeDisconnects() {
 
 const ServerStats& RoomServer::stats() const { return impl_->stats; }
 RefusalLog& RoomServer::refusals() { return impl_->refusals; }
+bool RoomServer::full() const { return impl_->full; }
+void RoomServer::SetFull(bool full) {
+  if (full == impl_->full) return;
+  impl_->full = full;
+  impl_->Log(full ? "servers are full: new rooms refused until the load falls" : "new rooms taken again");
+}
 bool RoomServer::Greeted(ClientId id) const {
   auto it = impl_->clients.find(id);
   return it != impl_->clients.end() && it->second.greeted;

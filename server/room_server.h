@@ -102,6 +102,13 @@ struct ServerOptions {
   /// What a chat line refused for coming too fast counts as (one too long counts 1).
   double chatFloodOffence = 0.25;
 
+  // Admission.
+  /// New rooms are refused ("servers are full, try again") while the UDP host's core works
+  /// more than this fraction of the time, or its peers' backlog passes half its budget, so the
+  /// rooms it has keep their latency; they are taken again below three quarters of it.
+  /// 1 or more: never refused.
+  double admitBusyFraction = 0.75;
+
   /// Where the server's log lines go (room created/closed, refusals, kicks).
   std::function<void(const std::string&)> log;
 };
@@ -123,6 +130,7 @@ struct ServerStats {
   std::uint64_t roomsCreated = 0;
   std::uint64_t roomsClosed = 0;
   std::uint64_t limited = 0;  // requests refused at a limit (rooms, cache, chat, connections)
+  std::uint64_t refusedFull = 0;  // new rooms refused while the server was full
 };
 
 class RoomServer {
@@ -154,6 +162,9 @@ class RoomServer {
   /// Refusals counted by reason and address (connections over a limit, dropped before
   /// hello); the transport counts its own there too.
   RefusalLog& refusals();
+  /// While full, new rooms are refused (the transport tells when its core is saturated).
+  void SetFull(bool full);
+  bool full() const;
   /// Whether the connection said hello (false for one unknown).
   bool Greeted(ClientId id) const;
   std::size_t roomCount() const;

@@ -33,6 +33,7 @@ struct RoomServer::Impl {
   std::map<std::string, std::set<ClientId>> chatSubscribers;
   std::vector<std::uint8_t> scratch;  // one message being encoded
   double now = 0;
+  bool full = false;  // new rooms refused
   std::uint64_t roomSeq = 0;
 
   proto::Decoder decoder;  // one packet at a time: nothing it returns outlives OnPacket

@@ -15,6 +15,8 @@ void AddLimitOptions(CLI::App& app, server::ServerOptions& o) {
   add("--max-call-names", o.maxCallNames, "Owner-only plus host-only call names one hello may list");
   add("--max-call-name-bytes", o.maxCallNameBytes, "Bytes of those names together");
   add("--max-rooms", o.maxRooms, "Open rooms in all");
+  add("--admit-busy", o.admitBusyFraction,
+      "New rooms are refused while the core works more than this fraction of the time (1: never)");
   add("--max-rooms-per-connection", o.maxRoomsPerConnection, "Open rooms one connection created");
   add("--max-rooms-per-address", o.maxRoomsPerAddress, "Open rooms created from one address");
   add("--max-players", o.maxPlayersPerRoom, "Players one room holds at most (a room asking for 0 gets this)");

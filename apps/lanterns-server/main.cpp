@@ -21,10 +21,12 @@ void OnSignal(int) { g_stop = 1; }
 std::string StatusLine(server::EnetServerHost& h) {
   server::RoomServer& logic = h.logic();
   server::RefusalLog& r = logic.refusals();
-  return fmt::format("port {}: {} rooms, {} connections, {} kicked; {} connections refused or dropped in all ({} over "
+  return fmt::format("port {}: {} rooms, {} connections, {} kicked, core {:.0f}% busy{}, {} new rooms refused as full; "
+                     "{} connections refused or dropped in all ({} over "
                      "the limit per address, {} with every slot taken, {} displaced before hello, {} dropped before "
                      "hello)",
-                     h.port(), logic.roomCount(), logic.clientCount(), logic.stats().kicked, r.total(),
+                     h.port(), logic.roomCount(), logic.clientCount(), logic.stats().kicked, 100 * h.busyFraction(),
+                     logic.full() ? " (full)" : "", logic.stats().refusedFull, r.total(),
                      r.Total(server::kRefusedPerAddress), r.Total(server::kRefusedFull),
                      r.Total(server::kDisplacedSilent), r.Total(server::kDroppedBeforeHello));
 }

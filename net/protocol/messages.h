@@ -37,6 +37,7 @@ enum ErrorCode : std::int32_t {
   kLimitReached = 32750,  // a server limit (rooms, cache, subscriptions) is reached
   kRateLimited = 32751,   // asked too often; try again later
   kNotAllowed = 32752,    // the sender may not do this (not the host, say)
+  kServerFull = 32753,    // the server's core is saturated: no new rooms for now
 };
 
 /// Why the server ended a connection.

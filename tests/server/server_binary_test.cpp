@@ -45,7 +45,8 @@ TEST(ServerBinary, WritesAStatusLineWithTheRefusalsInAll) {
       {exe, "--bind", "127.0.0.1", "--port", "0", "--content", "/nonexistent", "--status-interval", "0.2"});
   ASSERT_GT(server.WaitForListeningPort(2), 0) << server.out;
   for (int i = 0; i < 100 && !server.Saw("status: port"); ++i) server.Read(20);
-  EXPECT_TRUE(server.Saw("0 rooms, 0 connections, 0 kicked; 0 connections refused or dropped in all")) << server.out;
+  EXPECT_TRUE(server.Saw("0 rooms, 0 connections, 0 kicked, core ")) << server.out;
+  EXPECT_TRUE(server.Saw("0 new rooms refused as full; 0 connections refused or dropped in all")) << server.out;
   EXPECT_EQ(server.Stop(), 0) << server.out;
 }
 
@@ -74,6 +75,7 @@ TEST(ServerBinary, HelpListsEveryLimitWithItsDefault) {
       {"--max-call-names", std::to_string(d.maxCallNames)},
       {"--max-call-name-bytes", std::to_string(d.maxCallNameBytes)},
       {"--max-rooms", std::to_string(d.maxRooms)},
+      {"--admit-busy", num(d.admitBusyFraction)},
       {"--max-rooms-per-connection", std::to_string(d.maxRoomsPerConnection)},
       {"--max-rooms-per-address", std::to_string(d.maxRoomsPerAddress)},
       {"--max-players", std::to_string(d.maxPlayersPerRoom)},
