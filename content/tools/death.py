@@ -135,8 +135,9 @@ def ducts():
 
 
 def hiding_spot(name, centre, facing):
-    cam = obj("HidingCamera", pos=(0, 1.6, 0), rot=(0, facing, 0), active=False, components=[
-        comp("Camera", {"fieldOfView": 50}),
+    # While shown it is the view: the main camera drawn, and the ears the level is heard with.
+    cam = obj("HidingCamera", tag="MainCamera", pos=(0, 1.6, 0), rot=(0, facing, 0), active=False, components=[
+        comp("Camera", {"fieldOfView": 50}), comp("AudioListener"),
         comp("Hiding_cam", {"Player": ref("Canvas"), "HidingCamera": ref(f"{name}/HidingCamera"), "Sound": "Door",
                             "text2": ref(f"HidingHints/{name}Leave")})])
     return obj(name, pos=centre, layer=IGNORE_RAYCAST, components=[

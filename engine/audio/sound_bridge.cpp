@@ -67,12 +67,8 @@ void SoundBridge::StopAll() {
 }
 
 void SoundBridge::Update() {
-  // The listener: the first active listener, else the main camera.
   Vector3 ear, right{1, 0, 0};
-  Transform* head = nullptr;
-  if (auto* l = world_.FindObjectOfType<AudioListener>()) head = l->transform();
-  else if (Camera* c = Camera::main(world_)) head = c->transform();
-  if (head) {
+  if (Transform* head = AudioListener::Ears(world_)) {
     ear = head->position();
     right = head->right();
   }

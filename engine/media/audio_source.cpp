@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
 
 namespace engine {
 
@@ -91,6 +93,15 @@ void AudioSource::Register(TypeBuilder<AudioSource>& t) {
           [](AudioSource&, const std::vector<std::string>&) {}, kState)
       .method<&AudioSource::Play>("Play")
       .method<&AudioSource::Stop>("Stop");
+}
+
+Transform* AudioListener::Ears(World& world) {
+  Camera* main = Camera::main(world);
+  if (main)
+    for (AudioListener* l : main->gameObject()->GetComponents<AudioListener>())
+      if (l->isActiveAndEnabled()) return l->transform();
+  if (auto* l = world.FindObjectOfType<AudioListener>()) return l->transform();
+  return main ? main->transform() : nullptr;
 }
 
 float AudioListener::volume(World& world) { return world.Shared<AudioListenerState>().volume; }

@@ -82,6 +82,10 @@ class AudioListener : public Component {
   static void set_volume(World& world, float v);
   static bool pause(World& world);
   static void set_pause(World& world, bool p);
+  /// Where the world hears from: the listener on the main camera's object (a hiding spot's
+  /// camera while it is the view), else the first active listener, else the main camera; null
+  /// when there is none of them.
+  static Transform* Ears(World& world);
   static void Register(TypeBuilder<AudioListener>& t);
 };
 

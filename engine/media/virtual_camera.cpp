@@ -24,6 +24,7 @@ void AimAxis::Update(float dt) {
 
 Transform* VirtualCamera::Output() const {
   if (Transform* t = camera.get()) return t;
+  if (Transform* t = found_.get()) return t;
   Camera* main = Camera::main(world());
   return main ? main->transform() : nullptr;
 }
@@ -49,6 +50,7 @@ void VirtualCamera::LateUpdate() {
   if (Transform* f = Follow.get()) transform()->set_position(f->position());
   if (!IsLive()) return;
   Transform* out = Output();
+  if (!camera && !found_) found_ = out;
   if (out == transform()) return;
   out->SetPositionAndRotation(transform()->position(), transform()->rotation());
 }

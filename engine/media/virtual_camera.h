@@ -38,7 +38,9 @@ class VirtualCamera : public Component {
  public:
   /// Followed by position (null: stays where it is).
   Handle<Transform> Follow;
-  /// The object this camera drives; when unset, the main camera's (tagged "MainCamera").
+  /// The object this camera drives; when unset, the first main camera's (tagged "MainCamera")
+  /// it finds, which it keeps driving while that camera lives (another camera shown as the
+  /// view, such as a hiding spot's, is not moved).
   Handle<Transform> camera;
   /// The highest-priority live virtual camera drives a given camera.
   int priority = 10;
@@ -53,6 +55,9 @@ class VirtualCamera : public Component {
 
   void LateUpdate() override;
   static void Register(TypeBuilder<VirtualCamera>& t);
+
+ private:
+  Handle<Transform> found_;  // the main camera found while `camera` is unset
 };
 
 }  // namespace engine
