@@ -96,7 +96,7 @@ def dead_body(color):
 # Monsters: each told apart by its outline alone, and each with eyes that glow.
 
 def rat():
-    legs = [pivot(f"Leg{k}", (x, 0.12, z), gait(40, 5, ph), [part("Paw", "Box", (0, -0.06, 0), (0.05, 0.12, 0.05))])
+    legs = [pivot(f"Leg{k}", (x, 0.12, z), gait(40, 5, ph), [part("Paw", "Box", (0, -0.06, 0), (0.05, 0.12, 0.05), color=(0.55, 0.42, 0.4, 1))])
             for k, (x, z, ph) in enumerate([(-0.1, 0.15, 0), (0.1, 0.15, 0.5), (-0.1, -0.15, 0.5), (0.1, -0.15, 0)])]
     return [obj("Model", children=[
         part("Back", "Sphere", (0, 0.17, 0), (0.3, 0.22, 0.55), inherit=True,

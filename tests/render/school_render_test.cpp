@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/media/camera.h"
 #include "engine/media/light.h"
@@ -49,6 +51,14 @@ class SchoolRenderTest : public GameRenderTest {
     int n = 0;
     for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) n += std::max({p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]}) >= 250;
     return static_cast<double>(n) / (p.width * p.height);
+  }
+  /// Pixels that differ between two pictures of the same size by more than 12 in a channel.
+  static int Changed(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+      n += std::abs(a.rgba[i] - b.rgba[i]) > 12 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 12 ||
+           std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 12;
+    return n;
   }
   /// The share of the picture taken by its most common colour.
   static double CommonestShare(const Picture& p) {
@@ -98,6 +108,60 @@ TEST_F(SchoolRenderTest, TheCorridorIsDarkButReadableAndATorchLightsAPoolWithout
   RecordProperty("lit_clipped_permille", static_cast<int>(ClippedShare(litWorld) * 1000));
   EXPECT_LT(Percentile(litWorld, 0.25), 24) << "the darkest quarter of the torchlit frame";
   EXPECT_LT(ClippedShare(litWorld), 0.02) << "share of pixels with a channel at full";
+}
+
+
+/// Each monster stands a few metres ahead of a torch-carrying player, facing them:
+/// its model draws as several shapes, its eyes glow, and it stands out from the dark around it.
+TEST_F(SchoolRenderTest, EachMonsterStandsOutInTheTorchlightWithGlowingEyes) {
+  // Looking a little down, as at something on the floor ahead.
+  Run(std::string(kTorchAndLighter) + "solo\nseconds 1\n" + kLightTheTorch + "drag 900 500 900 450 0.3\nseconds 0.5\n");
+  engine::Camera* cam = engine::Camera::main(world());
+  ASSERT_NE(cam, nullptr);
+  engine::Transform* eye = cam->transform();
+  engine::Vector3 ahead = eye->forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  struct Case {
+    const char* tpl;
+    const char* picture;
+    float distance;
+  };
+  for (Case c : {Case{"Monsters/Rat", "monster-rat.png", 1.8f}, Case{"Monsters/Slime", "monster-slime.png", 2.5f},
+                 Case{"Monsters/Crawler", "monster-crawler.png", 2.5f}, Case{"Monsters/Weeper", "monster-ghost.png", 3.f}}) {
+    SCOPED_TRACE(c.tpl);
+    const engine::Template* tpl = content->FindTemplate(c.tpl);
+    ASSERT_NE(tpl, nullptr);
+    engine::Vector3 feet = eye->position() + ahead * c.distance;
+    feet.y = 0.05f;
+    Picture empty = DrawWorldOnly();
+    engine::GameObject* m = world().Instantiate(*tpl, feet, engine::Quaternion::LookRotation(-ahead));
+    ASSERT_NE(m, nullptr);
+    engine::SceneFrame frame = engine::BuildSceneFrame(world(), width, height);
+    int glowing = 0;
+    for (engine::Look* part : m->GetComponentsInChildren<engine::Look>())
+      if (part->emissive.r + part->emissive.g + part->emissive.b > 0.5f && part->gameObject()->name().rfind("Eye", 0) == 0)
+        ++glowing;
+    EXPECT_EQ(glowing, 2) << "two glowing eyes";
+    Picture shown = DrawWorldOnly();
+    presenter->Render(world());
+    Keep(c.picture);
+    EXPECT_GT(Changed(empty, shown), width * height / 200) << "the monster covers a visible part of the view";
+    m->SetActive(false);  // out of the next picture at once
+    world().Destroy(m);
+  }
+  // The stalker is the level's own: brought to stand before the player for its picture.
+  engine::GameObject* stalker = world().Find("Stalker");
+  ASSERT_NE(stalker, nullptr);
+  Picture empty = DrawWorldOnly();
+  engine::Vector3 feet = eye->position() + ahead * 3.5f;
+  feet.y = 0.05f;
+  stalker->transform()->set_position(feet);
+  stalker->transform()->set_rotation(engine::Quaternion::LookRotation(-ahead));
+  Picture shown = DrawWorldOnly();
+  presenter->Render(world());
+  Keep("monster-stalker.png");
+  EXPECT_GT(Changed(empty, shown), width * height / 200) << "the stalker";
 }
 
 }  // namespace
