@@ -87,6 +87,14 @@ class GameRoom {
     ASSERT_TRUE(rc(i).JoinRoom(name));
     ASSERT_TRUE(Until([&] { return rc(i).InRoom(); }));
   }
+  /// Client i comes from the lobby into room `name` after its level has started, and waits
+  /// until it is in the level with `characters` characters.
+  bool JoinLate(const std::string& name, int i, std::size_t characters) {
+    w(i).LoadScene(1);
+    h.Frames(2, kFrame);
+    Join(name, i);
+    return InLevelWith(i, characters, 20);
+  }
   /// Waits until client i is in the school level with `characters` characters.
   bool InLevelWith(int i, std::size_t characters, float seconds = 10) {
     return Until([&, i] {
