@@ -1,14 +1,48 @@
 #include "game/rooms/player_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/core/game_object.h"
+#include "game/common/local_player.h"
 #include "game/common/preference_keys.h"
 #include "game/rooms/spawn_manager.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 
 namespace game {
+
+namespace {
+// A point this close (across the floor) to a character is taken.
+constexpr float kPointTaken = 1.f;
+
+bool Taken(engine::World& w, const engine::Transform& point) {
+  const engine::Vector3 at = point.position();
+  for (engine::GameObject* c : w.FindGameObjectsWithTag(kPlayerTag)) {
+    engine::Vector3 d = c->transform()->position() - at;
+    if (std::fabs(d.y) > 2.f) continue;
+    d.y = 0.f;
+    if (d.magnitude() < kPointTaken) return true;
+  }
+  return false;
+}
+
+// The point a new character takes: counting on from the drawn one by this player's place in the
+// room (players arriving together draw alike, and cannot see each other yet), the first that no
+// character stands on; the drawn one when every point is taken.
+int FreePoint(engine::World& w, const SpawnManager& spawns, int drawn, int actor) {
+  const int n = spawns.count();
+  if (n <= 0) return drawn;
+  const int first = (drawn + std::max(actor - 1, 0)) % n;
+  for (int k = 0; k < n; ++k) {
+    const int index = (first + k) % n;
+    if (engine::Transform* p = spawns.Point(index); p && !Taken(w, *p)) return index;
+  }
+  return drawn;
+}
+}  // namespace
 
 void PlayerManager::Start() {
   engine::World& w = world();
@@ -31,6 +65,7 @@ void PlayerManager::Start() {
   }
   engine::Vector3 pos = transform()->position();
   engine::Quaternion rot = transform()->rotation();
+  if (spawns) a = FreePoint(w, *spawns, a, net::RoomClient::Of(w).LocalPlayer().actorNumber);
   if (engine::Transform* point = spawns ? spawns->Point(a) : nullptr) {
     pos = point->position();
     rot = point->rotation();

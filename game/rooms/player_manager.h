@@ -1,6 +1,6 @@
 #pragma once
 // Each client's player manager: created over the room service when the level loads; the
-// owner's copy creates the character of the chosen skin at a random player spawn point.
+// owner's copy creates the character of the chosen skin at a random free player spawn point.
 #include <vector>
 
 #include "engine/core/component.h"

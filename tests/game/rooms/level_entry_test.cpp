@@ -109,3 +109,26 @@ TEST(LevelEntry, ALevelWithoutSpawnPointsStillGetsThePlayerIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three players entering together, and a fourth who joins while they stand on their points:
+// every character on a spawn point of its own while one is free.
+TEST(LevelEntry, EachPlayerSpawnsOnAFreePointAlsoWhenTheyAllArriveTogether) {
+  GameRoom r(4, 1);
+  r.Gather("24680", 3);
+  r.rc(0).LoadLevel(3);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.InLevelWith(i, 3));
+  ASSERT_TRUE(r.JoinLate("24680", 3, 4));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.InLevelWith(i, 4));
+  r.Seconds(0.2f);
+  for (int i = 0; i < 4; ++i) {
+    std::vector<engine::Vector3> at;
+    for (auto* c : r.w(i).FindGameObjectsWithTag("Player")) at.push_back(c->transform()->position());
+    for (std::size_t a = 0; a < at.size(); ++a)
+      for (std::size_t b = a + 1; b < at.size(); ++b)
+        EXPECT_GT(engine::Vector3::Distance(at[a], at[b]), 1.f) << "client " << i << ": characters " << a << " and " << b;
+  }
+}
+
+}  // namespace
