@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <cmath>
 #include <sstream>
 
@@ -29,6 +30,8 @@ constexpr float kDegrees = 57.29578f;
 constexpr float kUiPause = 0.4f;      // seconds between two presses in the menus
 constexpr float kPlanEvery = 1.f;     // seconds between two path plans
 constexpr int kSceneStart = 0, kSceneLobby = 1, kSceneLevel = 2, kSceneDisconnected = 4;
+constexpr int kRevivePressesBeforeGivingUp = 3;
+constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
 
 float Horizontal(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -56,7 +59,7 @@ bool CrossesBox(const engine::Transform& t, const engine::BoxCollider& box, engi
 }  // namespace
 
 Bot::Bot(engine::World& world, Gestures& gestures, BotOptions options)
-    : world_(&world), gestures_(&gestures), hands_(world, gestures), options_(options) {}
+    : world_(&world), gestures_(&gestures), hands_(world, gestures), options_(options), dice_(world.seed() * 7919u + 17u) {}
 
 void Bot::Restarted(engine::World& world, Gestures& gestures) {
   world_ = &world;
@@ -110,18 +113,22 @@ void Bot::FrontEnd() {
     return true;
   };
   if (left_) return;  // back in the menus after the match: nothing more to do
+  if (rejoin_ && scene != kSceneLevel) {
+    rejoin_ = false;
+    ++stats_.rejoins;
+  }
   if (leaving_ && scene != kSceneLevel) {
     left_ = true;
     doing_ = "left the level";
     return;
   }
   // The language window (first run): English, then OK.
-  if (engine::GameObject* eng = world_->Find("EngButton"); eng && Clickable(*eng)) {
+  if (engine::GameObject* eng = world_->Find("LanguageWindow/EngButton"); eng && Clickable(*eng)) {
     doing_ = "choosing a language";
     if (world_->prefs().GetString("Language", "") != "Eng") {
-      press("EngButton");
+      press("LanguageWindow/EngButton");
     } else {
-      press("OkButton");
+      press("LanguageWindow/OkButton");
     }
     return;
   }
@@ -191,7 +198,7 @@ void Bot::Level() {
   auto* canvas = dieCanvas ? dieCanvas->GetComponent<engine::Canvas>() : nullptr;
   bool dead = canvas && canvas->enabled();
   if (dead != dead_) {
-    if (dead) ++stats_.deaths, hasGoal_ = false, revivePressed_ = false;
+    if (dead) ++stats_.deaths, hasGoal_ = false, revivePressed_ = false, revivePresses_ = 0;
     else if (revivePressed_) ++stats_.revivals;
     dead_ = dead;
   }
@@ -199,14 +206,21 @@ void Bot::Level() {
     hands_.Stick(0, 0);
     doing_ = "dead";
     if (hands_.busy() || now() < nextUiAction_) return;
-    for (const char* button : {"ReviveButton", "ReviveButton2", "CloseButton"})
-      if (hands_.Click(button)) {
-        revivePressed_ = std::string(button) != "CloseButton";
-        nextUiAction_ = now() + 1.f;
-        break;
-      }
+    nextUiAction_ = now() + 1.f;
+    // Two revivals a visit: once the revive buttons no longer bring it back, close the death
+    // screen and go back in through the menu, as a player would.
+    if (revivePresses_ < kRevivePressesBeforeGivingUp) {
+      for (const char* button : {"CanvasDie/ReviveButton", "CanvasDie/ReviveButton2"})
+        if (hands_.Click(button)) {
+          revivePressed_ = true;
+          ++revivePresses_;
+          return;
+        }
+    }
+    if (hands_.Click("CanvasDie/CloseButton")) rejoin_ = true;
     return;
   }
+  revivePresses_ = 0;
   if (!character) {
     doing_ = "waiting for a character";
     return;
@@ -216,11 +230,13 @@ void Bot::Level() {
     if (Horizontal(character->transform()->position(), goal_.position) < 1.5f) ++stats_.pages, NoteProgress();
     hasGoal_ = false;
   }
-  if (leaving_) {
+  // Falling below the building: nothing to do in there any more but leave and come back.
+  if (character->transform()->position().y < kFallenBelow) rejoin_ = true;
+  if (leaving_ || rejoin_) {
     hands_.Stick(0, 0);
-    doing_ = "leaving";
+    doing_ = leaving_ ? "leaving" : "leaving to come back";
     if (hands_.busy() || now() < nextUiAction_) return;
-    if (!hands_.Click("LeaveButton")) hands_.Click("PauseButton");
+    if (!hands_.Click("PausePanel/LeaveButton")) hands_.Click("PauseButton");
     nextUiAction_ = now() + 1.f;
     return;
   }
@@ -231,7 +247,7 @@ void Bot::Level() {
   }
   // A bag left open hides the level's controls: close it.
   if (engine::GameObject* panel = world_->Find("Inventory"); panel && panel->activeInHierarchy()) {
-    hands_.Click("CloseButton");
+    hands_.Click("Inventory/CloseButton");
     return;
   }
   // What it tapped went away or opened: that goal is done.
@@ -239,7 +255,7 @@ void Bot::Level() {
     Credit(goal_);
     hasGoal_ = false;
   }
-  if (!hasGoal_ || !goal_.object || now() >= nextPlan_) ChooseGoal(*character);
+  if (!hasGoal_ || (!goal_.object && goal_.kind != GoalKind::Explore) || now() >= nextPlan_) ChooseGoal(*character);
   if (!hasGoal_) {
     hands_.Stick(0, 0);
     doing_ = "looking around";
@@ -275,7 +291,7 @@ bool Bot::UseFromBag(const std::string& item, const char* button) {
       bagStep_ = 3;
       break;
     default:
-      if (open) hands_.Click("CloseButton");
+      if (open) hands_.Click("Inventory/CloseButton");
       bagItem_.clear();
       bagStep_ = 0;
       return false;
@@ -352,7 +368,9 @@ void Bot::ChooseGoal(engine::GameObject& character) {
     if (cost < bestCost) bestCost = cost, best = g, bestPath = path.corners, found = true;
   }
   if (!found) {
-    hasGoal_ = false;
+    // Nothing in reach that it knows of: look around somewhere else.
+    if (hasGoal_ && goal_.kind == GoalKind::Explore && Horizontal(from, goal_.position) > goal_.reach) return;
+    hasGoal_ = Explore(from);
     return;
   }
   if (!hasGoal_ || best.object != goal_.object) {
@@ -364,6 +382,34 @@ void Bot::ChooseGoal(engine::GameObject& character) {
   hasGoal_ = true;
   path_ = std::move(bestPath);
   corner_ = path_.size() > 1 ? 1 : 0;
+}
+
+bool Bot::Explore(engine::Vector3 from) {
+  // Its own dice, never the world's: a bot must not change what the game draws.
+  std::uniform_real_distribution<float> x(1.f, 65.f), z(-11.f, 11.f);
+  std::uniform_int_distribution<int> storey(0, 1);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    engine::Vector3 p{x(dice_), storey(dice_) * 3.5f, z(dice_)};
+    engine::NavMeshHit hit = engine::NavMesh::SamplePosition(*world_, p, 2.f);
+    engine::NavMeshPath path;
+    if (!hit.hit || Horizontal(hit.position, from) < 5.f ||
+        !engine::NavMesh::CalculatePath(*world_, from, hit.position, path) ||
+        path.status != engine::NavMeshPathStatus::PathComplete || Blocked(path.corners, nullptr))
+      continue;
+    goal_ = Goal{};
+    goal_.kind = GoalKind::Explore;
+    goal_.label = "around";
+    goal_.position = hit.position;
+    goal_.reach = 1.f;
+    goal_.touch = true;
+    path_ = path.corners;
+    corner_ = path_.size() > 1 ? 1 : 0;
+    bestDistance_ = 1e9f;
+    stuckCount_ = 0;
+    tapTries_ = 0;
+    return true;
+  }
+  return false;
 }
 
 void Bot::Walk(engine::Vector3 from, engine::Vector3 to) {
@@ -416,6 +462,10 @@ void Bot::Pursue(engine::GameObject& character) {
 }
 
 void Bot::Act(engine::GameObject& character) {
+  if (goal_.kind == GoalKind::Explore) {
+    hasGoal_ = false;
+    return;
+  }
   if (goal_.touch) {
     // Pages are collected by walking into them.
     Walk(character.transform()->position(), goal_.position);

@@ -6,6 +6,7 @@
 // menu when told to.
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ namespace lanterns::bots {
 /// What a bot has done in its level, as the match reports it.
 struct BotStats {
   int pages = 0, doors = 0, runes = 0, missions = 0, deaths = 0, revivals = 0, exp = 0;
+  /// Times it left the level to come back in (dead with no revival left, or fallen out).
+  int rejoins = 0;
   double metres = 0;
 };
 
@@ -75,6 +78,8 @@ class Bot {
   bool UseFromBag(const std::string& item, const char* button);
   void ChooseGoal(engine::GameObject& character);
   void Pursue(engine::GameObject& character);
+  /// Picks a far point of the mesh to look around at; false when none can be reached.
+  bool Explore(engine::Vector3 from);
   void Walk(engine::Vector3 from, engine::Vector3 to);
   void Act(engine::GameObject& character);
   bool GoalDone() const;
@@ -88,6 +93,7 @@ class Bot {
   Gestures* gestures_;
   BotHands hands_;
   BotOptions options_;
+  std::mt19937 dice_;
   BotStats stats_;
   ProgressListener onProgress_;
   BotHands::ClickListener onClick_;
@@ -131,6 +137,9 @@ class Bot {
   // Status for the progress line.
   bool dead_ = false;
   bool revivePressed_ = false;
+  int revivePresses_ = 0;
+  /// Leaving the level through the pause menu to come back in (dead for good, or fallen out).
+  bool rejoin_ = false;
   int health_ = 0;
   std::string held_;
   std::string doing_ = "starting";

@@ -35,6 +35,7 @@ const char* GoalKindName(GoalKind kind) {
     case GoalKind::Door: return "door";
     case GoalKind::Rune: return "rune";
     case GoalKind::Mission: return "mission";
+    case GoalKind::Explore: return "exploring";
   }
   return "?";
 }

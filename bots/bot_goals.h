@@ -14,7 +14,7 @@ class World;
 
 namespace lanterns::bots {
 
-enum class GoalKind { Page, Item, Door, Rune, Mission };
+enum class GoalKind { Page, Item, Door, Rune, Mission, Explore };
 const char* GoalKindName(GoalKind kind);
 
 struct Goal {

@@ -6,12 +6,12 @@
 #include <random>
 
 #include "apps/lanterns/lib/session.h"
-#include "bots/match_referee.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/level/open_door.h"
 #include "game/level/spawn_runes.h"
 #include "game/monsters/gameplay_canvas.h"
+#include "referee/referee.h"
 
 namespace lanterns::bots {
 
@@ -53,20 +53,35 @@ int CountMissions(engine::World& w) {
 }  // namespace
 
 void LevelWatch::Observe(const std::vector<engine::World*>& worlds) {
-  bool all = !worlds.empty();
+  bool runesLeft = false, missionsLeft = false, anyInLevel = false;
   for (engine::World* w : worlds) {
-    if (w->activeScene().buildIndex != kLevelScene || w->sceneLoadPending()) return void(cleared_ = false);
-    auto* pages = game::gameplayCanvas::instance(*w);
-    if (!pages || pages->pagesFound < pages->pagesTotal) all = false;
-    for (auto* door : w->FindObjectsOfType<game::OpenDoor>())
-      if (!door->_isBox && !door->_isClosed) all = false;
+    if (w->activeScene().buildIndex != kLevelScene || w->sceneLoadPending()) {
+      pagesSeen_.erase(w);
+      continue;
+    }
+    anyInLevel = true;
+    std::set<std::string> pages;
+    for (engine::GameObject* page : w->FindGameObjectsWithTag("lostPage")) pages.insert(page->name());
+    auto [seen, fresh] = pagesSeen_.try_emplace(w, pages);
+    for (const std::string& name : seen->second)
+      if (!pages.count(name)) pagesFound_.insert(name);
+    for (const std::string& name : pages) seen->second.insert(name);
+    for (auto* door : w->FindObjectsOfType<game::OpenDoor>()) {
+      if (door->_isBox) continue;
+      doors_.insert(door->gameObject()->name());
+      if (door->_isClosed) doorsOpened_.insert(door->gameObject()->name());
+    }
     std::size_t runes = w->FindObjectsOfType<game::Rune>().size();
     int missions = CountMissions(*w);
-    if (runes > 0) runesLaidOut_ = true;
-    if (missions > 0) missionsLaidOut_ = true;
-    if (runes > 0 || missions > 0) all = false;
+    runesLaidOut_ = runesLaidOut_ || runes > 0;
+    missionsLaidOut_ = missionsLaidOut_ || missions > 0;
+    runesLeft = runesLeft || runes > 0;
+    missionsLeft = missionsLeft || missions > 0;
   }
-  cleared_ = all && runesLaidOut_ && missionsLaidOut_;
+  std::size_t pagesTotal = 0;
+  for (const auto& [w, seen] : pagesSeen_) pagesTotal = std::max(pagesTotal, seen.size());
+  cleared_ = anyInLevel && pagesTotal > 0 && pagesFound_.size() >= pagesTotal && doorsOpened_.size() == doors_.size() &&
+             runesLaidOut_ && !runesLeft && missionsLaidOut_ && !missionsLeft;
 }
 
 nlohmann::json MatchResult::Summary(std::uint64_t seed, int bots) const {
@@ -82,9 +97,9 @@ nlohmann::json MatchResult::Summary(std::uint64_t seed, int bots) const {
 }
 
 MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
-                     std::ostream& err, MatchReferee* referee) {
-  NullReferee none;
-  MatchReferee& judge = referee ? *referee : none;
+                     std::ostream& err, referee::Referee* referee) {
+  referee::Referee none;
+  referee::Referee& judge = referee ? *referee : none;
   TempProfiles profiles(o.seed);
   SessionOptions so;
   so.clients = o.bots;
@@ -105,6 +120,7 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
     bot->SetClickListener([&judge, k](engine::Vector2 p, const std::string& what) { judge.NoteBotClick(k, p, what); });
     bot->SetProgressListener([&judge, k] { judge.NoteBotProgress(k); });
     judge.Watch(k, session.world(k));
+    judge.WatchBot(k);
     bots.push_back(std::move(bot));
   }
 
@@ -126,10 +142,10 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
       Bot& bot = *bots[static_cast<std::size_t>(k - 1)];
       if (!bot.wantsRestart()) continue;
       out << "bot " << k << ": closes the game and opens it again\n";
-      if (session.Restart(k).empty()) {
-        bot.Restarted(session.world(k), session.gestures(k));
-        judge.Watch(k, session.world(k));
-      }
+      judge.Unwatch(k);
+      if (session.Restart(k).empty()) bot.Restarted(session.world(k), session.gestures(k));
+      judge.Watch(k, session.world(k));
+      judge.WatchBot(k);
     }
     if (frame % progressEvery == 0)
       for (int k = 1; k <= o.bots; ++k)

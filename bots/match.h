@@ -3,6 +3,8 @@
 // level is cleared (every page, door, rune and mission done) or the time runs out. One
 // progress line per bot every 30 simulated seconds; the summary as one JSON line at the end.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -16,9 +18,12 @@ class ContentLibrary;
 class World;
 }  // namespace engine
 
+namespace lanterns::referee {
+class Referee;
+}
+
 namespace lanterns::bots {
 
-class MatchReferee;
 
 struct MatchOptions {
   int bots = 4;
@@ -48,20 +53,25 @@ struct MatchResult {
   nlohmann::json Summary(std::uint64_t seed, int bots) const;
 };
 
-/// Whether the level is done on every client: all pages found, every door open, and no rune and
-/// no mission object left once they were laid out. Reads the worlds, never changes them.
+/// Whether the room has cleared the level: every page found, every door opened, and no rune
+/// and no mission object left once they were laid out. A page counts once any client saw it
+/// collected and a door once any client saw it open: a player who comes back into the level
+/// finds its own pages again and the doors shut (their opening is not replayed to late
+/// joiners), yet the room has done them. Reads the worlds, never changes them.
 class LevelWatch {
  public:
-  /// Looks at the worlds (all of them in the level, or the level is not cleared).
   void Observe(const std::vector<engine::World*>& worlds);
   bool cleared() const { return cleared_; }
 
  private:
+  /// The pages each world had when it loaded the level (a world leaving the level forgets).
+  std::map<const engine::World*, std::set<std::string>> pagesSeen_;
+  std::set<std::string> pagesFound_, doors_, doorsOpened_;
   bool runesLaidOut_ = false, missionsLaidOut_ = false, cleared_ = false;
 };
 
-/// Runs a match; `referee` may be null (no judging).
+/// Runs a match judged by `referee` (null: a referee of the match's own, with default rules).
 MatchResult RunMatch(const MatchOptions& options, std::shared_ptr<const engine::ContentLibrary> content,
-                     std::ostream& out, std::ostream& err, MatchReferee* referee);
+                     std::ostream& out, std::ostream& err, referee::Referee* referee);
 
 }  // namespace lanterns::bots

@@ -5,7 +5,7 @@
 #include "apps/lanterns/lib/app.h"
 #include "apps/lanterns/lib/timeline.h"
 #include "bots/match.h"
-#include "bots/match_referee.h"
+#include "referee/referee.h"
 
 namespace lanterns::bots {
 
@@ -19,8 +19,9 @@ int RunMatchCommand(const AppOptions& o, std::shared_ptr<const engine::ContentLi
   mo.verbose = o.verbose;
   if (const char* trace = std::getenv("LANTERNS_BOT_TRACE"); trace && *trace) mo.trace = true;
   PrintSeed(out, mo.seed, !o.seed.has_value());
-  NullReferee referee;
+  referee::Referee referee;
   MatchResult result = RunMatch(mo, std::move(content), out, err, &referee);
+  if (referee.violationCount() > 0) err << "lanterns: referee: " << referee.Summary() << "\n";
   out << result.Summary(mo.seed, mo.bots).dump() << std::endl;
   return result.exitStatus;
 }
