@@ -1,9 +1,9 @@
 #include "bots/bot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
-#include <cmath>
 #include <sstream>
 
 #include "apps/lanterns/lib/gestures.h"
@@ -32,39 +32,20 @@ constexpr float kPlanEvery = 1.f;     // seconds between two path plans
 constexpr int kSceneStart = 0, kSceneLobby = 1, kSceneLevel = 2, kSceneDisconnected = 4;
 constexpr int kRevivePressesBeforeGivingUp = 3;
 constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
+constexpr float kNoCharacterSeconds = 12.f;
 
 float Horizontal(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-/// Whether the floor segment ab passes through the box (grown by a walker's radius), seen from
-/// above in the box's own frame.
-bool CrossesBox(const engine::Transform& t, const engine::BoxCollider& box, engine::Vector3 a, engine::Vector3 b) {
-  constexpr float kRadius = 0.3f;
-  engine::Vector3 la = t.InverseTransformPoint(a) - box.center, lb = t.InverseTransformPoint(b) - box.center;
-  float lo = 0.f, hi = 1.f;
-  const float half[2] = {box.size.x * 0.5f + kRadius, box.size.z * 0.5f + kRadius};
-  const float from[2] = {la.x, la.z}, to[2] = {lb.x, lb.z};
-  for (int axis = 0; axis < 2; ++axis) {
-    float d = to[axis] - from[axis];
-    if (std::abs(d) < 1e-6f) {
-      if (std::abs(from[axis]) > half[axis]) return false;
-      continue;
-    }
-    float t0 = (-half[axis] - from[axis]) / d, t1 = (half[axis] - from[axis]) / d;
-    if (t0 > t1) std::swap(t0, t1);
-    lo = std::max(lo, t0), hi = std::min(hi, t1);
-    if (lo > hi) return false;
-  }
-  return true;
-}
 }  // namespace
 
 Bot::Bot(engine::World& world, Gestures& gestures, BotOptions options)
-    : world_(&world), gestures_(&gestures), hands_(world, gestures), options_(options), dice_(world.seed() * 7919u + 17u) {}
+    : world_(&world), gestures_(&gestures), hands_(world, gestures), planner_(world), options_(options), dice_(world.seed() * 7919u + 17u) {}
 
 void Bot::Restarted(engine::World& world, Gestures& gestures) {
   world_ = &world;
   gestures_ = &gestures;
   hands_ = BotHands(world, gestures);
+  planner_.SetWorld(world);
   if (onClick_) hands_.SetClickListener(onClick_);
   wantsRestart_ = false;
   lobbyErrors_ = 0;
@@ -207,9 +188,14 @@ void Bot::Level() {
     doing_ = "dead";
     if (hands_.busy() || now() < nextUiAction_) return;
     nextUiAction_ = now() + 1.f;
-    // Two revivals a visit: once the revive buttons no longer bring it back, close the death
-    // screen and go back in through the menu, as a player would.
-    if (revivePresses_ < kRevivePressesBeforeGivingUp) {
+    // Alive on the death screen (a chance room's draw): close it and play on.
+    if (health_ > 0 && closePresses_ < 2) {
+      if (hands_.Click("CanvasDie/CloseButton")) ++closePresses_;
+      return;
+    }
+    // Two revivals a visit: once the revive buttons no longer bring it back, leave and go
+    // back in through the menu, as a player would.
+    if (health_ <= 0 && revivePresses_ < kRevivePressesBeforeGivingUp) {
       for (const char* button : {"CanvasDie/ReviveButton", "CanvasDie/ReviveButton2"})
         if (hands_.Click(button)) {
           revivePressed_ = true;
@@ -217,14 +203,24 @@ void Bot::Level() {
           return;
         }
     }
-    if (hands_.Click("CanvasDie/CloseButton")) rejoin_ = true;
+    rejoin_ = true;
+    LeaveThroughPause();
     return;
   }
+  closePresses_ = 0;
   revivePresses_ = 0;
   if (!character) {
     doing_ = "waiting for a character";
+    if (noCharacterSince_ < 0) noCharacterSince_ = now();
+    // Its character is gone for good (taken by the stalker and never given back): leave and
+    // come back in, the one way on a player has.
+    if (now() - noCharacterSince_ > kNoCharacterSeconds) rejoin_ = true;
+    if (!rejoin_ || hands_.busy() || now() < nextUiAction_) return;
+    doing_ = "leaving to come back";
+    LeaveThroughPause();
     return;
   }
+  noCharacterSince_ = -1;
   // A page goes when it is walked into.
   if (hasGoal_ && goal_.kind == GoalKind::Page && (!goal_.object || goal_.object->destroyPending())) {
     if (Horizontal(character->transform()->position(), goal_.position) < 1.5f) ++stats_.pages, NoteProgress();
@@ -236,8 +232,7 @@ void Bot::Level() {
     hands_.Stick(0, 0);
     doing_ = leaving_ ? "leaving" : "leaving to come back";
     if (hands_.busy() || now() < nextUiAction_) return;
-    if (!hands_.Click("PausePanel/LeaveButton")) hands_.Click("PauseButton");
-    nextUiAction_ = now() + 1.f;
+    LeaveThroughPause();
     return;
   }
   if (hands_.busy()) return;
@@ -262,6 +257,11 @@ void Bot::Level() {
     return;
   }
   Pursue(*character);
+}
+
+void Bot::LeaveThroughPause() {
+  if (!hands_.Click("PausePanel/LeaveButton")) hands_.Click("PauseButton");
+  nextUiAction_ = now() + 1.f;
 }
 
 bool Bot::UseFromBag(const std::string& item, const char* button) {
@@ -328,19 +328,6 @@ bool Bot::Inventory(engine::GameObject& character) {
   return false;
 }
 
-bool Bot::Blocked(const std::vector<engine::Vector3>& corners, const engine::GameObject* target) const {
-  // The mesh runs through shut doors: a path across one this bot cannot open leads nowhere.
-  for (engine::GameObject* go : world_->FindGameObjectsWithTag("OpenDoor")) {
-    if (go == target) continue;
-    auto* door = go->GetComponent<game::OpenDoor>();
-    auto* box = go->GetComponent<engine::BoxCollider>();
-    if (!door || !box || door->_isClosed || door->_isBox) continue;
-    for (std::size_t i = 1; i < corners.size(); ++i)
-      if (CrossesBox(*go->transform(), *box, corners[i - 1], corners[i])) return true;
-  }
-  return false;
-}
-
 void Bot::ChooseGoal(engine::GameObject& character) {
   nextPlan_ = now() + kPlanEvery;
   bag_ = ReadBag(*world_, character);
@@ -352,20 +339,19 @@ void Bot::ChooseGoal(engine::GameObject& character) {
   float bestCost = 1e9f;
   Goal best;
   std::vector<engine::Vector3> bestPath;
+  planner_.Refresh();
   for (Goal& g : FindGoals(*world_, bag_)) {
     if (std::any_of(avoided_.begin(), avoided_.end(), [&](const Avoided& a) { return a.object == g.object; })) continue;
-    engine::NavMeshPath path;
-    engine::NavMeshHit end = engine::NavMesh::SamplePosition(*world_, g.position, 2.5f);
-    if (!end.hit || !engine::NavMesh::CalculatePath(*world_, from, end.position, path) ||
-        path.status != engine::NavMeshPathStatus::PathComplete || path.corners.empty())
+    std::vector<engine::Vector3> corners = planner_.Plan(from, g.position, g.object.get());
+    if (corners.empty()) continue;
+    if (Horizontal(corners.back(), g.position) > g.reach + 0.8f || std::abs(corners.back().y - g.position.y) > 2.5f)
       continue;
-    if (Horizontal(path.corners.back(), g.position) > g.reach + 0.8f || std::abs(path.corners.back().y - g.position.y) > 2.5f)
-      continue;
-    if (Blocked(path.corners, g.object.get())) continue;
+    float length = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) length += engine::Vector3::Distance(corners[i - 1], corners[i]);
     // Keep to the goal in hand unless another is much better.
-    float cost = path.length() - static_cast<float>(g.priority) * 6.f;
+    float cost = length - static_cast<float>(g.priority) * 6.f;
     if (hasGoal_ && g.object == goal_.object) cost -= 4.f;
-    if (cost < bestCost) bestCost = cost, best = g, bestPath = path.corners, found = true;
+    if (cost < bestCost) bestCost = cost, best = g, bestPath = std::move(corners), found = true;
   }
   if (!found) {
     // Nothing in reach that it knows of: look around somewhere else.
@@ -390,19 +376,15 @@ bool Bot::Explore(engine::Vector3 from) {
   std::uniform_int_distribution<int> storey(0, 1);
   for (int attempt = 0; attempt < 8; ++attempt) {
     engine::Vector3 p{x(dice_), storey(dice_) * 3.5f, z(dice_)};
-    engine::NavMeshHit hit = engine::NavMesh::SamplePosition(*world_, p, 2.f);
-    engine::NavMeshPath path;
-    if (!hit.hit || Horizontal(hit.position, from) < 5.f ||
-        !engine::NavMesh::CalculatePath(*world_, from, hit.position, path) ||
-        path.status != engine::NavMeshPathStatus::PathComplete || Blocked(path.corners, nullptr))
-      continue;
+    std::vector<engine::Vector3> corners = planner_.Plan(from, p, nullptr, 2.f);
+    if (corners.empty() || Horizontal(corners.back(), from) < 5.f) continue;
     goal_ = Goal{};
     goal_.kind = GoalKind::Explore;
     goal_.label = "around";
-    goal_.position = hit.position;
+    goal_.position = corners.back();
     goal_.reach = 1.f;
     goal_.touch = true;
-    path_ = path.corners;
+    path_ = std::move(corners);
     corner_ = path_.size() > 1 ? 1 : 0;
     bestDistance_ = 1e9f;
     stuckCount_ = 0;

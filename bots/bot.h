@@ -12,6 +12,7 @@
 
 #include "bots/bot_goals.h"
 #include "bots/bot_hands.h"
+#include "bots/bot_paths.h"
 #include "engine/core/object.h"
 #include "engine/math/vector.h"
 
@@ -76,6 +77,8 @@ class Bot {
   bool Inventory(engine::GameObject& character);
   /// Opens the bag and uses or equips the first slot holding `item`.
   bool UseFromBag(const std::string& item, const char* button);
+  /// Opens the pause menu, then presses its leave button.
+  void LeaveThroughPause();
   void ChooseGoal(engine::GameObject& character);
   void Pursue(engine::GameObject& character);
   /// Picks a far point of the mesh to look around at; false when none can be reached.
@@ -85,13 +88,13 @@ class Bot {
   bool GoalDone() const;
   void Credit(const Goal& goal);
   void NoteProgress();
-  bool Blocked(const std::vector<engine::Vector3>& corners, const engine::GameObject* target) const;
   void ReadStatus(engine::GameObject* character);
   float now() const;
 
   engine::World* world_;
   Gestures* gestures_;
   BotHands hands_;
+  PathPlanner planner_;
   BotOptions options_;
   std::mt19937 dice_;
   BotStats stats_;
@@ -137,9 +140,10 @@ class Bot {
   // Status for the progress line.
   bool dead_ = false;
   bool revivePressed_ = false;
-  int revivePresses_ = 0;
+  int revivePresses_ = 0, closePresses_ = 0;
   /// Leaving the level through the pause menu to come back in (dead for good, or fallen out).
   bool rejoin_ = false;
+  float noCharacterSince_ = -1;
   int health_ = 0;
   std::string held_;
   std::string doing_ = "starting";

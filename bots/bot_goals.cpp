@@ -81,16 +81,27 @@ std::vector<Goal> FindGoals(engine::World& world, const Bag& bag) {
   };
   for (engine::GameObject* page : world.FindGameObjectsWithTag("lostPage")) add(GoalKind::Page, page, "page", 0.3f, 2);
 
-  // Doors shut for good until this bot brings their key.
+  // Doors shut until someone brings their key; a chest only once no door wants its colour (a
+  // chest opens for its opener alone, a door for the whole room).
   std::vector<int> closedColours;
+  std::vector<std::pair<engine::GameObject*, int>> chests;
   for (engine::GameObject* go : world.FindGameObjectsWithTag("OpenDoor")) {
     auto* door = go->GetComponent<game::OpenDoor>();
     auto* box = go->GetComponent<engine::BoxCollider>();
     if (!door || door->_isClosed || (door->_isBox && box && !box->enabled())) continue;
     int colour = static_cast<int>(door->_keyType);
+    if (door->_isBox) {
+      chests.emplace_back(go, colour);
+      continue;
+    }
     closedColours.push_back(colour);
     if (bag.HasKey(colour)) add(GoalKind::Door, go, go->name(), 1.0f, 3);
   }
+  auto doorWants = [&](int colour) {
+    return std::find(closedColours.begin(), closedColours.end(), colour) != closedColours.end();
+  };
+  for (auto [chest, colour] : chests)
+    if (bag.HasKey(colour) && !doorWants(colour)) add(GoalKind::Door, chest, chest->name(), 1.0f, 1);
 
   for (engine::GameObject* go : world.FindGameObjectsWithTag("Item")) {
     auto* item = go->GetComponent<game::Item>();
@@ -100,8 +111,7 @@ std::vector<Goal> FindGoals(engine::World& world, const Bag& bag) {
     int priority = -1;
     if (def.Type == game::ItemType::Key) {
       int colour = static_cast<int>(def.KeyType);
-      bool wanted = !bag.HasKey(colour) && std::find(closedColours.begin(), closedColours.end(), colour) != closedColours.end();
-      if (wanted) priority = 3;
+      if (!bag.HasKey(colour) && doorWants(colour)) priority = 3;
     } else if (IsLight(name) || name == "Lighter") {
       if (!bag.hasLight() && !bag.Has(name)) priority = 4;
     } else if (name == "FirstAidSmall" || name == "FirstAidLarge") {

@@ -53,7 +53,8 @@ int CountMissions(engine::World& w) {
 }  // namespace
 
 void LevelWatch::Observe(const std::vector<engine::World*>& worlds) {
-  bool runesLeft = false, missionsLeft = false, anyInLevel = false;
+  bool anyInLevel = false;
+  std::size_t runesLeft = 0, missionsLeft = 0;
   for (engine::World* w : worlds) {
     if (w->activeScene().buildIndex != kLevelScene || w->sceneLoadPending()) {
       pagesSeen_.erase(w);
@@ -75,11 +76,21 @@ void LevelWatch::Observe(const std::vector<engine::World*>& worlds) {
     int missions = CountMissions(*w);
     runesLaidOut_ = runesLaidOut_ || runes > 0;
     missionsLaidOut_ = missionsLaidOut_ || missions > 0;
-    runesLeft = runesLeft || runes > 0;
-    missionsLeft = missionsLeft || missions > 0;
+    runesLeft = std::max(runesLeft, runes);
+    missionsLeft = std::max(missionsLeft, static_cast<std::size_t>(missions));
   }
   std::size_t pagesTotal = 0;
   for (const auto& [w, seen] : pagesSeen_) pagesTotal = std::max(pagesTotal, seen.size());
+  std::string left;
+  auto add = [&](const std::string& what) { left += (left.empty() ? "" : ", ") + what; };
+  for (const auto& [w, seen] : pagesSeen_)
+    for (const std::string& name : seen)
+      if (!pagesFound_.count(name) && left.find(name) == std::string::npos) add("page " + name);
+  for (const std::string& door : doors_)
+    if (!doorsOpened_.count(door)) add("door " + door);
+  if (runesLeft) add(std::to_string(runesLeft) + " runes");
+  if (missionsLeft) add(std::to_string(missionsLeft) + " missions");
+  remaining_ = anyInLevel ? left : "nobody is in the level";
   cleared_ = anyInLevel && pagesTotal > 0 && pagesFound_.size() >= pagesTotal && doorsOpened_.size() == doors_.size() &&
              runesLaidOut_ && !runesLeft && missionsLaidOut_ && !missionsLeft;
 }
@@ -166,7 +177,11 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
       if (allLeft || frame >= leaveUntil) break;
     }
   }
-  if (!result.cleared) result.simulatedSeconds = static_cast<double>(session.frames()) * Session::kFrameTime;
+  if (!result.cleared) {
+    result.simulatedSeconds = static_cast<double>(session.frames()) * Session::kFrameTime;
+    level.Observe(session.worlds());
+    out << "[" << result.simulatedSeconds << " s] the time is up; left to do: " << level.Remaining() << "\n";
+  }
   result.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
   result.botSeconds = botSeconds;
   result.frameSeconds = result.wallSeconds;

@@ -62,8 +62,11 @@ class LevelWatch {
  public:
   void Observe(const std::vector<engine::World*>& worlds);
   bool cleared() const { return cleared_; }
+  /// What the room still has to do, as words ("page LostPage2, door BrownDoor, 2 runes").
+  std::string Remaining() const { return remaining_; }
 
  private:
+  std::string remaining_;
   /// The pages each world had when it loaded the level (a world leaving the level forgets).
   std::map<const engine::World*, std::set<std::string>> pagesSeen_;
   std::set<std::string> pagesFound_, doors_, doorsOpened_;

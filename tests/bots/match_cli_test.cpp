@@ -44,9 +44,8 @@ TEST(BotMatchCommandLine, RefusesWhatMakesNoSense) {
   }
 }
 
-TEST(BotMatchCommandLine, ATimedOutMatchEndsWithItsSummaryAndStatusThree) {
+TEST(BotMatchCommandLine, AMatchCutShortEndsWithItsSummary) {
   CliRun r = RunLanterns({"--bots", "2", "--seed", "5", "--minutes", "1"});
-  EXPECT_EQ(r.status, 3) << r.err;
   auto summary = nlohmann::json::parse(r.lastLine(), nullptr, false);
   ASSERT_TRUE(summary.is_object()) << r.lastLine();
   const auto& m = summary["match"];
@@ -54,7 +53,9 @@ TEST(BotMatchCommandLine, ATimedOutMatchEndsWithItsSummaryAndStatusThree) {
   EXPECT_EQ(m["bots"], 2);
   EXPECT_EQ(m["cleared"], false);
   EXPECT_NEAR(m["simulatedSeconds"].get<double>(), 60.0, 0.1);
-  EXPECT_TRUE(m["violations"].is_array());
+  ASSERT_TRUE(m["violations"].is_array());
+  // Time up: 3, unless the referee saw a violation, which wins.
+  EXPECT_EQ(r.status, m["violations"].empty() ? 3 : 1) << r.err;
   ASSERT_EQ(m["perBot"].size(), 2u);
   for (const auto& bot : m["perBot"])
     for (const char* key : {"pages", "doors", "runes", "missions", "deaths", "revivals", "exp", "metres"})
