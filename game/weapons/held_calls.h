@@ -7,10 +7,12 @@
 namespace game {
 
 /// Sends `call` to all on `self`'s view, or runs `local` on `self` when it has no live view.
-template <class T> void HeldCallToAll(T& self, const char* call, void (T::*local)()) {
+/// `target` AllBuffered keeps the call for players who join later (the room drops it with the
+/// object).
+template <class T>
+void HeldCallToAll(T& self, const char* call, void (T::*local)(), net::RemoteTarget target = net::RemoteTarget::All) {
   auto* view = self.template GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && net::RoomClient::Of(self.world()).InRoom() &&
-      view->RPC(call, net::RemoteTarget::All))
+  if (view && view->viewID() != 0 && net::RoomClient::Of(self.world()).InRoom() && view->RPC(call, target))
     return;
   (self.*local)();
 }

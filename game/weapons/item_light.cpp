@@ -46,7 +46,8 @@ void ItemLight::UseItem(engine::Transform*) {
     NeedLighter();
     return;
   }
-  HeldCallToAll(*this, "TurnOn", &ItemLight::TurnOn);
+  // Buffered, with the going out below: a player who joins later sees the lamp as it is.
+  HeldCallToAll(*this, "TurnOn", &ItemLight::TurnOn, net::RemoteTarget::AllBuffered);
   // A lamp lit again while it burns keeps one clock, not two.
   StopCoroutine(_burning);
   _burning = {};
@@ -70,7 +71,7 @@ bool ItemLight::CheckTimeLeft() {
   // Only the burning stops: a ghost hit just before keeps its way back to full health.
   StopCoroutine(_burning);
   _burning = {};
-  HeldCallToAll(*this, "TurnOff", &ItemLight::TurnOff);
+  HeldCallToAll(*this, "TurnOff", &ItemLight::TurnOff, net::RemoteTarget::AllBuffered);
   // Out before anything relights it, so a flashlight without a battery reads as dark.
   _isFiring = false;
   const std::string name = ItemTemplate ? ItemTemplate->ItemName : std::string();
