@@ -31,6 +31,7 @@ constexpr float kUiPause = 0.4f;      // seconds between two presses in the menu
 constexpr float kPlanEvery = 1.f;     // seconds between two path plans
 constexpr int kSceneStart = 0, kSceneLobby = 1, kSceneLevel = 2, kSceneDisconnected = 4;
 constexpr int kRevivePressesBeforeGivingUp = 3;
+constexpr int kLeavePressesBeforeClosing = 6;
 constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
 constexpr float kNoCharacterSeconds = 12.f;
 
@@ -49,6 +50,10 @@ void Bot::Restarted(engine::World& world, Gestures& gestures) {
   if (onClick_) hands_.SetClickListener(onClick_);
   wantsRestart_ = false;
   lobbyErrors_ = 0;
+  leavePresses_ = 0;
+  rejoin_ = false;
+  dead_ = false;
+  hasLastPosition_ = false;
   nextUiAction_ = 0;
   hasGoal_ = false;
   inLevel_ = false;
@@ -204,10 +209,17 @@ void Bot::Level() {
         }
     }
     rejoin_ = true;
+    // The death screen can leave no way out of the level at all: then the game is closed and
+    // opened again, as a player would.
+    if (++leavePresses_ > kLeavePressesBeforeClosing) {
+      wantsRestart_ = true;
+      return;
+    }
     LeaveThroughPause();
     return;
   }
   closePresses_ = 0;
+  leavePresses_ = 0;
   revivePresses_ = 0;
   if (!character) {
     doing_ = "waiting for a character";
@@ -374,10 +386,10 @@ bool Bot::Explore(engine::Vector3 from) {
   // Its own dice, never the world's: a bot must not change what the game draws.
   std::uniform_real_distribution<float> x(1.f, 65.f), z(-11.f, 11.f);
   std::uniform_int_distribution<int> storey(0, 1);
-  for (int attempt = 0; attempt < 8; ++attempt) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
     engine::Vector3 p{x(dice_), storey(dice_) * 3.5f, z(dice_)};
     std::vector<engine::Vector3> corners = planner_.Plan(from, p, nullptr, 2.f);
-    if (corners.empty() || Horizontal(corners.back(), from) < 5.f) continue;
+    if (corners.empty() || Horizontal(corners.back(), from) < 3.f) continue;
     goal_ = Goal{};
     goal_.kind = GoalKind::Explore;
     goal_.label = "around";

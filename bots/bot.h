@@ -140,7 +140,7 @@ class Bot {
   // Status for the progress line.
   bool dead_ = false;
   bool revivePressed_ = false;
-  int revivePresses_ = 0, closePresses_ = 0;
+  int revivePresses_ = 0, closePresses_ = 0, leavePresses_ = 0;
   /// Leaving the level through the pause menu to come back in (dead for good, or fallen out).
   bool rejoin_ = false;
   float noCharacterSince_ = -1;
