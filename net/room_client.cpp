@@ -96,6 +96,11 @@ bool RoomClient::ConnectUsingSettings() {
   }
   state_ = ClientState::Connecting;
   connectStarted_ = world_.time().realtimeSinceStartup;
+  SendHello();
+  return true;
+}
+
+void RoomClient::SendHello() {
   helloNickName_ = local_.nickName;
   proto::Hello hello{proto::kProtocolVersion, settings_.fixedRegion, userId_, local_.nickName, BuildName(), {}, {}};
   // A name counts as restricted only when every type that declares it restricts it the same way.
@@ -106,7 +111,6 @@ bool RoomClient::ConnectUsingSettings() {
     if (set.size() == 1 && *set.begin() == engine::RpcCaller::Owner) hello.ownerCalls.push_back(name);
     else if (set.size() == 1 && *set.begin() == engine::RpcCaller::Host) hello.hostCalls.push_back(name);
   Send(std::move(hello));
-  return true;
 }
 
 void RoomClient::Disconnect() {
@@ -375,6 +379,7 @@ void RoomClient::Handle(proto::Message& msg) {
       if (local_.nickName != helloNickName_) Send(proto::SetNickName{local_.nickName});
       // An offline client may already be creating or in its room when the welcome is read:
       // it must not fall back to "connected" (the lobby would then pull it out of the room).
+      if (ResumeAfterRedirect()) return;
       if (state_ != ClientState::Joining && state_ != ClientState::InRoom && state_ != ClientState::InLobby &&
           state_ != ClientState::Leaving)
         state_ = ClientState::ConnectedToMaster;
@@ -467,6 +472,8 @@ void RoomClient::Handle(proto::Message& msg) {
       if (InRoom()) HandleRpc(m);
     } else if constexpr (std::is_same_v<T, proto::Stream>) {
       if (InRoom()) HandleStream(m);
+    } else if constexpr (std::is_same_v<T, proto::Redirect>) {
+      FollowRedirect(m);
     } else if constexpr (std::is_same_v<T, proto::ChatMessage>) {
       chatInbox_.push_back(ChatLine{m.channel, m.sender, m.text});
       if (chatInbox_.size() > 1000) chatInbox_.pop_front();
@@ -477,6 +484,7 @@ void RoomClient::Handle(proto::Message& msg) {
 }
 
 void RoomClient::HandleJoined(const proto::JoinedRoom& m) {
+  redirectsInARow_ = 0;
   bool created = state_ == ClientState::Joining && pendingCreate_;
   pendingCreate_ = false;
   if (!m.secret.empty()) {

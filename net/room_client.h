@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -167,6 +168,12 @@ class RoomClient : public engine::WorldSystem {
   };
   void Send(proto::Message m);
   void Post(proto::Message m);  // an answer to this client, dispatched at the next step 4
+  void SendHello();
+  /// The room asked for lives on another server: connects there and asks again (room_redirect.cpp).
+  void FollowRedirect(const proto::Redirect& m);
+  /// Once welcomed by the server a redirect led to: the join or creation it was for. False
+  /// when no redirect is pending.
+  bool ResumeAfterRedirect();
   void Handle(proto::Message& m);
   void HandleJoined(const proto::JoinedRoom& m);
   void HandleInstantiate(const proto::Instantiate& m);
@@ -195,6 +202,8 @@ class RoomClient : public engine::WorldSystem {
   ClientState state_ = ClientState::Disconnected;
   bool offline_ = false;
   bool pendingCreate_ = false;
+  std::optional<proto::Redirect> redirect_;  // followed, waiting for the new server's welcome
+  int redirectsInARow_ = 0;
   std::deque<ChatLine> chatInbox_;
   std::deque<ChatRefusal> chatRefusals_;
   std::string userId_;

@@ -51,11 +51,8 @@ void RoomServer::Impl::OnChat(Client& c, proto::Message& m) {
     c.chatTokens -= 1;
     // The nickname alone is anyone's to claim; the connection number is the server's.
     proto::ChatMessage msg{p->channel, c.nickName + "#" + std::to_string(c.id), CleanNickName(p->text, opt.maxChatTextBytes)};
-    h->second.push_back(msg);
-    while (h->second.size() > opt.chatHistory) h->second.pop_front();
-    const auto& bytes = Encoded(msg);
-    for (ClientId id : chatSubscribers[p->channel])
-      if (auto it = clients.find(id); it != clients.end()) Append(it->second, proto::Channel::Reliable, bytes);
+    DeliverChat(msg);
+    PublishToDirectory(msg);
   }
 }
 
@@ -65,6 +62,23 @@ void RoomServer::Impl::ChatRefused(Client& c, std::int32_t op, std::int32_t code
   // The refusal goes out first: a client kicked for it learns of the line that did it.
   Offence(c, code == proto::kRateLimited ? proto::KickReason::Flooding : proto::KickReason::Protocol, "chat: " + text,
           code == proto::kRateLimited ? opt.chatFloodOffence : 1);
+}
+
+void RoomServer::Impl::DeliverChat(const proto::ChatMessage& msg) {
+  // A line from another server makes its channel here as a publish would, within the cap.
+  auto h = chatHistory.find(msg.channel);
+  if (h == chatHistory.end()) {
+    if (chatHistory.size() >= opt.maxChatChannels || !NameProblem(msg.channel, opt.maxNameBytes).empty()) return;
+    h = chatHistory.emplace(msg.channel, std::deque<proto::ChatMessage>{}).first;
+  }
+  h->second.push_back(msg);
+  h->second.back().text = CleanNickName(msg.text, opt.maxChatTextBytes);
+  while (h->second.size() > opt.chatHistory) h->second.pop_front();
+  const auto& bytes = Encoded(h->second.back());
+  auto subs = chatSubscribers.find(msg.channel);
+  if (subs == chatSubscribers.end()) return;
+  for (ClientId id : subs->second)
+    if (auto it = clients.find(id); it != clients.end()) Append(it->second, proto::Channel::Reliable, bytes);
 }
 
 void RoomServer::Impl::Unsubscribe(ClientId id, const std::string& channel) {

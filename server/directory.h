@@ -85,7 +85,7 @@ class Directory {
 };
 
 /// Seconds a server's and its rooms' records live without a heartbeat.
-inline constexpr int kDirectoryTtlSeconds = 4;
+inline constexpr int kDirectoryTtlSeconds = 3;
 /// Seconds a claimed seat waits for its player.
 inline constexpr int kSeatHoldSeconds = 10;
 

@@ -71,8 +71,9 @@ DirectoryStatus MemoryDirectory::Heartbeat(const DirectoryServer& self, const st
   state_->servers[self.id] = State::Server{self, now + ttl_};
   state_->chatFor.try_emplace(self.id);
   for (const DirectoryRoom& r : rooms) {
-    auto it = state_->rooms.find({r.region, r.name});
-    if (it == state_->rooms.end() || it->second.info.server != self.id) continue;
+    auto [it, fresh] = state_->rooms.try_emplace({r.region, r.name});
+    if (fresh) it->second.info.order = ++state_->order;
+    else if (it->second.info.server != self.id) continue;
     std::uint64_t order = it->second.info.order;
     it->second.info = r;
     it->second.info.order = order;

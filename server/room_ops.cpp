@@ -111,15 +111,20 @@ void RoomServer::Impl::OnJoinLobby(Client& c) {
 void RoomServer::Impl::SendLobbyList(Client& c) {
   c.lobbyListAt = now;
   c.lobbyListDue = false;
+  std::vector<proto::RoomInfo> listed;
+  if (!directory || !ListThroughDirectory(c, listed)) {
+    for (auto it = rooms.lower_bound(RoomKey{c.region, ""}); it != rooms.end() && it->first.first == c.region; ++it) {
+      if (!it->second.options.visible) continue;
+      if (listed.size() >= opt.maxListedRooms) break;
+      listed.push_back(it->second.Info());
+    }
+  }
   // In pages: the first replaces the client's list, the others add to it.
   proto::RoomList page{true, {}};
-  std::size_t bytes = 0, listed = 0;
-  for (auto it = rooms.lower_bound(RoomKey{c.region, ""}); it != rooms.end() && it->first.first == c.region; ++it) {
-    const Room& r = it->second;
-    if (!r.options.visible) continue;
-    if (listed++ >= opt.maxListedRooms) break;
-    page.rooms.push_back(r.Info());
-    bytes += r.name.size() + 16;
+  std::size_t bytes = 0;
+  for (proto::RoomInfo& info : listed) {
+    bytes += info.name.size() + 16;
+    page.rooms.push_back(std::move(info));
     if (bytes >= kListBytesPerMessage) {
       Send(c, page);
       page = proto::RoomList{false, {}};
@@ -148,8 +153,9 @@ void RoomServer::Impl::OnCreate(Client& c, const proto::CreateRoom& m) {
     return fail(proto::kLimitReached, "this address already made " + std::to_string(opt.maxRoomsPerAddress) +
                                           " rooms that are still open");
   std::string name = m.name;
-  if (name.empty()) name = "room-" + std::to_string(++roomSeq);
+  if (name.empty()) name = "room-" + (directory ? self.id + "-" : std::string()) + std::to_string(++roomSeq);
   if (FindRoom(c.region, name)) return fail(proto::kNameTaken, "A room with the name \"" + name + "\" already exists");
+  if (directory && CreateThroughDirectory(c, name, Normalized(m.options))) return;
   RoomKey key{c.region, name};
   Room& r = rooms.try_emplace(key, opt.maxCachedPerRoom, opt.maxCachedBytesPerRoom).first->second;
   r.key = key;
@@ -163,15 +169,19 @@ void RoomServer::Impl::OnCreate(Client& c, const proto::CreateRoom& m) {
   r.creatorAddress = c.address;
   ++roomsByClient[c.id];
   if (!c.address.empty()) ++roomsByAddress[c.address];
-  r.options = m.options;
-  std::int32_t most = std::max(1, opt.maxPlayersPerRoom);
-  r.options.maxPlayers = r.options.maxPlayers <= 0 ? most : std::min(r.options.maxPlayers, most);
-  r.options.playerTtlMs = r.options.playerTtlMs < 0 ? opt.maxPlayerTtlMs : std::min(r.options.playerTtlMs, opt.maxPlayerTtlMs);
+  r.options = Normalized(m.options);
   r.order = ++roomOrder;
   ++stats.roomsCreated;
   Log("room created: \"" + name + "\" region " + (c.region.empty() ? "-" : c.region) + " max " +
       std::to_string(r.options.maxPlayers));
   Enter(c, r, nullptr);
+}
+
+proto::RoomOptions RoomServer::Impl::Normalized(proto::RoomOptions o) const {
+  std::int32_t most = std::max(1, opt.maxPlayersPerRoom);
+  o.maxPlayers = o.maxPlayers <= 0 ? most : std::min(o.maxPlayers, most);
+  o.playerTtlMs = o.playerTtlMs < 0 ? opt.maxPlayerTtlMs : std::min(o.playerTtlMs, opt.maxPlayerTtlMs);
+  return o;
 }
 
 void RoomServer::Impl::OnJoin(Client& c, const proto::JoinRoom& m) {
@@ -182,6 +192,7 @@ void RoomServer::Impl::OnJoin(Client& c, const proto::JoinRoom& m) {
   if (std::string why = NameProblem(m.name, opt.maxNameBytes); !why.empty())
     return fail(proto::kInvalidArgument, "room name " + why);
   Room* r = FindRoom(c.region, m.name);
+  if (!r && directory) return JoinElsewhere(c, m);
   if (!r) return fail(proto::kGameNotFound, "Room \"" + m.name + "\" does not exist");
   // Only the secret the server gave that player takes an inactive actor back; a user id
   // anyone can claim.
@@ -191,12 +202,14 @@ void RoomServer::Impl::OnJoin(Client& c, const proto::JoinRoom& m) {
   if (!r->options.open) return fail(proto::kGameClosed, "Room \"" + m.name + "\" is closed");
   if (static_cast<int>(r->players.size()) >= r->options.maxPlayers)
     return fail(proto::kGameFull, "Room \"" + m.name + "\" is full");
+  if (directory && !TakeSeat(c, *r, m.secret)) return;
   Enter(c, *r, nullptr);
 }
 
 void RoomServer::Impl::OnJoinRandom(Client& c) {
   if (c.room)
     return Refuse(c, proto::OpOf<proto::JoinRandom>(), proto::kInvalidOperation, "already in a room");
+  if (directory && RandomThroughDirectory(c)) return;
   // The oldest open, visible room with a free place, of this region and build.
   Room* best = nullptr;
   auto it = joinable.lower_bound(std::make_tuple(c.region, c.build, std::uint64_t{0}, static_cast<Room*>(nullptr)));
@@ -303,6 +316,7 @@ void RoomServer::Impl::PickHost(Room& r) {
 void RoomServer::Impl::CloseIfEmpty(Room& r) {
   if (!r.players.empty()) return;
   LobbyUpdate(r, true);
+  if (directory) directory->RemoveRoom(r.region, r.name);
   if (r.listedJoinable) joinable.erase(std::make_tuple(r.region, r.build, r.order, &r));
   Log("room closed: \"" + r.name + "\"");
   ++stats.roomsClosed;

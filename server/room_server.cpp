@@ -84,6 +84,7 @@ void RoomServer::Tick(double now) {
   Impl& s = *impl_;
   s.now = now;
   s.refusals.Flush(now);
+  if (s.directory) s.DirectoryTick();
   while (!s.timers.empty() && s.timers.top().at <= now) {
     Timer t = s.timers.top();
     s.timers.pop();

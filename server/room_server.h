@@ -12,6 +12,7 @@
 #include "net/protocol/codec.h"
 #include "net/protocol/messages.h"
 #include "server/refusal_log.h"
+#include "server/directory.h"
 
 namespace server {
 
@@ -157,6 +158,13 @@ class RoomServer {
   /// Peers the server has dropped (after a kick message); the transport should disconnect them
   /// once their last packets went out.
   std::vector<ClientId> TakeDisconnects();
+
+  /// Shares rooms, seats and global chat with the other servers of `directory`. `self.id`
+  /// names this server there; it is also the address ("HOST:PORT") clients are sent to when
+  /// their room lives here.
+  void UseDirectory(std::shared_ptr<Directory> directory, DirectoryServer self);
+  /// Takes this server and its rooms out of the directory at once (a clean stop).
+  void LeaveDirectory();
 
   const ServerStats& stats() const;
   /// Refusals counted by reason and address (connections over a limit, dropped before

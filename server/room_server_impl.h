@@ -36,6 +36,12 @@ struct RoomServer::Impl {
   bool full = false;  // new rooms refused
   std::uint64_t roomSeq = 0;
 
+  // The directory shared with other servers; null when this server works alone.
+  std::shared_ptr<Directory> directory;
+  DirectoryServer self;
+  double nextHeartbeat = 0;
+  std::unordered_map<std::string, std::size_t> listedDigest;  // per region, the last list lobbies got
+
   proto::Decoder decoder;  // one packet at a time: nothing it returns outlives OnPacket
 
   /// Refused connections and the kicks of connections that never said hello, counted.
@@ -102,6 +108,25 @@ struct RoomServer::Impl {
   std::int32_t NextActor(Room& r);
   std::shared_ptr<const CallRules> RulesFor(const proto::Hello& m);
   void RunTimer(const Timer& t);
+
+  // The directory (directory_ops.cpp). Each On* hook returns true when it answered the
+  // request; false leaves it to the server alone.
+  void DirectoryTick();
+  DirectoryRoom RecordOf(const Room& r) const;
+  void SendRedirect(Client& c, const std::string& address, const std::string& room, const std::string& token,
+                    bool create, const proto::RoomOptions& options);
+  bool CreateThroughDirectory(Client& c, const std::string& name, const proto::RoomOptions& options);
+  /// Counts the joiner's seat of local room `r` in the directory; false when refused.
+  bool TakeSeat(Client& c, Room& r, const std::string& token);
+  /// A join of a room this server does not hold: a redirect with a held seat, or a refusal.
+  void JoinElsewhere(Client& c, const proto::JoinRoom& m);
+  bool RandomThroughDirectory(Client& c);
+  /// The directory's rooms of the client's region; false when it cannot be reached.
+  bool ListThroughDirectory(Client& c, std::vector<proto::RoomInfo>& out);
+  /// Room options as this server applies them (its caps on players and time-to-live).
+  proto::RoomOptions Normalized(proto::RoomOptions o) const;
+  void PublishToDirectory(const proto::ChatMessage& m);
+  void DeliverChat(const proto::ChatMessage& m);
 };
 
 }  // namespace server

@@ -1,9 +1,11 @@
-// lanterns-server: the room server on UDP ports, one for all regions or one per region.
+// lanterns-server: the room server on UDP ports, one for all regions or one per region; with
+// workers, one host (port, core) each; with a directory, one of many servers.
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <map>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -11,12 +13,15 @@
 
 #include "limit_options.h"
 #include "server/enet_host.h"
+#include "server/memory_directory.h"
+#include "server/redis/redis_directory.h"
 #include "server/template_list.h"
 
 namespace {
-// Set from the signal handler; the only thing it may touch.
-volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+// Set from the signal handler (a lock-free atomic, so safe there), read by every worker.
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+void OnSignal(int) { g_stop = true; }
 
 std::string StatusLine(server::EnetServerHost& h) {
   server::RoomServer& logic = h.logic();
@@ -41,6 +46,8 @@ int main(int argc, char** argv) {
   double rate = 3000;
   double offences = 12;
   double statusEvery = 60;
+  std::string directoryUrl, publicAddress;
+  int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
   app.add_option("--port", port, "One UDP port serving every region (unused when --region is given)")
       ->capture_default_str();
@@ -53,6 +60,19 @@ int main(int argc, char** argv) {
   app.add_option("--max-offences", offences, "Bad messages (decaying) before a client is disconnected")
       ->capture_default_str();
   app.add_option("--status-interval", statusEvery, "Seconds between status lines (0: none)")->capture_default_str();
+  app.add_option("--directory", directoryUrl,
+                 "redis://HOST:PORT of the Redis directory this server shares with others: rooms, quick play, "
+                 "room codes and global chat then reach across every server registered there")
+      ->type_name("URL");
+  app.add_option("--public-address", publicAddress,
+                 "HOST:PORT other servers send clients to for rooms held here (default: the bound address "
+                 "and port); with workers, worker N is sent PORT+N")
+      ->type_name("HOST:PORT");
+  app.add_option("--workers", workers,
+                 "Room hosts in this process, each its own port (the first one's and the next ones) and core; "
+                 "clients connect to the first and are sent on as their rooms need (default: the number of cores)")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
   server::ServerOptions base;
   AddLimitOptions(app, base);
   CLI11_PARSE(app, argc, argv);
@@ -88,19 +108,71 @@ int main(int argc, char** argv) {
   }
   if (plan.empty()) plan[""] = port;
 
+  if (plan.size() > 1 && workers > 1) {
+    spdlog::info("one host per region port: --workers applies to a single port");
+    workers = 1;
+  }
+  std::string publicHost;
+  int publicPort = 0;
+  if (!publicAddress.empty()) {
+    auto colon = publicAddress.rfind(':');
+    try {
+      publicPort = colon == std::string::npos ? -1 : std::stoi(publicAddress.substr(colon + 1));
+    } catch (...) {
+      publicPort = -1;
+    }
+    if (colon == 0 || publicPort <= 0 || publicPort > 65535) {
+      spdlog::error("--public-address {}: expected HOST:PORT", publicAddress);
+      return 2;
+    }
+    publicHost = publicAddress.substr(0, colon);
+  }
+  // Workers share an in-process directory unless a Redis one joins them with other servers.
+  std::shared_ptr<server::MemoryDirectory> shared;
+  server::RedisAddress redis;
+  if (!directoryUrl.empty() && !server::ParseRedisAddress(directoryUrl, redis, error)) {
+    spdlog::error("--directory: {}", error);
+    return 2;
+  }
+  if (directoryUrl.empty() && workers > 1) shared = std::make_shared<server::MemoryDirectory>();
+  if (!directoryUrl.empty() && publicHost.empty() && bind == "0.0.0.0")
+    spdlog::warn("--directory without --public-address: other servers send clients to 127.0.0.1");
+
   std::vector<std::unique_ptr<server::EnetServerHost>> hosts;
   for (auto& [region, p] : plan) {
-    server::ServerOptions o = base;
-    if (!region.empty()) o.regions = {region};
-    std::string tag = region.empty() ? "all regions" : "region " + region;
-    o.log = [tag](const std::string& line) { spdlog::info("[{}] {}", tag, line); };
-    auto h = server::EnetServerHost::Create(bind, static_cast<std::uint16_t>(p), std::move(o), error);
-    if (!h) {
-      spdlog::error("{}: {}", tag, error);
-      return 1;
+    for (int w = 0; w < workers; ++w) {
+      server::ServerOptions o = base;
+      if (!region.empty()) o.regions = {region};
+      std::string tag = region.empty() ? "all regions" : "region " + region;
+      if (workers > 1) tag += ", worker " + std::to_string(w);
+      o.log = [tag](const std::string& line) { spdlog::info("[{}] {}", tag, line); };
+      int wantPort = p == 0 ? 0 : p + w;
+      if (wantPort > 65535) {
+        spdlog::error("{}: port {} is past 65535", tag, wantPort);
+        return 2;
+      }
+      auto h = server::EnetServerHost::Create(bind, static_cast<std::uint16_t>(wantPort), std::move(o), error);
+      if (!h) {
+        spdlog::error("{}: {}", tag, error);
+        return 1;
+      }
+      spdlog::info("listening on {}:{} for {}", bind, h->port(), tag);
+      std::shared_ptr<server::Directory> directory = shared;
+      if (!directoryUrl.empty()) {
+        server::RedisDirectory::Options ro;
+        ro.log = [tag](const std::string& line) { spdlog::warn("[{}] {}", tag, line); };
+        directory = std::make_shared<server::RedisDirectory>(redis, ro);
+      }
+      if (directory) {
+        server::DirectoryServer self;
+        std::string host = !publicHost.empty() ? publicHost : bind == "0.0.0.0" ? "127.0.0.1" : bind;
+        int pub = publicPort > 0 ? publicPort + w : h->port();
+        self.id = host + ":" + std::to_string(pub);
+        self.address = self.id;
+        h->logic().UseDirectory(directory, self);
+      }
+      hosts.push_back(std::move(h));
     }
-    spdlog::info("listening on {}:{} for {}", bind, h->port(), tag);
-    hosts.push_back(std::move(h));
   }
 
   std::signal(SIGINT, OnSignal);
@@ -108,23 +180,38 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   auto clock = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   for (auto& h : hosts) h->SetClock(clock);
-  double nextStatus = statusEvery > 0 ? statusEvery : INFINITY;
-  while (!g_stop) {
-    if (clock() >= nextStatus) {
-      nextStatus += statusEvery;
-      for (auto& h : hosts) spdlog::info("status: {}", StatusLine(*h));
+  // The hosts of one region port share a loop; each worker has a thread of its own.
+  // Each reports its own hosts' status: a host's state belongs to the thread serving it.
+  auto serve = [&](std::vector<server::EnetServerHost*> group) {
+    double nextStatus = statusEvery > 0 ? statusEvery : INFINITY;
+    while (!g_stop) {
+      if (clock() >= nextStatus) {
+        nextStatus += statusEvery;
+        for (auto* h : group) spdlog::info("status: {}", StatusLine(*h));
+      }
+      // Sleep until the next tick is due (at most 5 ms, so signals are seen).
+      double now = clock(), until = 0.005;
+      for (auto* h : group) until = std::min(until, h->UntilTick(now));
+      int waitMs = static_cast<int>(std::ceil(until * 1000 / static_cast<double>(group.size())));
+      for (auto* h : group) h->Service(waitMs, clock());
     }
-    // Sleep until the next tick is due (at most 5 ms, so signals are seen).
-    double now = clock(), until = 0.005;
-    for (auto& h : hosts) until = std::min(until, h->UntilTick(now));
-    int waitMs = static_cast<int>(std::ceil(until * 1000 / static_cast<double>(hosts.size())));
-    for (auto& h : hosts) h->Service(waitMs, clock());
+  };
+  std::vector<std::thread> threads;
+  if (workers > 1) {
+    for (std::size_t i = 1; i < hosts.size(); ++i) threads.emplace_back(serve, std::vector{hosts[i].get()});
+    serve({hosts[0].get()});
+  } else {
+    std::vector<server::EnetServerHost*> all;
+    for (auto& h : hosts) all.push_back(h.get());
+    serve(all);
   }
+  for (auto& t : threads) t.join();
   spdlog::info("stopping");
   for (auto& h : hosts) {
     const auto& s = h->logic().stats();
     spdlog::info("port {}: {} packets, {} messages, {} relayed, {} malformed, {} refused, {} kicked, {} rooms created",
                  h->port(), s.packets, s.messages, s.relayed, s.malformed, s.refused, s.kicked, s.roomsCreated);
+    h->logic().LeaveDirectory();
     h->Shutdown();
   }
   return 0;

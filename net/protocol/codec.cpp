@@ -48,6 +48,7 @@ auto Tie(ChatSubscribe& m) { return std::tie(m.channel, m.history); }
 auto Tie(ChatUnsubscribe& m) { return std::tie(m.channel); }
 auto Tie(ChatPublish& m) { return std::tie(m.channel, m.text); }
 auto Tie(ChatMessage& m) { return std::tie(m.channel, m.sender, m.text); }
+auto Tie(Redirect& m) { return std::tie(m.address, m.room, m.token, m.create, m.options); }
 
 struct Sink {
   std::vector<std::uint8_t>& out;

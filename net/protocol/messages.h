@@ -38,6 +38,7 @@ enum ErrorCode : std::int32_t {
   kRateLimited = 32751,   // asked too often; try again later
   kNotAllowed = 32752,    // the sender may not do this (not the host, say)
   kServerFull = 32753,    // the server's core is saturated: no new rooms for now
+  kUnavailable = 32754,   // a service the request needs (the room directory) cannot be reached
 };
 
 /// Why the server ended a connection.
@@ -136,10 +137,21 @@ struct ChatUnsubscribe { std::string channel; };
 struct ChatPublish { std::string channel; std::string text; };
 struct ChatMessage { std::string channel; std::string sender; std::string text; };
 
+/// Server to client: the room asked for lives on another server. The client connects to
+/// `address` by itself and, once welcomed, joins `room` there bringing `token` (the seat held
+/// for it), or makes the room there when `create` is set.
+struct Redirect {
+  std::string address;
+  std::string room;
+  std::string token;
+  bool create = false;
+  RoomOptions options;
+};
+
 using Message = std::variant<Hello, JoinLobby, CreateRoom, JoinRoom, JoinRandom, LeaveRoom, SetNickName, SetHost,
                              LoadLevel, Ping, Welcome, Kick, RoomList, OpFailed, JoinedRoom, PlayerEntered, PlayerLeft,
                              PlayerNick, HostChanged, LeftRoom, Pong, Instantiate, Destroy, Rpc, Stream, LevelLoaded,
-                             ChatSubscribe, ChatUnsubscribe, ChatPublish, ChatMessage>;
+                             ChatSubscribe, ChatUnsubscribe, ChatPublish, ChatMessage, Redirect>;
 
 template <class T, class V> struct IndexIn;
 template <class T, class... Ts> struct IndexIn<T, std::variant<Ts...>> {

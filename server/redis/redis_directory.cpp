@@ -319,7 +319,8 @@ DirectoryStatus RedisDirectory::Heartbeat(const DirectoryServer& self, const std
   cmds.push_back({"SADD", d.Key("servers"), self.id});
   for (const DirectoryRoom& r : rooms)
     cmds.push_back(d.Script(RedisScript::UpdateRoom,
-                            {d.RoomKey(r.region, r.name), d.SeatsKey(r.region, r.name), d.Key("rooms:" + r.region)},
+                            {d.RoomKey(r.region, r.name), d.SeatsKey(r.region, r.name), d.Key("rooms:" + r.region),
+                             d.Key("order")},
                             d.RoomArgs(r)));
   auto replies = d.Pipeline(cmds);
   return replies.size() == cmds.size() ? DirectoryStatus::Ok : DirectoryStatus::Unavailable;
@@ -376,7 +377,8 @@ DirectoryStatus RedisDirectory::CreateRoom(DirectoryRoom& room) {
 DirectoryStatus RedisDirectory::UpdateRoom(const DirectoryRoom& room) {
   Impl& d = *impl_;
   Reply r = d.Eval(RedisScript::UpdateRoom,
-                   {d.RoomKey(room.region, room.name), d.SeatsKey(room.region, room.name), d.Key("rooms:" + room.region)},
+                   {d.RoomKey(room.region, room.name), d.SeatsKey(room.region, room.name), d.Key("rooms:" + room.region),
+                    d.Key("order")},
                    d.RoomArgs(room));
   if (!r) return DirectoryStatus::Unavailable;
   return Int(r.get()) == 1 ? DirectoryStatus::Ok : DirectoryStatus::NotFound;

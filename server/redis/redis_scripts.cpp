@@ -21,10 +21,16 @@ const char* kCreateRoom =
     "redis.call('ZADD', KEYS[2], order, ARGV[2]) "
     "return order";
 
-// KEYS: room, seats, rooms-of-region. ARGV as for a creation. Only the room's holder writes
-// it; its record and held seats live on for another ttl. 1 when written, 0 otherwise.
+// KEYS: room, seats, rooms-of-region, order counter. ARGV as for a creation. Only the room's
+// holder writes it; its record and held seats live on for another ttl. A record that is gone
+// (Redis restarted) is made again. 1 when written, 0 when another server holds the name.
 const char* kUpdateRoom =
-    "if redis.call('HGET', KEYS[1], 'server') ~= ARGV[4] then return 0 end "
+    "local holder = redis.call('HGET', KEYS[1], 'server') "
+    "if holder and holder ~= ARGV[4] then return 0 end "
+    "if not holder then "
+    "  redis.call('HSET', KEYS[1], 'region', ARGV[1], 'name', ARGV[2], 'build', ARGV[3], 'server', ARGV[4], "
+    "    'order', redis.call('INCR', KEYS[4])) "
+    "end "
     "redis.call('HSET', KEYS[1], 'visible', ARGV[5], 'open', ARGV[6], 'players', ARGV[7], 'max', ARGV[8]) "
     "redis.call('PEXPIRE', KEYS[1], ARGV[9]) "
     "if redis.call('EXISTS', KEYS[2]) == 1 then redis.call('PEXPIRE', KEYS[2], ARGV[9] + 10000) end "

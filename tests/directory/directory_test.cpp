@@ -191,6 +191,19 @@ TEST_P(DirectoryTest, AServerThatStopsRenewingLeavesWithItsRoomsAndAHeartbeatKee
   EXPECT_TRUE(a->Servers().empty());
 }
 
+TEST_P(DirectoryTest, AHeartbeatRecordsAgainTheRoomsADirectoryLostButNeverAnotherServersName) {
+  std::vector<std::string> lines;
+  auto a = b.Client([&](const std::string& l) { lines.push_back(l); });
+  DirectoryRoom lost = Room("lost", "A", 2, 4), theirs = Room("theirs", "A", 1, 4);
+  DirectoryRoom held = Room("theirs", "C", 1, 4);
+  ASSERT_EQ(a->Heartbeat(Server("C"), {}), DirectoryStatus::Ok);
+  ASSERT_EQ(a->CreateRoom(held), DirectoryStatus::Ok);
+  ASSERT_EQ(a->Heartbeat(Server("A"), {lost, theirs}), DirectoryStatus::Ok);
+  auto rooms = a->ListRooms("eu", 10);
+  ASSERT_EQ(rooms.size(), 2u) << testing::PrintToString(lines);
+  for (auto& r : rooms) EXPECT_EQ(r.server, r.name == "lost" ? "A" : "C") << r.name;
+}
+
 TEST_P(DirectoryTest, ChatLinesReachEveryOtherServerOnce) {
   auto a = b.Client(), c = b.Client(), e = b.Client();
   for (auto& [d, id] : {std::pair{a, "A"}, std::pair{c, "C"}, std::pair{e, "E"}}) {
