@@ -68,8 +68,11 @@ bool PathPlanner::ThroughShutDoor(const std::vector<engine::Vector3>& corners, c
 }
 
 const PathPlanner::Box* PathPlanner::Hazard(const std::vector<engine::Vector3>& corners) const {
-  for (const Box& h : hazards_)
+  for (const Box& h : hazards_) {
+    // Already in there (or at its edge): the way out is the way to go.
+    if (!corners.empty() && SegmentCrossesBox(*h.transform, *h.box, corners.front(), corners.front(), kHazardMargin)) continue;
     if (Crosses(corners, h, kHazardMargin)) return &h;
+  }
   return nullptr;
 }
 
