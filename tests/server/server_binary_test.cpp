@@ -99,6 +99,8 @@ TEST(ServerBinary, HelpListsEveryLimitWithItsDefault) {
     std::regex line(std::string(flag) + " [A-Z]+=" + value + "\\b");
     EXPECT_TRUE(std::regex_search(help, line)) << flag << " with default " << value << " in:\n" << help;
   }
+  for (const char* flag : {"--directory URL", "--public-address HOST:PORT", "--workers INT"})
+    EXPECT_NE(help.find(flag), std::string::npos) << flag << " in:\n" << help;
 }
 
 }  // namespace
