@@ -11,7 +11,7 @@ ENEMY_LAYER = 10
 # Tuning per kind: the rat quick and weak, the slime slow and hard-hitting, the crawler fast,
 # the ghost patient with a long reach of sight (the light is what drives it off).
 KINDS = {
-    "Rat": dict(tag="Rat", radius=0.3, height=0.5, brain=dict(
+    "Rat": dict(tag="Rat", radius=0.3, height=0.5, sink=0.3, brain=dict(
         wanderSpeed=2.0, chaseSpeed=5.0, sightRange=10, hearingRange=6, attackReach=1.2, attackDamage=5,
         attackCooldown=0.8, loseInterestAfter=3, wanderRadius=12, eyeHeight=0.3)),
     "Slime": dict(tag="Slime", radius=0.5, height=1.0, brain=dict(
@@ -48,7 +48,8 @@ BODY = {"mass": 1, "useGravity": False, "isKinematic": True}
 def monster(name, kind):
     comps = [
         comp("NetworkView"),
-        comp("MonsterAgent", {"anim": ref(".")}),
+        # A dead body lies still; the rat's sinks into the floor (the others' have no such look yet).
+        comp("MonsterAgent", {"anim": ref("."), "deathSink": kind.get("sink", 0)}),
         comp("NavMeshAgent", {"speed": kind["brain"]["wanderSpeed"], "acceleration": 12, "angularSpeed": 360,
                               "stoppingDistance": 0.3, "radius": kind["radius"], "height": kind["height"]}),
         comp("MonsterBrain", kind["brain"]),

@@ -20,10 +20,8 @@ void HitMonster(engine::GameObject& obj, const std::string& word) {
   npc::MonsterAgent* agent = MonsterOf(obj);
   if (!agent) return;
   agent->DamageRPC(word);
-  if (obj.CompareTag("Rat") && agent->CurrentHealth <= 0) {
-    engine::Transform* t = obj.transform();
-    t->set_position(t->position() - engine::Vector3(0.f, kDeadRatSinks, 0.f));
-  }
+  // A dead rat sinks (its death lays it down on every client already; this adds nothing then).
+  if (obj.CompareTag("Rat") && agent->CurrentHealth <= 0) agent->LayDown(kDeadRatSinks);
 }
 
 void KillSlime(engine::GameObject& obj) {

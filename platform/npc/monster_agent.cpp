@@ -1,5 +1,8 @@
 #include "platform/npc/monster_agent.h"
 
+#include <cmath>
+
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -48,8 +51,8 @@ void MonsterAgent::Damage(int amount, AttackerKind /*kind*/, engine::Transform* 
 void MonsterAgent::Die() {
   dead_ = true;
   CurrentHealth = 0;
-  if (auto* nav = GetComponent<engine::NavMeshAgent>(); nav && nav->isActiveAndEnabled()) nav->set_isStopped(true);
   if (auto* brain = GetComponent<MonsterBrain>()) brain->OnDeath();
+  LayDown(deathSink);
   if (anim) {
     anim->SetBool("Dead", true);
     anim->Play("Death");
@@ -57,6 +60,19 @@ void MonsterAgent::Die() {
   // Only the owner removes the body, once, for everyone; the others' copies go with it.
   auto* view = GetComponent<net::NetworkView>();
   if (!view || view->IsMine()) Invoke("RemoveBody", removeBodyAfter);
+}
+
+void MonsterAgent::LayDown(float sink) {
+  if (!dead_) return;
+  // A stopped agent still writes the crowd's position back every frame, which would lift the
+  // body out of the floor again: it goes off for good.
+  if (auto* nav = GetComponent<engine::NavMeshAgent>(); nav && nav->enabled()) {
+    if (nav->isActiveAndEnabled()) nav->set_isStopped(true);
+    nav->set_enabled(false);
+  }
+  if (!(sink > sunk_) || !std::isfinite(sink)) return;
+  transform()->set_position(transform()->position() - engine::Vector3{0.f, sink - sunk_, 0.f});
+  sunk_ = sink;
 }
 
 void MonsterAgent::RemoveBody() {
@@ -126,6 +142,7 @@ void MonsterAgent::RestoreDamage() {
 void MonsterAgent::Register(engine::TypeBuilder<MonsterAgent>& t) {
   t.field<&MonsterAgent::CurrentHealth>("CurrentHealth")
       .field<&MonsterAgent::removeBodyAfter>("removeBodyAfter")
+      .field<&MonsterAgent::deathSink>("deathSink")
       .field<&MonsterAgent::anim>("anim")
       .method<&MonsterAgent::RemoveBody>("RemoveBody")
       .method<&MonsterAgent::DamageRPC>("DamageRPC")

@@ -27,6 +27,8 @@ class MonsterAgent : public engine::Component {
   int CurrentHealth = kFullHealth;
   /// Seconds after death before the owner removes the body for everyone.
   float removeBodyAfter = 4.f;
+  /// Metres the body sinks into the floor when the monster dies (content sets it per kind).
+  float deathSink = 0.f;
   /// The monster's animator (the object's own when unset): trigger "Hit", bool "Dead", state "Death".
   engine::Handle<engine::Animator> anim;
 
@@ -51,6 +53,11 @@ class MonsterAgent : public engine::Component {
   void RestoreDamage();
   /// The owner's delayed removal of the dead body.
   void RemoveBody();
+  /// Lays a dead monster's body down where it stands: nothing moves it any more (its navigation
+  /// agent is switched off) and it sinks `sink` metres below where it died, once, however often
+  /// this is called (the deepest sink asked for counts). Other clients' copies follow the
+  /// owner's still body through the pose stream. A living monster is left alone.
+  void LayDown(float sink);
 
   void Awake() override;
   static void Register(engine::TypeBuilder<MonsterAgent>& t);
@@ -62,6 +69,7 @@ class MonsterAgent : public engine::Component {
   void WarnOnce(unsigned bit, const std::string& text);
 
   bool dead_ = false;
+  float sunk_ = 0.f;
   int hits_ = 0;
   int calls_ = 0;
   unsigned warned_ = 0;

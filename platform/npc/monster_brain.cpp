@@ -66,8 +66,9 @@ void MonsterBrain::Update() {
   if (!nav) return;
   const bool owner = IsOwner();
   // Only the owner's crowd moves the monster; copies follow the pose stream. A host hand-over
-  // gives the brain to the new host.
-  if (nav->enabled() != owner) nav->set_enabled(owner);
+  // gives the brain to the new host. A dead body's agent stays off (it lies still).
+  const bool moves = owner && !(agent_ && agent_->dead());
+  if (nav->enabled() != moves) nav->set_enabled(moves);
   if (!owner || state_ == BrainState::Dead) return;
   if (MonsterAgent* a = agent_.get(); a && a->dead()) {
     OnDeath();
