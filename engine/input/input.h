@@ -71,6 +71,8 @@ class Input {
     return e;
   }
 
+  /// The events queued for the next frame, oldest first (a recording reads them).
+  const std::vector<InputEvent>& pending() const { return queue_; }
   /// Frame step 1: turns queued events into this frame's state.
   void ApplyFrame();
 
