@@ -88,6 +88,7 @@ bool RoomClient::ConnectUsingSettings() {
   } else if (embedded_) {
     transport_ = embedded_(world_);
   }
+  if (transport_ && wrap_) transport_ = wrap_(std::move(transport_));
   if (!transport_) {
     world_.log().Error("room service: region \"" + settings_.fixedRegion + "\" has no address and there is no embedded server");
     Post(proto::Kick{proto::KickReason::Protocol, "connect failed"});

@@ -58,6 +58,9 @@ class RoomClient : public engine::WorldSystem {
   /// Installs the embedded server (the app's wiring does; clients that should meet share one).
   /// Without it, connecting to a region with no address fails.
   void UseEmbeddedServer(EmbeddedServer connect);
+  /// Wraps every transport this client connects through from now on (a recording taps it).
+  using TransportWrapper = std::function<std::unique_ptr<ClientTransport>(std::unique_ptr<ClientTransport>)>;
+  void WrapTransports(TransportWrapper wrap) { wrap_ = std::move(wrap); }
   /// Uses this transport for the next connection (tests).
   void UseTransport(std::unique_ptr<ClientTransport> transport);
   /// Connects to the settings' fixed region; false when already connected or connecting.
@@ -198,6 +201,7 @@ class RoomClient : public engine::WorldSystem {
   engine::World& world_;
   RoomSettings settings_;
   EmbeddedServer embedded_;
+  TransportWrapper wrap_;
   std::unique_ptr<ClientTransport> transport_, nextTransport_;
   ClientState state_ = ClientState::Disconnected;
   bool offline_ = false;
