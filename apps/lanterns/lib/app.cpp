@@ -13,6 +13,7 @@
 
 #include "apps/lanterns/desktop/desktop_run.h"
 #include "apps/lanterns/lib/interpreter.h"
+#include "apps/lanterns/lib/recording.h"
 #include "apps/lanterns/lib/script.h"
 #include "apps/lanterns/lib/script_commands.h"
 #include "apps/lanterns/lib/session.h"
@@ -20,6 +21,8 @@
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "game/game_types.h"
+#include "net/room_client.h"
+#include "referee/referee.h"
 #include "platform/http/test_bundle_server.h"
 
 namespace lanterns {
@@ -115,6 +118,16 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
   app.add_option("--minutes", o.minutes, "a bot match's time limit in simulated minutes (default 20)")
       ->type_name("M")
       ->check(CLI::Range(0.1f, 600.f));
+  app.add_option("--record", o.record,
+                 "write everything each client receives (input, the room service's messages) to FILE, so "
+                 "--replay FILE plays the run again; prints the final state's hash")
+      ->type_name("FILE");
+  app.add_option("--replay", o.replay,
+                 "play a recording back without a server, a script or bots, and print the final state's hash "
+                 "(the recording's hash when the run is faithful)")
+      ->type_name("FILE");
+  app.add_flag("--referee", o.referee,
+               "judge every frame of every client; the violations are printed at the end and make the exit status 1");
   app.add_flag("--verbose", o.verbose, "echo every log line, not only warnings and errors, to stderr");
   app.footer("\n" + ScriptHelp());
 
@@ -127,6 +140,10 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
     return code == 0 ? 0 : kExitScriptError;
   }
   if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
+  if (!o.replay.empty() && (!o.script.empty() || !o.record.empty() || o.bots > 0)) {
+    err << "lanterns: --replay plays a recording alone: no --script, --bots or --record with it\n";
+    return kExitScriptError;
+  }
   if (app.count("--seed") > 0) o.seed = seed;
   if (o.bots > 0 && !o.script.empty()) {
     err << "lanterns: --bots and --script do not go together: the bots play without a script\n";
@@ -147,8 +164,39 @@ std::uint64_t DrawRunSeed() {
 }
 
 namespace {
+
 BotMatchRunner botMatchRunner = nullptr;
+
+/// With a referee, its violations go out as one JSON line and fail a run that passed.
+int JudgedStatus(Session& session, int status, std::ostream& out) {
+  referee::Referee* ref = session.referee();
+  if (!ref) return status;
+  out << "referee: " << ref->Summary() << "\n" << nlohmann::json{{"violations", ref->ViolationsJson()}}.dump() << "\n";
+  return ref->violationCount() > 0 && status == kExitOk ? kExitExpectFailed : status;
 }
+
+int RunReplay(const AppOptions& o, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
+              std::ostream& err) {
+  std::string error;
+  auto recording = Recording::Load(o.replay, error);
+  if (!recording) {
+    err << "lanterns: " << error << "\n";
+    return kExitScriptError;
+  }
+  if (recording->build != net::RoomClient::BuildName())
+    err << "lanterns: the recording was made by another build (" << recording->build << "); it may play differently\n";
+  SessionOptions so;
+  so.replay = recording;
+  so.referee = o.referee;
+  so.verbose = o.verbose;
+  PrintSeed(out, recording->seed, false);
+  Session session(so, std::move(content), out, err);
+  for (long f = 0; f < recording->frames && !session.allQuit(); ++f) session.Step();
+  session.Finish();
+  return JudgedStatus(session, kExitOk, out);
+}
+
+}  // namespace
 
 void SetBotMatchRunner(BotMatchRunner runner) { botMatchRunner = runner; }
 
@@ -175,6 +223,7 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
     }
     return botMatchRunner(o, content, out, err);
   }
+  if (!o.replay.empty()) return RunReplay(o, content, out, err);
 
   Script script;
   int clients = o.clients;
@@ -205,6 +254,8 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   so.verbose = o.verbose;
   so.realTime = !o.server.empty();
   so.ads = o.ads.empty() ? o.script.empty() : o.ads == "on";
+  so.recordTo = o.record;
+  so.referee = o.referee;
   std::unique_ptr<platform::http::TestBundleServer> bundleServer;
   if (o.bundleServer) {
     std::string bundle;
@@ -224,6 +275,10 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
     out << "bundle server: " << so.bundleUrl << "\n";
   }
   Session session(so, content, out, err);
+  if (!session.setupError().empty()) {
+    err << "lanterns: " << session.setupError() << "\n";
+    return kExitScriptError;
+  }
   engine::gl::WindowOptions window;
   window.width = o.windowWidth;
   window.height = o.windowHeight;
@@ -257,7 +312,7 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
     }
   }
   session.Finish();
-  return status;
+  return JudgedStatus(session, status, out);
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

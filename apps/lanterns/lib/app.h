@@ -43,6 +43,12 @@ struct AppOptions {
   int bots = 0;
   /// A bot match's time limit in simulated minutes.
   float minutes = 20.f;
+  /// Write a recording of what every client receives to this file; empty: none.
+  std::string record;
+  /// Play this recording back instead of a script (no server, no bots); empty: none.
+  std::string replay;
+  /// Judge the run with the referee: its violations are printed at the end and fail the run.
+  bool referee = false;
 };
 
 /// How long a run without a script lasts, in game seconds (unless every client quits first).

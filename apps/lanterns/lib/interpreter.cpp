@@ -79,6 +79,14 @@ bool Interpreter::RunCommand(const ScriptCommand& c, std::string& error) {
     return true;
   }
   if (c.name == "pref") return PrefCommand(c, error);
+  if (c.name == "referee") {
+    if (a[0] != "on") {
+      error = "referee: only \"referee on\" is known";
+      return false;
+    }
+    session_.StartReferee();
+    return true;
+  }
   if (c.name == "screenshot") {
     error = screenshot_ ? screenshot_(c.client, Unquoted(a[0])) : "screenshot: this run cannot draw";
     return error.empty();
@@ -121,6 +129,7 @@ bool Interpreter::RoomCommand(const ScriptCommand& c, std::string& error) {
     }
   }
   RoomShortcut& s = RoomShortcut::Of(w);
+  session_.NoteAction(c.client, {ScriptAction::Kind::Room, room, {}, static_cast<double>(static_cast<int>(goal))});
   s.Begin(goal, room);
   bool finished = StepUntil([&] { return s.done() || !s.error().empty(); }, kWaitLimit);
   if (!s.error().empty()) {
@@ -147,8 +156,13 @@ bool Interpreter::SceneCommand(const ScriptCommand& c, std::string& error) {
     return false;
   }
   std::string target = entry->name;
-  if (byIndex) w.LoadScene(entry->buildIndex);
-  else w.LoadScene(what);
+  if (byIndex) {
+    session_.NoteAction(c.client, {ScriptAction::Kind::SceneIndex, {}, {}, static_cast<double>(entry->buildIndex)});
+    w.LoadScene(entry->buildIndex);
+  } else {
+    session_.NoteAction(c.client, {ScriptAction::Kind::SceneName, what, {}, 0});
+    w.LoadScene(what);
+  }
   bool loaded = StepUntil([&] { return !w.sceneLoadPending() && w.activeScene().name == target; }, kWaitLimit);
   if (!loaded) error = "scene \"" + what + "\" did not load";
   return loaded;
@@ -157,14 +171,24 @@ bool Interpreter::SceneCommand(const ScriptCommand& c, std::string& error) {
 bool Interpreter::PrefCommand(const ScriptCommand& c, std::string& error) {
   engine::Preferences& prefs = session_.world(c.client).prefs();
   const auto& a = c.args;
+  using K = ScriptAction::Kind;
   if (a[0] == "delete") {
+    session_.NoteAction(c.client, {K::PrefDelete, a[1], {}, 0});
     prefs.DeleteKey(a[1]);
     return true;
   }
-  if (a[2] == "int") prefs.SetInt(a[1], static_cast<std::int32_t>(std::lround(Num(a[3]))));
-  else if (a[2] == "float") prefs.SetFloat(a[1], static_cast<float>(Num(a[3])));
-  else if (a[2] == "string") prefs.SetString(a[1], Unquoted(a[3]));
-  else {
+  if (a[2] == "int") {
+    auto v = static_cast<std::int32_t>(std::lround(Num(a[3])));
+    session_.NoteAction(c.client, {K::PrefInt, a[1], {}, static_cast<double>(v)});
+    prefs.SetInt(a[1], v);
+  } else if (a[2] == "float") {
+    auto v = static_cast<float>(Num(a[3]));
+    session_.NoteAction(c.client, {K::PrefFloat, a[1], {}, static_cast<double>(v)});
+    prefs.SetFloat(a[1], v);
+  } else if (a[2] == "string") {
+    session_.NoteAction(c.client, {K::PrefString, a[1], Unquoted(a[3]), 0});
+    prefs.SetString(a[1], Unquoted(a[3]));
+  } else {
     error = "unknown preference type " + a[2];
     return false;
   }
@@ -211,7 +235,9 @@ bool Interpreter::InputCommand(const ScriptCommand& c, std::string& error) {
       error = go ? "\"" + object + "\" has no input field" : "no active object \"" + object + "\"";
       return false;
     }
-    field->TypeText(a.size() > 1 ? Unquoted(a[1]) : std::string());
+    std::string text = a.size() > 1 ? Unquoted(a[1]) : std::string();
+    session_.NoteAction(c.client, {ScriptAction::Kind::Type, object, text, 0});
+    field->TypeText(text);
   } else if (c.name == "joystick") {
     error = g.Joystick(static_cast<float>(Num(a[0])), static_cast<float>(Num(a[1])));
     if (!error.empty()) return false;

@@ -36,6 +36,9 @@ const std::vector<CommandInfo>& ScriptCommands() {
        ArgShape::RestText},
       {"pref", "pref set KEY int|float|string VALUE | pref delete KEY", "change the preference store", 2, 4,
        ArgShape::RestText},
+      {"referee", "referee on",
+       "judge every frame of every client from here on; the run's violations are printed at its end and fail it",
+       1, 1, ArgShape::Fixed, true},
       {"dump", "dump [NAME-FILTER]",
        "print the client's state as one JSON line; the filter picks objects by name (* and ? match any text and any "
        "one character; with a / it matches the path Root/.../Name)",

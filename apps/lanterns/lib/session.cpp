@@ -5,7 +5,11 @@
 #include <system_error>
 #include <thread>
 
+#include "apps/lanterns/lib/dump.h"
 #include "apps/lanterns/lib/embedded_server.h"
+#include "apps/lanterns/lib/room_shortcut.h"
+#include "engine/ui/input_field.h"
+#include "referee/referee.h"
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
 #include "engine/prefs/sqlite_preferences.h"
@@ -54,7 +58,28 @@ void UseProfileFolder(engine::World& w, const std::string& prefsPath) {
 Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLibrary> content, std::ostream& out,
                  std::ostream& err)
     : options_(std::move(options)), content_(std::move(content)), out_(out), err_(err), timeline_(out) {
-  if (options_.server.empty()) server_ = std::make_shared<server::LocalServer>(server::ServerOptions{}, options_.seed);
+  if (options_.replay) {
+    // The recording is the server: its seed and clients, and nothing to connect to.
+    replayer_ = std::make_unique<Replayer>(options_.replay);
+    options_.seed = options_.replay->seed;
+    options_.clients = options_.replay->clients;
+    options_.server.clear();
+    options_.memoryPrefs = true;
+    options_.realTime = false;
+    options_.recordTo.clear();
+    options_.ads = options_.replay->ads;
+  }
+  if (options_.server.empty() && !replayer_)
+    server_ = std::make_shared<server::LocalServer>(server::ServerOptions{}, options_.seed);
+  if (!options_.recordTo.empty()) {
+    recorder_ = std::make_unique<RecordingWriter>(options_.recordTo, options_.seed, options_.clients,
+                                                  net::RoomClient::BuildName(), options_.ads);
+    if (!recorder_->ok()) {
+      setupError_ = recorder_->error();
+      recorder_.reset();
+    }
+  }
+  if (options_.referee) StartReferee();
   for (int k = 1; k <= options_.clients; ++k) {
     auto c = std::make_unique<Client>();
     c->number = k;
@@ -64,8 +89,70 @@ Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLi
       if (c->prefsPath.empty()) err_ << "client " << k << ": " << why << "; its preferences stay in memory for this run\n";
     }
     StartWorld(*c);
+    if (replayer_) {
+      auto it = options_.replay->prefs.find(k);
+      if (it != options_.replay->prefs.end()) SetPrefs(*c->world, it->second);
+    }
+    if (recorder_) recorder_->Prefs(k, c->world->prefs().values());
     clients_.push_back(std::move(c));
+    if (referee_) referee_->Watch(k, *clients_.back()->world);
   }
+}
+
+void Session::SetPrefs(engine::World& w, const std::map<std::string, engine::PrefValue>& values) {
+  for (const auto& [key, value] : values) {
+    if (auto* i = std::get_if<std::int32_t>(&value)) w.prefs().SetInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value)) w.prefs().SetFloat(key, *f);
+    else w.prefs().SetString(key, std::get<std::string>(value));
+  }
+}
+
+void Session::StartReferee() {
+  if (referee_) return;
+  referee_ = std::make_unique<referee::Referee>();
+  if (recorder_) referee_->SetRecording(recorder_->path());
+  for (auto& c : clients_) referee_->Watch(c->number, *c->world);
+}
+
+void Session::NoteAction(int k, const ScriptAction& action) {
+  if (recorder_) recorder_->Action(k, frames_ + 1, action);
+}
+
+void Session::ApplyAction(int k, const ScriptAction& a) {
+  engine::World& w = world(k);
+  using K = ScriptAction::Kind;
+  switch (a.kind) {
+    case K::Type:
+      if (engine::GameObject* go = w.Find(a.target))
+        if (auto* field = go->GetComponent<engine::InputField>()) field->TypeText(a.text);
+      break;
+    case K::PrefInt: w.prefs().SetInt(a.target, static_cast<std::int32_t>(a.number)); break;
+    case K::PrefFloat: w.prefs().SetFloat(a.target, static_cast<float>(a.number)); break;
+    case K::PrefString: w.prefs().SetString(a.target, a.text); break;
+    case K::PrefDelete: w.prefs().DeleteKey(a.target); break;
+    case K::SceneIndex: w.LoadScene(static_cast<int>(a.number)); break;
+    case K::SceneName: w.LoadScene(a.target); break;
+    case K::Room: RoomShortcut::Of(w).Begin(static_cast<RoomShortcut::Goal>(static_cast<int>(a.number)), a.target); break;
+  }
+}
+
+std::string Session::StateHash() {
+  // FNV-1a over the dumps: short to print, and any difference in any client changes it.
+  std::uint64_t h = 1469598103934665603ull;
+  for (auto& c : clients_) {
+    std::size_t cursor = c->world->log().written();
+    Json dump = MakeDump(*c->world, c->number, "", cursor);
+    dump.erase("log");
+    dump.erase("logDropped");
+    dump.erase("services");
+    for (unsigned char ch : dump.dump()) {
+      h ^= ch;
+      h *= 1099511628211ull;
+    }
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
 }
 
 void Session::StartWorld(Client& c) {
@@ -81,7 +168,9 @@ void Session::StartWorld(Client& c) {
   if (!options_.ads) services.ads.fillRate = 0;
   if (!options_.bundleUrl.empty()) services.bundles.url = options_.bundleUrl;
   auto& rc = net::RoomClient::Of(w);
-  if (server_) {
+  if (replayer_) {
+    rc.UseEmbeddedServer([this, k](engine::World&) { return replayer_->NextLink(k); });
+  } else if (server_) {
     UseEmbeddedServer(rc, server_);
   } else {
     for (const char* region : {"eu", "ru", "us", "asia"}) rc.settings().regionAddresses[region] = options_.server;
@@ -89,6 +178,10 @@ void Session::StartWorld(Client& c) {
   w.OnSceneLoaded([this, k, &w](const engine::SceneInfo& scene, engine::LoadSceneMode) {
     timeline_.SceneLoaded(w, k, scene.buildIndex, scene.name);
   });
+  if (recorder_)
+    rc.WrapTransports([this, k](std::unique_ptr<net::ClientTransport> inner) {
+      return recorder_->Tap(k, std::move(inner), &steppingFrame_);
+    });
   w.SetContent(content_);
   w.LoadScene(0);
 }
@@ -104,11 +197,9 @@ std::string Session::Restart(int k) {
   c.gestures.reset();
   c.world.reset();  // closes its room link and its preference file
   StartWorld(c);
-  for (const auto& [key, value] : kept) {
-    if (auto* i = std::get_if<std::int32_t>(&value)) c.world->prefs().SetInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value)) c.world->prefs().SetFloat(key, *f);
-    else c.world->prefs().SetString(key, std::get<std::string>(value));
-  }
+  SetPrefs(*c.world, kept);
+  if (recorder_) recorder_->Restart(k, frames_ + 1);
+  if (referee_) referee_->Watch(k, *c.world);
   timeline_.Restarted(*c.world, k);
   return {};
 }
@@ -145,13 +236,28 @@ void Session::Step(float dt) {
     std::this_thread::sleep_until(nextFrame_);
     nextFrame_ += frame;
   }
+  steppingFrame_ = frames_ + 1;
+  if (replayer_) {
+    replayer_->BeginFrame(steppingFrame_);
+    for (int k = 1; k <= size(); ++k)
+      if (replayer_->RestartDue(k)) Restart(k);
+  }
   for (auto& c : clients_) {
     if (c->world->quitRequested()) continue;
-    c->gestures->BeforeFrame();
+    if (replayer_) {
+      for (const ScriptAction& a : replayer_->ActionsDue(c->number)) ApplyAction(c->number, a);
+      for (engine::InputEvent& e : replayer_->InputDue(c->number)) c->world->input().Push(std::move(e));
+    } else {
+      c->gestures->BeforeFrame();
+    }
+    if (recorder_) recorder_->Input(c->number, steppingFrame_, c->world->input().pending());
     c->world->Step(dt);
     Echo(*c);
   }
   ++frames_;
+  // Between frames, what a client hears or does belongs to the next one.
+  steppingFrame_ = frames_ + 1;
+  if (referee_) referee_->AfterFrame(frames_);
   timeline_.Observe(worlds());
   if (frameHook_) frameHook_();
 }
@@ -167,6 +273,12 @@ void Session::Echo(Client& c) {
 std::vector<ClientReport> Session::Finish() {
   if (finished_) return {};
   finished_ = true;
+  if (recorder_ || replayer_) out_ << "final state hash: " << StateHash() << " after " << frames_ << " frames\n";
+  if (recorder_) {
+    recorder_->End(frames_);
+    if (!recorder_->ok()) err_ << "lanterns: " << recorder_->error() << "\n";
+    else out_ << "recording: " << recorder_->path() << "\n";
+  }
   auto reports = timeline_.Summary(worlds());
   for (auto& c : clients_) {
     c->world->Quit();

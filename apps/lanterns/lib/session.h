@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "apps/lanterns/lib/gestures.h"
+#include "apps/lanterns/lib/recording.h"
 #include "apps/lanterns/lib/timeline.h"
 
 namespace engine {
@@ -18,6 +20,7 @@ class ContentLibrary;
 class World;
 }  // namespace engine
 namespace server { class LocalServer; }
+namespace lanterns::referee { class Referee; }
 
 namespace lanterns {
 
@@ -40,6 +43,12 @@ struct SessionOptions {
   bool ads = false;
   /// Where content bundles are fetched; empty: the services settings' address.
   std::string bundleUrl;
+  /// Write a recording of everything the clients receive to this file; empty: none.
+  std::string recordTo;
+  /// Play this recording back: its seed and clients, no server, preferences as they were.
+  std::shared_ptr<const Recording> replay;
+  /// Judge every frame with a referee (see referee()).
+  bool referee = false;
 };
 
 class Session {
@@ -79,14 +88,32 @@ class Session {
   void QuitAll();
   /// Whether every client has quit.
   bool allQuit() const;
-  /// Quits every client (flushing preferences) and prints the timeline's summary.
+  /// Quits every client (flushing preferences) and prints the timeline's summary; with a
+  /// recording made or played, first the hash of the final state (see StateHash).
   std::vector<ClientReport> Finish();
+
+  /// A digest of every client's dump without its log and services: equal for a run and its
+  /// replay. Printed as "final state hash: <16 hex digits>".
+  std::string StateHash();
+  /// The referee judging this run, when one was asked for (or started by StartReferee).
+  referee::Referee* referee() const { return referee_.get(); }
+  /// Starts judging from the next frame on (a script's "referee on"); no-op when it already does.
+  void StartReferee();
+  /// Why the session could not be set up as asked (a recording it cannot write); empty when fine.
+  const std::string& setupError() const { return setupError_; }
+  /// The recording being written, if any.
+  RecordingWriter* recorder() const { return recorder_.get(); }
+  /// Records a script's direct action on client k (applied by the caller, before the next Step).
+  void NoteAction(int k, const ScriptAction& action);
+  /// Applies a recorded script action to client k (a replay does; scripts act through their commands).
+  void ApplyAction(int k, const ScriptAction& action);
 
  private:
   struct Client;
   void Echo(Client& c);
   /// Makes client c's world from the options and asks it to load scene 0.
   void StartWorld(Client& c);
+  static void SetPrefs(engine::World& w, const std::map<std::string, engine::PrefValue>& values);
 
   SessionOptions options_;
   std::shared_ptr<const engine::ContentLibrary> content_;
@@ -99,6 +126,12 @@ class Session {
   bool finished_ = false;
   std::chrono::steady_clock::time_point nextFrame_{};
   std::function<void()> frameHook_;
+  std::unique_ptr<RecordingWriter> recorder_;
+  std::unique_ptr<Replayer> replayer_;
+  std::unique_ptr<referee::Referee> referee_;
+  /// The frame being stepped, or between steps the next one (frames() + 1): what recordings note.
+  long steppingFrame_ = 1;
+  std::string setupError_;
 };
 
 /// Where client `k`'s preference file goes: "<profileDir>/client<k>/prefs.sqlite", or the
