@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "apps/lanterns/lib/app.h"
 #include "apps/lanterns/lib/recording.h"
@@ -201,23 +202,40 @@ TEST(Recording, BrokenAndHostileFilesAreRefusedWithAReason) {
   fs::remove_all(dir);
 }
 
+/// A copy of the game's content with the stalker placed deep under the school's floors.
+fs::path ContentWithTheStalkerUnderground(const fs::path& dir) {
+  fs::copy(lanterns::test::SourceDir() + "/content", dir / "content", fs::copy_options::recursive);
+  fs::path scene = dir / "content" / "scenes" / "school" / "monsters.json";
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(std::ifstream(scene));
+  for (auto& o : doc["objects"])
+    if (o["name"] == "Stalker") o["position"][1] = -40;
+  std::ofstream(scene) << doc.dump(1);
+  return dir / "content";
+}
+
 TEST(Recording, ARefereedScriptFailsOnItsViolationAndNamesTheRecording) {
   fs::path dir = TempDir("judged");
-  // The revive flag set while the player lives: the revival throws the player across the level.
-  std::ofstream(dir / "judged.txt") << "referee on\nsolo\nseconds 3\npref set PosX float 40\npref set vozrd int 1\n"
-                                       "seconds 1\n";
+  std::ofstream(dir / "judged.txt") << "referee on\nsolo\nseconds 2\n";
   AppOptions o = Scripted(dir / "judged.txt", 3, dir / "judged.rec");
+  o.contentDir = ContentWithTheStalkerUnderground(dir).string();
   Outcome r = RunApp(o);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_NE(r.out.find("\"rule\":\"speed\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"recording\":\"" + o.record + "\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"objects\":\"Stalker\",\"recording\":\"" + o.record + "\",\"rule\":\"bounds\""),
+            std::string::npos)
+      << r.out;
   // Its replay, refereed, sees the same.
   AppOptions replay = Replaying(o.record);
+  replay.contentDir = o.contentDir;
   replay.referee = true;
   Outcome again = RunApp(replay);
   EXPECT_EQ(again.status, 1) << again.err;
   EXPECT_EQ(Hash(again.out), Hash(r.out));
-  EXPECT_NE(again.out.find("\"rule\":\"speed\""), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("\"rule\":\"bounds\""), std::string::npos) << again.out;
+  // With the content as it is, the same script passes.
+  o.contentDir = lanterns::test::SourceDir() + "/content";
+  Outcome clean = RunApp(o);
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_NE(clean.out.find("referee: 0 violation(s)"), std::string::npos) << clean.out;
   fs::remove_all(dir);
 }
 
