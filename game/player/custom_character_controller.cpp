@@ -29,7 +29,10 @@ Vector3 MoveVector(Vector3 forward, Vector3 right, float h, float v, float speed
   return Vector3::ClampMagnitude(move, speed);
 }
 
-void CustomCharacterController::Awake() { PV = GetComponent<net::NetworkView>(); }
+void CustomCharacterController::Awake() {
+  PV = GetComponent<net::NetworkView>();
+  if (engine::Transform* h = head.get()) standingHeadHeight_ = h->localPosition().y;
+}
 
 bool CustomCharacterController::IsMine() const {
   net::NetworkView* view = PV.get();
@@ -176,6 +179,12 @@ void CustomCharacterController::SetCrawling(bool isCrawling, float dir) {
   if (Rig1) Rig1->weight = standing;
   if (Rig2) Rig2->weight = standing;
   if (Rig3) Rig3->weight = 1.f - standing;
+  // The crawl rig's pose brings the head (and the camera target on it) down to the body.
+  if (engine::Transform* h = head.get(); h && standingHeadHeight_ >= 0.f) {
+    Vector3 p = h->localPosition();
+    p.y = isCrawling ? kCrawlingHeadHeight : standingHeadHeight_;
+    h->set_localPosition(p);
+  }
   _crawlingVertical = dir;
 }
 

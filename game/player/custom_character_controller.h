@@ -100,6 +100,8 @@ class CustomCharacterController : public engine::Component, public net::StreamCa
  private:
   /// Game time of the last jump.
   double lastJumpTime_ = -1e9;
+  /// The head's standing height above the root, taken at creation (negative until then).
+  float standingHeadHeight_ = -1.f;
 
   void SmoothInput(float dt);
   void UpdateMode(float dt);
@@ -107,6 +109,10 @@ class CustomCharacterController : public engine::Component, public net::StreamCa
   void PlaceAimTarget();
   void AutoUseGun(float dt);
 };
+
+/// The head's height above the root while crawling: the view goes down with it, under a duct's
+/// 1.05 m roof.
+inline constexpr float kCrawlingHeadHeight = 0.6f;
 
 /// The shortest time between two jumps, in seconds.
 inline constexpr double kJumpCooldown = 0.25;
