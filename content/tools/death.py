@@ -124,12 +124,15 @@ def pause_menu():
 
 
 def ducts():
-    """Two crawl ducts along the corridor's north wall and a hole in the upper floor of the east
-    room that drops a player into the room below. The vent checkers have a body of their own, so
-    every character's copy meets them and the checker itself tells the local player apart."""
+    """The crawl duct and a hole in the upper floor of the east room that drops a player into the
+    room below. The duct (the layout's DuctSide and DuctCover, 1.05 m high inside) runs along the
+    north wall from Classroom2 (its mouth at x 17) through the divider into Classroom3 (x 43); a
+    checker in each room's half, overlapping under the divider. The vent checkers have a body of
+    their own, so every character's copy meets them and the checker itself tells the local
+    player apart."""
     return [
-        trigger_box("VentChecker1", (10, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")], body=True),
-        trigger_box("VentChecker2", (40, 0.5, 1.4), (6, 1, 1), [comp("InVentChecker")], body=True),
+        trigger_box("VentChecker1", (23.8, 0.5, 11.5), (13, 1, 0.9), [comp("InVentChecker")], body=True),
+        trigger_box("VentChecker2", (36.2, 0.5, 11.5), (13, 1, 0.9), [comp("InVentChecker")], body=True),
         trigger_box("DropZoneUpperEast", (56, UPPER_Y, 10), (1.6, 2.4, 1.6), [comp("DropVentOnRoof")], body=True),
     ]
 

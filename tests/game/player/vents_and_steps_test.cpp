@@ -30,7 +30,7 @@ TEST_F(SoloInLevel, AVentHidesTheCrawlButtonOnlyWhileCrawlingInsideAndLogsTheEve
   engine::GameObject* button = CrawlButton(r);
   ASSERT_TRUE(button);
   for (int visit = 0; visit < 2; ++visit) {
-    gametest::Own(r, 0)->transform()->set_position({10, 0.05f, 1.3f});
+    gametest::Own(r, 0)->transform()->set_position({20, 0.05f, 11.5f});
     r.Seconds(0.1f);
     EXPECT_TRUE(button->activeSelf()) << "standing inside hides nothing";
     c->SetCrawling(true, 1);
@@ -93,10 +93,10 @@ struct TwoInLevel : gametest::MonstersInLevel {};
 TEST_F(TwoInLevel, RemoteBodiesAreIgnoredByVentsAndTheirStepsAreSilentButDoorsAreHeard) {
   engine::GameObject* guest = gametest::Own(r, 1);
   guest->GetComponent<game::CustomCharacterController>()->SetCrawling(true, 1);
-  guest->transform()->set_position({10, 0.05f, 1.3f});
+  guest->transform()->set_position({20, 0.05f, 11.5f});
   r.Seconds(0.5f);
   engine::GameObject* hostsCopy = gametest::CopyOf(r, 0, guest);
-  ASSERT_LT(Vector3::Distance(hostsCopy->transform()->position(), {10, 0.05f, 1.3f}), 0.5f);
+  ASSERT_LT(Vector3::Distance(hostsCopy->transform()->position(), {20, 0.05f, 11.5f}), 0.5f);
   for (auto* vent : r.w(0).FindObjectsOfType<game::InVentChecker>()) {
     EXPECT_FALSE(vent->_flag);
     EXPECT_FALSE(vent->_player);
