@@ -4,6 +4,7 @@ screen effects, the five bodies a dead player leaves, the pause menu, the help o
 host-left panel, the ducts' vent checkers and drop zones, a locker and a wardrobe to hide in,
 and the camera device and flashlight lying in the level. What the character itself carries for
 them is in character_components() (player.py adds it)."""
+import icons
 import models
 from contentkit import binding, canvas, caption, comp, obj, rect, ref, top_bar
 
@@ -26,12 +27,17 @@ def trigger_box(name, centre, size, components, body=False):
         comp("BoxCollider", {"size": list(size), "isTrigger": True})] + rb + components)
 
 
-def button(name, pos, size, label, target, component, method, arg=None, anchor=(0.5, 0.5), active=None):
+def button(name, pos, size, label, target, component, method, arg=None, anchor=(0.5, 0.5), active=None, sprite=None):
+    """A button with a caption, or with an icon instead (`sprite`, the caption then empty)."""
+    image = {"color": icons.BUTTON}
+    if sprite:
+        image["sprite"] = sprite
     return obj(name, active=active, components=[
-        rect(anchor, anchor, pos, size), comp("Image", {"color": [0.12, 0.12, 0.14, 0.85]}),
+        rect(anchor, anchor, pos, size), comp("Image", image), icons.border(),
         comp("Button", {"onClick": [binding(target, component, method, arg)]})],
         children=[obj("Label", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                                           comp("Text", {"text": label, "fontSize": 30, "raycastTarget": False})])])
+                                           comp("Text", {"text": "" if sprite else label, "fontSize": 30,
+                                                         "raycastTarget": False})])])
 
 
 def body_template(skin):
@@ -114,11 +120,13 @@ def pause_menu():
         comp("MasterLeaves", {"MasterLeftPanel": ref("PauseCanvas/HostLeftPanel")}),
         comp("CheckConnection"),
     ], children=[
-        button("PauseButton", top_bar("pause"), (100, 80), "II", "PauseCanvas", "paauseMenu", "PauseOn", anchor=(1, 1)),
-        button("HelpButton", top_bar("help"), (100, 80), "?", "PauseCanvas", "questionon", "PauseOn", anchor=(1, 1)),
+        button("PauseButton", top_bar("pause"), (100, 80), "II", "PauseCanvas", "paauseMenu", "PauseOn", anchor=(1, 1),
+               sprite="UiPause"),
+        button("HelpButton", top_bar("help"), (100, 80), "?", "PauseCanvas", "questionon", "PauseOn", anchor=(1, 1),
+               sprite="UiHelp"),
         sens, panel, settings, help_overlay,
         button("HelpCloseButton", top_bar("help"), (100, 80), "X", "PauseCanvas", "questionon", "_continue",
-               anchor=(1, 1), active=False),
+               anchor=(1, 1), active=False, sprite="UiClose"),
         host_left,
     ])
 

@@ -1,6 +1,7 @@
 """The front end's content (game/frontend): the scene table, the start screen with its music, the
 menu scene's main panel, settings panel and first-run language window, the labels in the four
 languages, and the small scenes later work fills in."""
+import icons
 from contentkit import binding, canvas, caption, comp, obj, rect, ref
 
 LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item", "12": "Rune"}
@@ -33,7 +34,7 @@ def scene_table():
 
 def button(name, y, method, texts):
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (360, 110)),
-                                 comp("Image", {"color": [1, 1, 1, 0.8]}),
+                                 comp("Image", {"color": icons.BUTTON}), icons.border(),
                                  comp("Button", {"onClick": [binding("Canvas/StartScreen", "MenuLoader", method)]})],
                children=[label("Caption", texts, (0, 0), (360, 110), kind="TextLanguageTMP")])
 
@@ -69,7 +70,7 @@ def label(name, texts, pos=(0, 0), size=(600, 80), kind="TextLanguage", font=40,
 
 def menu_button(name, texts, pos, calls, size=(360, 90), kind="TextLanguageTMP", active=None):
     return obj(name, active=active, components=[rect((0.5, 0.5), (0.5, 0.5), pos, size),
-                                                comp("Image", {"color": [0.12, 0.12, 0.12, 0.85]}),
+                                                comp("Image", {"color": icons.BUTTON}), icons.border(),
                                                 comp("Button", {"onClick": calls})],
                children=[label("Caption", texts, (0, 0), size, kind=kind, font=40)])
 
@@ -87,7 +88,7 @@ LANGUAGES = [("Ru", "Русский"), ("Eng", "English"), ("Por", "Português")
 
 def language_buttons(target, y, x0=-390, step=260):
     return [obj(f"{code}Button", components=[rect((0.5, 0.5), (0.5, 0.5), (x0 + k * step, y), (240, 80)),
-                                             comp("Image", {"color": [0.2, 0.2, 0.3, 0.9]}),
+                                             comp("Image", {"color": icons.BUTTON}), icons.border(),
                                              comp("Button", {"onClick": [binding(target, "localization", code)]})],
                 children=[obj("Name", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                   comp("Text", {"text": name, "fontSize": 34})])])

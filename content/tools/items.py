@@ -2,6 +2,7 @@
 the character's store and hand rig, the school level's inventory panel, item spawners and
 their spots, and the menu's inventory panel."""
 import models
+import icons
 from contentkit import binding, canvas, children_of, comp, obj, rect, ref
 import weapons
 
@@ -93,8 +94,8 @@ def definitions():
         if key:
             fields["KeyType"] = key
         assets.append({"type": "ItemScriptable", "id": name, "fields": fields})
-    icons = [{"type": "Sprite", "id": "Icon" + name, "fields": {"width": 96, "height": 96}} for name, *_ in ITEMS]
-    return {"assets": icons + assets}
+    sprites = [{"type": "Sprite", "id": "Icon" + name, "fields": icons.item_sprite(name)} for name, *_ in ITEMS]
+    return {"assets": sprites + assets}
 
 
 def world_item(name, amount, size):
@@ -159,14 +160,21 @@ def arm_bones():
 SLOT_PX = 84
 
 
+def icon():
+    """A slot's icon (shown while it holds an item): the item's glyph and caption on a dark
+    inside. The slot's own image, which the inventory tints to show the chosen slot, stays
+    round it as a frame."""
+    return obj("Icon", active=False, components=[rect((0, 0), (1, 1), (0, 0), (-8, -8)),
+                                                 comp("Image", {"color": icons.SLOT, "raycastTarget": False})])
+
+
 def slot(i, x, y):
     return obj(f"Slot{i}", components=[
         rect((0, 1), (0, 1), (x, y), (SLOT_PX - 6, SLOT_PX - 6)),
         comp("Image", {"color": [1, 1, 1, 0.588]}),
         comp("ItemSlot", {"IsInventorySlot": True}),
     ], children=[
-        obj("Icon", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 4), (56, 56)),
-                                              comp("Image", {"raycastTarget": False})]),
+        icon(),
         obj("Count", active=False, components=[rect((1, 0), (1, 0), (-16, 14), (40, 24)),
                                                comp("Text", {"text": "", "fontSize": 18})]),
     ])
@@ -181,7 +189,7 @@ def grid(panel):
 def button(name, panel, method, pos, size=(150, 56), arg=None, active=False):
     return obj(name, active=active, components=[
         rect((0, 1), (0, 1), pos, size),
-        comp("Image", {"color": [0.2, 0.2, 0.2, 0.85]}),
+        comp("Image", {"color": icons.BUTTON, "sprite": icons.PANEL_BUTTONS[name]}), icons.border(),
         comp("Button", {"onClick": [binding(panel, "Inventory", method, arg)]}),
     ])
 
@@ -200,9 +208,7 @@ def level_panel(root):
         rect((0.5, 0), (0.5, 0), (-100 + n * 100, 70), (84, 84)),
         comp("Image", {"color": [1, 1, 1, 0.35]}),
         comp("ItemSlot", {"IsQuickSlot": True, "QuickSlotNumber": n, "InventoryManager": ref(panel)}),
-    ], children=[obj("Icon", active=False, components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)),
-                                                       comp("Image", {"raycastTarget": False})])])
-        for n in range(QUICK_SLOTS)]
+    ], children=[icon()]) for n in range(QUICK_SLOTS)]
     fields = panel_fields(panel, False)
     fields.update({
         "_useButtonGameUI": ref(root + "/PutAwayButton"), "_timeLeft": ref(root + "/TimeLeft"),
@@ -216,7 +222,7 @@ def level_panel(root):
     # Closed at the start; the bag button opens it and its close button shuts it again.
     inventory = obj("Inventory", active=False, components=[
         rect((0, 1), (0, 1), (220, -250), (380, 500), pivot=(0.5, 0.5)),
-        comp("Image", {"color": [0, 0, 0, 0.8]}),
+        comp("Image", {"color": [0.02, 0.02, 0.03, 0.88]}), icons.border(True),
         comp("Inventory", fields),
         comp("Menu", {"menuName": "inventory"}),
     ], children=[
@@ -227,17 +233,17 @@ def level_panel(root):
     ] + [button(f"QuickButton{n}", panel, "SetQuickSlot", (60 + n * 110, below - 70), (100, 50), n)
          for n in range(QUICK_SLOTS)] + [
         obj("CloseButton", components=[
-            rect((1, 1), (1, 1), (-30, -30), (50, 50)), comp("Image", {"color": [0.6, 0.2, 0.2, 0.9]}),
+            rect((1, 1), (1, 1), (-30, -30), (50, 50)), comp("Image", {"color": [0.6, 0.2, 0.2, 0.9], "sprite": "UiClose"}),
             comp("Button", {"onClick": [binding(panel, "Menu", "Close")]})])])
     bag = obj("BagButton", components=[
-        rect((0, 1), (0, 1), (70, -70), (100, 100)), comp("Image", {"color": [1, 1, 1, 0.35]}),
+        rect((0, 1), (0, 1), (70, -70), (100, 100)), comp("Image", {"color": icons.CONTROL, "sprite": "UiBag"}), icons.border(),
         comp("Button", {"onClick": [binding(panel, "Menu", "Open")]})])
     # The on-screen button shown while something is held puts it away. It sits left of the quick
     # slots, off the look panel: a look drag that starts on a button turns nothing, and the
     # middle of the right half is where a thumb starts looking up and down.
     put_away = obj("PutAwayButton", active=False, components=[
         rect((0.5, 0), (0.5, 0), (-220, 70), (100, 84)),
-        comp("Image", {"color": [1, 0.9, 0.6, 0.45]}),
+        comp("Image", {"color": icons.ACCENT, "sprite": "UiPutAway"}), icons.border(True),
         comp("Button", {"onClick": [binding(panel, "Inventory", "UnequipSlot")]})])
     time_left = obj("TimeLeft", active=False, components=[
         rect((0.5, 1), (0.5, 1), (0, -40), (300, 24)), comp("Image", {"color": [0, 0, 0, 0.5], "raycastTarget": False}),

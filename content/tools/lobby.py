@@ -1,6 +1,7 @@
 """The lobby's content (game/lobby and game/chat): the lobby scene with its panels, the room
 and player list entries, the menu's region buttons, nickname field and solo button, and the
 school level's chat, talk button and voice recorder."""
+import icons
 from contentkit import binding, canvas, caption, comp, obj, rect, ref, top_bar
 
 # Scene views of the lobby and of the level's chat (each scene numbers its own).
@@ -16,10 +17,14 @@ def label(name, text, pos, size=(700, 60), font=32, anchor=(0.5, 0.5), fields=No
     return obj(name, components=[rect(anchor, anchor, pos, size), comp("Text", f)])
 
 
-def button(name, pos, target, component, method, arg=None, size=(360, 90), text=None, active=None, anchor=(0.5, 0.5)):
+def button(name, pos, target, component, method, arg=None, size=(360, 90), text=None, active=None, anchor=(0.5, 0.5),
+           sprite=None, color=None):
     kids = [label("Label", text, (0, 0), size, 28)] if text else None
+    image = {"color": color or icons.BUTTON}
+    if sprite:
+        image["sprite"] = sprite
     return obj(name, active=active, components=[
-        rect(anchor, anchor, pos, size), comp("Image", {"color": [1, 1, 1, 0.8]}),
+        rect(anchor, anchor, pos, size), comp("Image", image), icons.border(),
         comp("Button", {"onClick": [binding(target, component, method, arg)]})], children=kids)
 
 
@@ -27,7 +32,7 @@ def input_field(path, name, pos, size=(420, 70), on_change=None, limit=0, anchor
     fields = {"textComponent": ref(f"{path}/Text"), "characterLimit": limit}
     if on_change:
         fields["onValueChanged"] = [on_change]
-    return obj(name, components=[rect(anchor, anchor, pos, size), comp("Image", {"color": [1, 1, 1, 0.3]}),
+    return obj(name, components=[rect(anchor, anchor, pos, size), comp("Image", {"color": icons.FIELD}), icons.border(),
                                  comp("InputField", fields)],
                children=[label("Text", "", (0, 0), size, 28)])
 
@@ -121,7 +126,7 @@ def global_chat(c):
 
 def room_list_item():
     return obj("RoomListItem", components=[
-        rect((0, 1), (1, 1), (0, 0), (0, 60)), comp("Image", {"color": [1, 1, 1, 0.5]}),
+        rect((0, 1), (1, 1), (0, 0), (0, 60)), comp("Image", {"color": icons.FIELD}),
         comp("RoomListItem", {"text": ref("Name")}),
         comp("Button", {"onClick": [binding(".", "RoomListItem", "OnClick")]})],
         children=[label("Name", "", (0, 0), (480, 56), 28)])
@@ -182,11 +187,13 @@ def school_part():
                 children=[label("ChatContent", "", (0, 30), (460, 220), 22, fields={"richText": True}),
                           input_field(f"{c}/ChatsPanel/ChatInput", "ChatInput", (0, -120), (460, 50), limit=200)]),
             # In the level's top bar, left of the pause and help buttons.
-            button("chat1", top_bar("chat"), "ChatPanel", "ChatPanel", "chatOn", size=(90, 80), anchor=(1, 1)),
+            button("chat1", top_bar("chat"), "ChatPanel", "ChatPanel", "chatOn", size=(90, 80), anchor=(1, 1),
+                   sprite="UiChat", color=icons.CONTROL),
             button("chat2", top_bar("chat"), "ChatPanel", "ChatPanel", "chatOff", size=(90, 80), anchor=(1, 1),
+                   sprite="UiChat", color=icons.ACCENT,
                    active=False),
             obj("voiceButton", components=[
-                rect((1, 1), (1, 1), top_bar("voice"), (90, 80)), comp("Image", {"color": [1, 1, 1, 0.6]}),
+                rect((1, 1), (1, 1), top_bar("voice"), (90, 80)), comp("Image", {"color": icons.CONTROL, "sprite": "UiTalk"}), icons.border(),
                 comp("Animator", {"states": ["voicechat", "voicechat2"]}),
                 comp("Button", {"onClick": [binding("VoiceChat", "voiceChat", "_Call")]})]),
         ], name=c),

@@ -2,6 +2,7 @@
 previews and menu models, the fortune wheel's ten sectors, and the item store's offers."""
 import math
 
+import icons
 from contentkit import binding, canvas, comp, obj, rect, ref
 from frontend import label, menu_button, panel
 from player import SKIN_COLOURS  # the shop shows each skin in the colour the level gives it
@@ -48,7 +49,7 @@ def item(name):
 
 def arrow(name, x, method, sign):
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (x, 0), (110, 110)),
-                                 comp("Image", {"color": [0.12, 0.12, 0.12, 0.85]}),
+                                 comp("Image", {"color": icons.BUTTON}), icons.border(),
                                  comp("Button", {"onClick": [binding("Skins", "SkinChanger", method)]})],
                children=[obj("Sign", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
                                                  comp("Text", {"text": sign, "fontSize": 64})])])

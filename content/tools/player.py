@@ -1,5 +1,6 @@
 """The player's content (game/player): the character every skin is built on, one small variant
 per skin, and the school level's touch controls and view camera."""
+import icons
 from contentkit import canvas, comp, obj, rect, ref, binding
 import death
 import models
@@ -96,28 +97,29 @@ def touch_ui():
     ])
     stick = obj("FixedJoystick", components=[
         rect((0, 0), (0, 0), (200, 200), (260, 260)),
-        comp("Image", {"color": [1, 1, 1, 0.25]}),
+        comp("Image", {"color": icons.CONTROL}), icons.border(),
         comp("FixedJoystick", {"handleRange": 0, "deadZone": 0, "handle": ref("Canvas/FixedJoystick/Handle")}),
     ], children=[obj("Handle", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (110, 110)),
-                                          comp("Image", {"color": [1, 1, 1, 0.6], "raycastTarget": False})])])
+                                          comp("Image", {"color": icons.HANDLE, "sprite": "UiJoystick",
+                                                          "raycastTarget": False})])])
     run = obj("RunButton", components=[
         rect((1, 0), (1, 0), (-110, 240), (150, 150)),
-        comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("Image", {"color": icons.CONTROL, "sprite": "UiRun"}), icons.border(),
         comp("Running"),
         comp("EventTrigger", {"pointerDown": [binding("Canvas/RunButton", "Running", "Run")],
                               "pointerUp": [binding("Canvas/RunButton", "Running", "StopRun")]}),
     ])
     crawl = obj("CrawlButton", tag="CrawlButton", components=[
         rect((1, 0), (1, 0), (-110, 420), (130, 130)),
-        comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("Image", {"color": icons.CONTROL, "sprite": "UiCrawl"}), icons.border(),
         comp("Crawling", {"_inventory": ref("InventoryCanvas/Inventory", "Inventory")}),
         comp("Toggle", {"graphic": ref("Canvas/CrawlButton/On"),
                         "onValueChanged": [binding("Canvas/CrawlButton", "Crawling", "SetCrawling")]}),
     ], children=[obj("On", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (70, 70)),
-                                       comp("Image", {"color": [1, 1, 1, 0.7], "raycastTarget": False})])])
+                                       comp("Image", {"color": icons.ACCENT, "raycastTarget": False})])])
     jump = obj("JumpButton", components=[
         rect((1, 0), (1, 0), (-280, 110), (150, 150)),
-        comp("Image", {"color": [1, 1, 1, 0.35]}),
+        comp("Image", {"color": icons.CONTROL, "sprite": "UiJump"}), icons.border(),
         comp("JumpButton"),
         comp("Button", {"onClick": [binding("Canvas/JumpButton", "JumpButton", "Jump")]}),
     ])

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/math/color.h"
 
 namespace engine {
 
@@ -26,9 +27,14 @@ class AudioClip : public Asset {
   float length = 1.f;
 };
 
+/// An image for the interface. On a desktop screen it is drawn as `glyph` (a character of the
+/// icon font, UTF-8) in `tint`, with `label` beneath it when the image is large enough.
 class Sprite : public Asset {
  public:
   float width = 64.f, height = 64.f;
+  std::string glyph;
+  Color tint = Color::white();
+  std::string label;
 };
 
 }  // namespace engine

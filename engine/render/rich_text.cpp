@@ -109,8 +109,18 @@ std::vector<UiTextRun> ParseRichText(const std::string& text, Color color, float
 }
 
 Color TintForState(Color c, bool interactable, bool pressed) {
-  if (!interactable) return {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a * 0.5f};
-  if (pressed) return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
+  float lum = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  if (!interactable) {
+    // Greyed towards its own brightness and faded.
+    float grey = lum * 0.6f + 0.1f;
+    auto toGrey = [&](float v) { return v + (grey - v) * 0.7f; };
+    return {toGrey(c.r), toGrey(c.g), toGrey(c.b), c.a * 0.5f};
+  }
+  if (pressed) {
+    // A dark control lights up warm under the finger, a light one darkens: either way it shows.
+    if (lum < 0.4f) return {c.r * 0.5f + 0.32f, c.g * 0.5f + 0.27f, c.b * 0.5f + 0.18f, std::max(c.a, 0.85f)};
+    return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
+  }
   return c;
 }
 

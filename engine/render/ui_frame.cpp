@@ -5,9 +5,11 @@
 #include <map>
 #include <set>
 
+#include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/media/highlight.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
@@ -95,14 +97,23 @@ struct Walker {
         Emit(items(), std::move(item), clipped, clip, go, turn);
         continue;
       }
-      if (c.a <= 0.001f) continue;
-      UiDrawItem quad;
-      quad.rect = rect;
-      quad.color = c;
-      if (auto* image = dynamic_cast<Image*>(g); image && image->type == ImageType::Filled)
-        quad.rect.width *= image->fillAmount();
-      Emit(items(), std::move(quad), clipped, clip, go, turn);
+      auto* image = dynamic_cast<Image*>(g);
+      if (c.a > 0.001f) {
+        UiDrawItem quad;
+        quad.rect = rect;
+        quad.color = c;
+        if (image && image->type == ImageType::Filled) quad.rect.width *= image->fillAmount();
+        Emit(items(), std::move(quad), clipped, clip, go, turn);
+      }
+      if (image && image->sprite && !image->sprite->glyph.empty()) {
+        Color tint = WithAlpha(image->sprite->tint, alpha);
+        if (auto it = controls.find(g); it != controls.end())
+          tint = TintForState(tint, it->second->IsInteractable(), it->second->isPressed());
+        AddIcon(items(), *image->sprite, tint, rect, clipped, clip, go, turn);
+      }
     }
+    if (auto* outline = go.GetComponent<Outline>(); outline && outline->enabled() && outline->width > 0)
+      AddBorder(items(), rect, WithAlpha(outline->color, alpha), outline->width, clipped, clip, go, turn);
     if (clippers.count(&go)) {
       Rect shown = turn.Bounds(rect);
       clip = clipped ? Intersect(clip, shown) : shown;
@@ -110,6 +121,42 @@ struct Walker {
     }
     for (Transform* child : go.transform()->children()) Visit(*child->gameObject(), items(), clipped, clip, turn);
     if (auto* d = go.GetComponent<Dropdown>(); d && d->isActiveAndEnabled() && d->expanded()) AddDropdownList(*d, items(), go);
+  }
+
+  /// A frame of `width` pixels just inside the element's rectangle.
+  void AddBorder(std::vector<UiDrawItem>& out, Rect r, Color c, float width, bool clipped, Rect clip, const GameObject& go,
+                 const ScreenTurn& turn) {
+    float w = std::min({width, r.width / 2, r.height / 2});
+    for (Rect side : {Rect{r.x, r.y, r.width, w}, Rect{r.x, r.y + r.height - w, r.width, w},
+                      Rect{r.x, r.y + w, w, r.height - 2 * w}, Rect{r.x + r.width - w, r.y + w, w, r.height - 2 * w}}) {
+      UiDrawItem edge;
+      edge.rect = side;
+      edge.color = c;
+      Emit(out, std::move(edge), clipped, clip, go, turn);
+    }
+  }
+
+  /// A sprite as its icon glyph, centred in the image's rectangle; with room below it, its
+  /// label too.
+  void AddIcon(std::vector<UiDrawItem>& out, const Sprite& sprite, Color tint, Rect rect, bool clipped, Rect clip,
+               const GameObject& go, const ScreenTurn& turn) {
+    float side = std::min(rect.width, rect.height);
+    bool labelled = !sprite.label.empty() && side >= 48.f;
+    UiDrawItem icon;
+    icon.kind = UiDrawItem::Kind::Text;
+    icon.rect = rect;
+    if (labelled) {
+      icon.rect.y += rect.height * 0.22f;
+      icon.rect.height *= 0.78f;
+    }
+    icon.runs = {{sprite.glyph, tint, side * (labelled ? 0.62f : 0.72f)}};
+    Emit(out, std::move(icon), clipped, clip, go, turn);
+    if (!labelled) return;
+    UiDrawItem label;
+    label.kind = UiDrawItem::Kind::Text;
+    label.rect = {rect.x - rect.width * 0.1f, rect.y, rect.width * 1.2f, rect.height * 0.3f};
+    label.runs = {{sprite.label, Color{0.95f, 0.93f, 0.88f, tint.a}, std::max(side * 0.17f, 11.f)}};
+    Emit(out, std::move(label), clipped, clip, go, turn);
   }
 
   /// An open drop-down's options hang below it, the chosen one highlighted.

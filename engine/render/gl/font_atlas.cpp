@@ -22,6 +22,23 @@ namespace {
 struct Range { std::uint32_t first, count; };
 // ASCII, Latin-1, Cyrillic, general punctuation (dashes, quotes, ellipsis), the euro sign.
 constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x400, 256}, {0x2010, 23}, {0x20AC, 1}};
+// The icon font's glyphs sit in the private use area.
+constexpr Range kIconRange = {0xF000, 0x2E0};
+
+bool ReadFont(const std::string& path, std::vector<unsigned char>& ttf, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the font " + path;
+    return false;
+  }
+  ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Fonts are a few megabytes at most; anything larger is not one.
+  if (ttf.size() < 12 || ttf.size() > 64u << 20 || stbtt_GetNumberOfFonts(ttf.data()) < 1) {
+    error = "not a TrueType font: " + path;
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 FontAtlas::FontAtlas() = default;
@@ -36,18 +53,18 @@ std::string FontAtlas::FindDefaultFont() {
   return {};
 }
 
+std::string FontAtlas::FindIconFont() {
+  std::error_code ec;
+  if (const char* env = std::getenv("LANTERNS_ICON_FONT"); env && std::filesystem::is_regular_file(env, ec)) return env;
+  for (const char* p : {"/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf",
+                        "/usr/share/fonts/TTF/fontawesome-webfont.ttf"})
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  return {};
+}
+
 bool FontAtlas::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the font " + path;
-    return false;
-  }
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // Fonts are a few megabytes at most; anything larger is not one.
-  if (ttf.size() < 12 || ttf.size() > 64u << 20 || stbtt_GetNumberOfFonts(ttf.data()) < 1) {
-    error = "not a TrueType font: " + path;
-    return false;
-  }
+  std::vector<unsigned char> ttf;
+  if (!ReadFont(path, ttf, error)) return false;
   stbtt_fontinfo info;
   if (!stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
     error = "cannot open the font " + path;
@@ -75,14 +92,33 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
     ok = stbtt_PackFontRanges(&pc, ttf.data(), 0, &range, 1) && ok;
     for (std::uint32_t i = 0; i < r.count; ++i) glyphs.push_back({r.first + i, packed[i]});
   }
+  // Icons come from their own font into the same atlas, so an icon is text like any other.
+  std::vector<unsigned char> icons;
+  std::string iconPath = FindIconFont();
+  iconError_.clear();
+  if (iconPath.empty()) {
+    iconError_ = "no icon font found (install fonts-font-awesome or set LANTERNS_ICON_FONT); icons are not drawn";
+  } else if (ReadFont(iconPath, icons, iconError_)) {
+    std::vector<stbtt_packedchar> packed(kIconRange.count);
+    stbtt_pack_range range{};
+    range.font_size = kBakeSize * 0.8f;  // icons fill their line more than letters do
+    range.first_unicode_codepoint_in_range = static_cast<int>(kIconRange.first);
+    range.num_chars = static_cast<int>(kIconRange.count);
+    range.chardata_for_range = packed.data();
+    if (stbtt_PackFontRanges(&pc, icons.data(), 0, &range, 1)) {
+      for (std::uint32_t i = 0; i < kIconRange.count; ++i) glyphs.push_back({kIconRange.first + i, packed[i]});
+    } else {
+      iconError_ = "the icon font's glyphs do not fit the atlas; icons are not drawn";
+    }
+  }
   stbtt_PackEnd(&pc);
   if (!ok) {
     error = "the font's glyphs do not fit the atlas";
     pixels_.clear();
     return false;
   }
-  // The packer fills from the top-left and the glyphs take a third of the atlas, so the last
-  // texel is free: make it the solid one.
+  // The packer fills from the top-left and the glyphs take about half of the atlas, so the
+  // last texel is free: make it the solid one.
   pixels_.back() = 255;
   std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
   glyphs_ = std::move(glyphs);
@@ -93,6 +129,7 @@ const FontAtlas::Glyph* FontAtlas::Find(std::uint32_t cp) const {
   auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), cp,
                              [](const Glyph& g, std::uint32_t c) { return g.codepoint < c; });
   if (it != glyphs_.end() && it->codepoint == cp) return &*it;
+  if (cp >= kIconRange.first && cp < kIconRange.first + kIconRange.count) return nullptr;  // no icon font: blank
   if (cp != '?') return Find('?');
   return nullptr;
 }

@@ -42,6 +42,10 @@ class FontAtlas {
 
   /// The first font file found: $LANTERNS_FONT, then DejaVu Sans from the system's fonts.
   static std::string FindDefaultFont();
+  /// The icon font: $LANTERNS_ICON_FONT, then Font Awesome from the system's fonts ("" if none).
+  static std::string FindIconFont();
+  /// Why the icon font was not baked ("" when it was); text draws either way.
+  const std::string& iconError() const { return iconError_; }
 
  private:
   struct Glyph;
@@ -49,6 +53,7 @@ class FontAtlas {
   std::vector<std::uint8_t> pixels_;
   std::vector<Glyph> glyphs_;  // sorted by codepoint
   float ascent_ = 0;
+  std::string iconError_;
 };
 
 /// The next code point of UTF-8 text at `i` (advancing it); U+FFFD for a broken sequence.
