@@ -1,4 +1,7 @@
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -12,20 +15,48 @@ void InitEnet() {
   std::call_once(once, [] { enet_initialize(); });
 }
 
+// ENet answers what it reads with acknowledgements in the same service call: a datagram of
+// their own for every datagram the server sent. The link takes them off the peer as ENet reads
+// (its intercept hook runs before each datagram is handled, and a marker datagram the link
+// sends itself before each read comes last, so the acknowledgements of the last real one are
+// taken too) and gives them back when a frame's data is flushed, so they ride in its datagram.
+// A frame without data sends them once they waited kAckDelay (the server then sees a longer
+// round trip, and resends no sooner than it should).
+constexpr double kAckDelay = 0.1;
+
+class EnetLink;
+thread_local EnetLink* tPolling = nullptr;  // ENet's hook carries no pointer of its own
+int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent*);
+
 class EnetLink : public ClientTransport {
  public:
-  EnetLink(ENetHost* host, ENetPeer* peer) : host_(host), peer_(peer) {}
+  EnetLink(ENetHost* host, ENetPeer* peer) : host_(host), peer_(peer) {
+    enet_list_clear(&heldAcks_);
+    OpenMarker();
+    host_->intercept = InterceptDatagram;
+  }
   ~EnetLink() override {
     Close();
+    DropHeldAcks();
     enet_host_destroy(host_);
+    if (marker_ >= 0) close(marker_);
   }
+  /// ENet read a datagram and is about to handle it: what it acknowledged so far is held.
+  /// True for the link's own marker, which ENet must not see.
+  bool BeforeDatagram() {
+    HoldAcks();
+    return marker_ >= 0 && host_->receivedAddress.host == markerFrom_.sin_addr.s_addr &&
+           host_->receivedAddress.port == ntohs(markerFrom_.sin_port);
+  }
+  ENetHost* host() const { return host_; }
 
   void Send(proto::Channel ch, std::vector<std::uint8_t> bytes) override {
     if (state_ == LinkState::Disconnected) return;
     // Before the connection is up, ENet would queue packets anyway; keep them to send in order.
     queued_.push_back(Packet{ch, std::move(bytes)});
   }
-  void Flush(double) override {
+  void Flush(double now) override {
+    if (!queued_.empty() || now - heldSince_ >= kAckDelay) ReturnHeldAcks();
     if (state_ == LinkState::Connected) {
       for (Packet& p : queued_) {
         enet_uint32 flags = p.channel == proto::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
@@ -36,13 +67,20 @@ class EnetLink : public ClientTransport {
     }
     enet_host_flush(host_);
   }
-  void Poll(double, std::vector<Packet>& in) override {
+  void Poll(double now, std::vector<Packet>& in) override {
+    now_ = now;
+    // A link read without being flushed still answers, kAckDelay late.
+    if (now - heldSince_ >= kAckDelay) ReturnHeldAcks();
+    SendMarker();
+    EnetLink* outer = tPolling;
+    tPolling = this;
     ENetEvent ev;
     while (state_ != LinkState::Disconnected && enet_host_service(host_, &ev, 0) > 0) {
+      HoldAcks();
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
           state_ = LinkState::Connected;
-          Flush(0);
+          Flush(now);
           break;
         case ENET_EVENT_TYPE_RECEIVE:
           in.push_back(Packet{ev.channelID == 1 ? proto::Channel::Unreliable : proto::Channel::Reliable,
@@ -53,15 +91,18 @@ class EnetLink : public ClientTransport {
           reason_ = state_ == LinkState::Connecting ? "no answer" : "the server closed the connection or timed out";
           state_ = LinkState::Disconnected;
           peer_ = nullptr;
+          DropHeldAcks();
           break;
         default:
           break;
       }
     }
+    tPolling = outer;
   }
   LinkState state() const override { return state_; }
   std::string disconnectReason() const override { return reason_; }
   void Close() override {
+    ReturnHeldAcks();
     if (peer_ && state_ != LinkState::Disconnected) {
       enet_host_flush(host_);
       enet_peer_disconnect_now(peer_, 0);
@@ -81,7 +122,56 @@ class EnetLink : public ClientTransport {
   LinkState state_ = LinkState::Connecting;
   std::string reason_;
   std::vector<Packet> queued_;
+  ENetList heldAcks_;  // ENet's own acknowledgement entries, taken off the peer until the flush
+  double heldSince_ = 0, now_ = 0;
+  int marker_ = -1;  // a socket on loopback that sends the marker to the link's own
+  sockaddr_in markerFrom_{}, markerTo_{};
+
+  void OpenMarker() {
+    marker_ = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (marker_ < 0) return;
+    markerFrom_.sin_family = markerTo_.sin_family = AF_INET;
+    markerFrom_.sin_addr.s_addr = markerTo_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof markerFrom_;
+    if (bind(marker_, reinterpret_cast<sockaddr*>(&markerFrom_), sizeof markerFrom_) != 0 ||
+        getsockname(marker_, reinterpret_cast<sockaddr*>(&markerFrom_), &len) != 0) {
+      close(marker_);
+      marker_ = -1;
+    }
+  }
+  void SendMarker() {
+    // Lost or late, it costs only this read's acknowledgements leaving at once, as before.
+    static const char byte = 0;
+    if (marker_ >= 0 && markerTo_.sin_port == 0) {
+      // The link's socket has a port once its first datagram left.
+      ENetAddress own;
+      if (enet_socket_get_address(host_->socket, &own) != 0 || own.port == 0) return;
+      markerTo_.sin_port = htons(own.port);
+    }
+    if (marker_ >= 0)
+      sendto(marker_, &byte, 1, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&markerTo_), sizeof markerTo_);
+  }
+
+  void HoldAcks() {
+    // The handshake's go at once: the server counts the connection only once it is answered.
+    if (!peer_ || state_ != LinkState::Connected || enet_list_empty(&peer_->acknowledgements)) return;
+    if (enet_list_empty(&heldAcks_)) heldSince_ = now_;
+    enet_list_move(enet_list_end(&heldAcks_), enet_list_front(&peer_->acknowledgements),
+                   enet_list_back(&peer_->acknowledgements));
+  }
+  void ReturnHeldAcks() {
+    if (!peer_ || enet_list_empty(&heldAcks_)) return;
+    // Older than any the peer holds now: they go first.
+    enet_list_move(enet_list_begin(&peer_->acknowledgements), enet_list_front(&heldAcks_), enet_list_back(&heldAcks_));
+  }
+  // The peer was reset: what it would have freed with its own list is ours to free.
+  void DropHeldAcks() {
+    while (!enet_list_empty(&heldAcks_)) enet_free(enet_list_remove(enet_list_begin(&heldAcks_)));
+  }
 };
+int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent*) {
+  return tPolling && tPolling->host() == host && tPolling->BeforeDatagram() ? 1 : 0;
+}
 }  // namespace
 
 std::unique_ptr<ClientTransport> MakeEnetTransport(const std::string& address, double connectTimeout,

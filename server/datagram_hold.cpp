@@ -227,6 +227,7 @@ void DatagramHold::Release() {
         continue;
       }
       h.stats.sent += static_cast<std::uint64_t>(r);
+      for (int i = 0; i < r; ++i) h.stats.sentBytes += msgs[done + static_cast<std::size_t>(i)].msg_len;
       done += static_cast<std::size_t>(r);
     }
   }

@@ -13,6 +13,7 @@ namespace server {
 struct DatagramHoldStats {
   std::uint64_t written = 0;  // datagrams the host wrote while held
   std::uint64_t sent = 0;     // datagrams that left after merging
+  std::uint64_t sentBytes = 0;  // their UDP payload
   std::uint64_t calls = 0;    // system calls that sent them
   std::uint64_t read = 0;       // datagrams read for the host while held
   std::uint64_t readCalls = 0;  // system calls that read them

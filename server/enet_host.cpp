@@ -74,6 +74,7 @@ struct EnetServerHost::Impl {
   // Time spent working (not waiting for the tick or the socket) in the current load window.
   double admitBusy = 0.75;
   double windowStart = -1, windowWork = 0, busy = 0;
+  std::uint64_t datagramsIn = 0, bytesIn = 0;
 };
 
 std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAddress, std::uint16_t port,
@@ -212,6 +213,9 @@ void EnetServerHost::Service(int timeoutMs, double now) {
 
 void EnetServerHost::Account(double workStart) {
   Impl& m = *impl_;
+  m.datagramsIn += m.host->totalReceivedPackets;
+  m.bytesIn += m.host->totalReceivedData;
+  m.host->totalReceivedPackets = m.host->totalReceivedData = 0;
   double end = SteadySeconds();
   if (m.windowStart < 0) m.windowStart = workStart;
   m.windowWork += end - workStart;
@@ -229,6 +233,13 @@ void EnetServerHost::Account(double workStart) {
 
 double EnetServerHost::busyFraction() const { return impl_->busy; }
 
+EnetServerHost::Traffic EnetServerHost::traffic() const {
+  // ENet's own counters are 32 bits: taken into ours after every pass (see Account).
+  const DatagramHoldStats& d = impl_->hold->stats();
+  return Traffic{impl_->datagramsIn + impl_->host->totalReceivedPackets, impl_->bytesIn + impl_->host->totalReceivedData,
+                 d.sent, d.sentBytes};
+}
+
 void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
   for (int batch = 0; waited > 0;) {
     switch (ev.type) {
@@ -243,6 +254,10 @@ void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
         }
         ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         impl_->peers[id] = ev.peer;
+        // ENet would drop unreliable packets when a peer's round trip varies, as it does with
+        // clients that hold their acknowledgements for their next frame's data; the host skips
+        // streams itself when a peer falls behind (Send).
+        enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {

@@ -49,6 +49,12 @@ class EnetServerHost {
   /// The fraction of the last load window (a quarter second) the host spent working rather
   /// than waiting; past `admitBusyFraction` new rooms are refused.
   double busyFraction() const;
+  /// Datagrams and their UDP payload bytes in each direction since the start, as they crossed
+  /// the socket (sent: after each peer's were merged).
+  struct Traffic {
+    std::uint64_t datagramsIn = 0, bytesIn = 0, datagramsOut = 0, bytesOut = 0;
+  };
+  Traffic traffic() const;
   /// Bytes the transport holds for all peers together now.
   std::size_t queuedBytesTotal() const;
   /// Datagrams ENet wrote and those that left after a peer's were merged.

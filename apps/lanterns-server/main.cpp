@@ -26,12 +26,15 @@ void OnSignal(int) { g_stop = true; }
 std::string StatusLine(server::EnetServerHost& h) {
   server::RoomServer& logic = h.logic();
   server::RefusalLog& r = logic.refusals();
+  server::EnetServerHost::Traffic t = h.traffic();
   return fmt::format("port {}: {} rooms, {} connections, {} kicked, core {:.0f}% busy{}, {} new rooms refused as full; "
+                     "traffic in {} datagrams {} bytes, out {} datagrams {} bytes; "
                      "{} connections refused or dropped in all ({} over "
                      "the limit per address, {} with every slot taken, {} displaced before hello, {} dropped before "
                      "hello)",
                      h.port(), logic.roomCount(), logic.clientCount(), logic.stats().kicked, 100 * h.busyFraction(),
-                     logic.full() ? " (full)" : "", logic.stats().refusedFull, r.total(),
+                     logic.full() ? " (full)" : "", logic.stats().refusedFull, t.datagramsIn, t.bytesIn,
+                     t.datagramsOut, t.bytesOut, r.total(),
                      r.Total(server::kRefusedPerAddress), r.Total(server::kRefusedFull),
                      r.Total(server::kDisplacedSilent), r.Total(server::kDroppedBeforeHello));
 }

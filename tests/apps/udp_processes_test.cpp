@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,78 @@ TEST(UdpProcesses, QuickPlayOverTheRealServerAndAChatLineEachWay) {
   EXPECT_NE(borisSaw.find("Anna: hello from Anna\n"), std::string::npos) << borisSaw;
 
   EXPECT_EQ(server.Stop(), 0) << server.out;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+// The game's own traffic per player, both ways: four `lanterns` processes quick-play into one
+// room of a `lanterns-server` and walk about; the server's status line counts the datagrams
+// and UDP payload bytes crossing its socket. Printed for the record, and bounded: a player
+// sends no more datagrams than it receives (its acknowledgements ride with its frame's data)
+// and gets 20-60 kbit/s.
+struct Traffic {
+  double at = 0, in = 0, inBytes = 0, out = 0, outBytes = 0;
+  int connections = 0;
+};
+std::vector<Traffic> StatusLines(const std::string& out) {
+  std::vector<Traffic> lines;
+  std::regex status(R"(status: port \d+: \d+ rooms, (\d+) connections,.*traffic in (\d+) datagrams (\d+) bytes, out (\d+) datagrams (\d+) bytes)");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), status); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    lines.push_back(Traffic{0, std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stoi(m[1])});
+  }
+  return lines;
+}
+
+TEST(UdpProcesses, FourPlayersTrafficPerPlayerBothWays) {
+  std::string bin = LANTERNS_BINARY_DIR;
+  std::string client = bin + "/apps/lanterns", serverExe = bin + "/apps/lanterns-server";
+  if (!fs::exists(client) || !fs::exists(serverExe)) GTEST_SKIP() << "build lanterns and lanterns-server first";
+  fs::path dir = fs::temp_directory_path() / ("lanterns_traffic_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const double interval = 0.5;
+  Child server({serverExe, "--bind", "127.0.0.1", "--port", "0", "--content", lanterns::test::SourceDir() + "/content",
+                "--status-interval", std::to_string(interval)});
+  int port = server.WaitForListeningPort(3);
+  ASSERT_NE(port, 0) << server.out;
+  const int players = 4;
+  std::vector<std::unique_ptr<Child>> clients;
+  for (int i = 0; i < players; ++i) {
+    std::string name = "P" + std::to_string(i);
+    // In the level they walk, turn and walk on; the first waits longest for the others.
+    std::ofstream(dir / (name + ".txt")) << "pref set Language string Eng\npref set username string " << name
+                                          << "\nquick\nseconds " << (4 - i) << "\njoystick 0 1\nseconds 1.5\n"
+                                          << "drag 650 600 850 600 0.5\njoystick 0.7 0.7\nseconds 1.5\n"
+                                          << "joystick -1 0\nseconds 1.5\njoystick 0 0\nseconds 0.5\n";
+    clients.push_back(std::make_unique<Child>(std::vector<std::string>{
+        client, "--headless", "--server", "127.0.0.1:" + std::to_string(port), "--seed", std::to_string(11 + i),
+        "--profile", (dir / (name + "_profile")).string(), "--script", (dir / (name + ".txt")).string()}));
+    // The first makes the room; the others' quick play finds it.
+    for (int k = 0; i == 0 && k < 1000 && server.out.find("room created") == std::string::npos; ++k) server.Read(10);
+    for (int k = 0; i > 0 && k < 100; ++k) server.Read(10);
+  }
+  // The server's lines wait in its pipe meanwhile: a few hundred bytes a status line.
+  for (auto& c : clients) EXPECT_EQ(c->Wait(30), 0) << c->out;
+  EXPECT_EQ(server.Stop(), 0);
+  // The stretch all four were in: the first and last status lines with four connections.
+  std::vector<Traffic> all = StatusLines(server.out), four;
+  for (const Traffic& t : all)
+    if (t.connections == players) four.push_back(t);
+  ASSERT_GE(four.size(), 4u) << server.out;
+  const Traffic &a = four.front(), &b = four.back();
+  double seconds = interval * static_cast<double>(four.size() - 1) * players;  // player-seconds
+  double up = (b.in - a.in) / seconds, down = (b.out - a.out) / seconds;
+  double upKbit = (b.inBytes - a.inBytes) * 8 / 1000 / seconds, downKbit = (b.outBytes - a.outBytes) * 8 / 1000 / seconds;
+  std::printf("per player over %.1f s: up %.1f datagrams/s %.1f kbit/s, down %.1f datagrams/s %.1f kbit/s\n",
+              seconds / players, up, upKbit, down, downKbit);
+  RecordProperty("up_datagrams_per_s", std::to_string(up));
+  RecordProperty("down_datagrams_per_s", std::to_string(down));
+  RecordProperty("up_kbit_per_s", std::to_string(upKbit));
+  RecordProperty("down_kbit_per_s", std::to_string(downKbit));
+  EXPECT_GT(up, 1);
+  EXPECT_LT(up, down) << "the players answer every datagram they get";
+  EXPECT_GE(downKbit, 20) << "streams were dropped";
+  EXPECT_LE(downKbit, 60);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -46,7 +46,8 @@ TEST(ServerBinary, WritesAStatusLineWithTheRefusalsInAll) {
   ASSERT_GT(server.WaitForListeningPort(2), 0) << server.out;
   for (int i = 0; i < 100 && !server.Saw("status: port"); ++i) server.Read(20);
   EXPECT_TRUE(server.Saw("0 rooms, 0 connections, 0 kicked, core ")) << server.out;
-  EXPECT_TRUE(server.Saw("0 new rooms refused as full; 0 connections refused or dropped in all")) << server.out;
+  EXPECT_TRUE(server.Saw("0 new rooms refused as full; traffic in 0 datagrams 0 bytes, out 0 datagrams 0 bytes; 0 "
+                          "connections refused or dropped in all")) << server.out;
   EXPECT_EQ(server.Stop(), 0) << server.out;
 }
 
