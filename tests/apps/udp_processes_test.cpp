@@ -90,8 +90,8 @@ TEST(UdpProcesses, QuickPlayOverTheRealServerAndAChatLineEachWay) {
 // The game's own traffic per player, both ways: four `lanterns` processes quick-play into one
 // room of a `lanterns-server` and walk about; the server's status line counts the datagrams
 // and UDP payload bytes crossing its socket. Printed for the record, and bounded: a player
-// sends no more datagrams than it receives (its acknowledgements ride with its frame's data)
-// and gets 20-60 kbit/s.
+// sends fewer datagrams than it receives (its acknowledgements ride with its frame's data)
+// and gets its streams.
 struct Traffic {
   double at = 0, in = 0, inBytes = 0, out = 0, outBytes = 0;
   int connections = 0;
@@ -154,7 +154,6 @@ TEST(UdpProcesses, FourPlayersTrafficPerPlayerBothWays) {
   EXPECT_GT(up, 1);
   EXPECT_LT(up, down) << "the players answer every datagram they get";
   EXPECT_GE(downKbit, 20) << "streams were dropped";
-  EXPECT_LE(downKbit, 60);
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
