@@ -171,11 +171,13 @@ def hiding():
 def carried_objects():
     device = obj("CameraDevice", tag="CanGrab", pos=(12, 0.9, -1.2), components=[
         comp("NetworkView", {"viewID": CAMERA_DEVICE_VIEW}), comp("Rigidbody", FREE_BODY),
-        comp("BoxCollider", {"size": [0.3, 0.2, 0.2]}), comp("Look", {"color": [0.15, 0.15, 0.15, 1]})])
+        comp("BoxCollider", {"size": [0.3, 0.2, 0.2]}), comp("Look", {"color": [0.15, 0.15, 0.15, 1]}),
+        comp("CarriedRest", {"settleSeconds": 3})])
     light = obj("flashlight", tag="CanLight", pos=(18, 0.9, 1.2), components=[
         comp("NetworkView", {"viewID": FLASHLIGHT_VIEW}), comp("Rigidbody", FREE_BODY),
         comp("BoxCollider", {"size": [0.08, 0.08, 0.3]}), comp("Look", {"color": [0.7, 0.7, 0.2, 1]}),
-        comp("Light", {"type": "Spot", "intensity": 2, "range": 12, "spotAngle": 40})])
+        comp("Light", {"type": "Spot", "intensity": 2, "range": 12, "spotAngle": 40}),
+        comp("CarriedRest", {"settleSeconds": 3})])
     return [device, light]
 
 

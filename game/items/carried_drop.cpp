@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/common/preference_keys.h"
 #include "game/items/carried_grab.h"
+#include "game/items/carried_rest.h"
 #include "net/network_view.h"
 
 namespace game {
@@ -18,6 +19,11 @@ const DropStyle kDrop{&prefs::PickUp1, false, false};
 const DropStyle kDrop1{&prefs::PickUp3, true, false};
 const DropStyle kDrop2{&prefs::PickUp2, false, true};
 
+// The dropping client tells everyone where the prop comes to rest: each client's physics lets
+// it fall its own way.
+void SettleWhereDropped(engine::GameObject* prop) {
+  if (auto* rest = prop ? prop->GetComponent<CarriedRest>() : nullptr) rest->Settle();
+}
 }  // namespace
 
 void MakeFree(engine::GameObject& go, const char* tag) {
@@ -69,6 +75,7 @@ void DropBase::DropCam() {
   if (cam1) cam1->set_layer(world().NameToLayer("PlayerChar2"));
   if (auto* view = GetComponent<net::NetworkView>()) view->RPC("Drop", net::RemoteTarget::All);
   if (GrabManagerBase* m = manager()) m->Equip = false;
+  SettleWhereDropped(currentWeapon.get());
 }
 
 void DropBase::DropL() {
@@ -78,6 +85,7 @@ void DropBase::DropL() {
   if (spotlight) spotlight->set_layer(world().NameToLayer("PlayerChar2"));
   if (auto* view = GetComponent<net::NetworkView>()) view->RPC("DropLight", net::RemoteTarget::All);
   if (GrabManagerBase* m = manager()) m->Equip = false;
+  SettleWhereDropped(spotlight.get());
 }
 
 void DropBase::Drop() {

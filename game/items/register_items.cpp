@@ -4,6 +4,7 @@
 #include "engine/core/reflection.h"
 #include "game/items/carried_drop.h"
 #include "game/items/carried_grab.h"
+#include "game/items/carried_rest.h"
 #include "game/items/character_items.h"
 #include "game/items/consumables.h"
 #include "game/items/health.h"
@@ -34,6 +35,7 @@ void RegisterItemTypes(engine::TypeRegistry& r) {
   r.Add<drop1>("drop1");
   r.Add<drop2>("drop2");
   r.Add<WeaponPick>("WeaponPick");
+  r.Add<CarriedRest>("CarriedRest");
   r.Add<pickup>("pickup");
 }
 

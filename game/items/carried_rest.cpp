@@ -1,0 +1,77 @@
+#include "game/items/carried_rest.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+#include "net/network_view.h"
+#include "net/room_client.h"
+
+namespace game {
+
+namespace {
+constexpr float kStillSpeed = 0.05f;     // m/s (and rad/s) under which a prop counts as lying still
+constexpr float kStillFor = 0.3f;        // seconds it must lie still
+constexpr float kFarthestPlace = 1000.f; // metres from the origin a resting place may be
+
+bool Finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+bool CarriedRest::Free() const {
+  const auto* body = GetComponent<engine::Rigidbody>();
+  return !transform()->parent() && !(body && body->isKinematic);
+}
+
+void CarriedRest::Settle() {
+  StopCoroutine(settling_);
+  settling_ = StartCoroutine(WaitForRest());
+}
+
+engine::Coroutine CarriedRest::WaitForRest() {
+  const double giveUp = world().time().time + settleSeconds;
+  double stillSince = -1;
+  while (world().time().time < giveUp) {
+    co_await engine::NextFrame();
+    const auto* body = GetComponent<engine::Rigidbody>();
+    const bool still = !body || (body->velocity.magnitude() < kStillSpeed && body->angularVelocity.magnitude() < kStillSpeed);
+    if (!still) {
+      stillSince = -1;
+      continue;
+    }
+    if (stillSince < 0) stillSince = world().time().time;
+    if (world().time().time - stillSince >= kStillFor) break;
+  }
+  settling_ = {};
+  // Taken up again meanwhile: the next drop says where it rests.
+  if (!Free()) co_return;
+  auto* view = GetComponent<net::NetworkView>();
+  if (view && view->viewID() != 0 && net::RoomClient::Of(world()).InRoom() &&
+      view->RPC("RestAt", net::RemoteTarget::AllBuffered, transform()->position(), transform()->rotation()))
+    co_return;
+  RestAt(transform()->position(), transform()->rotation());
+}
+
+void CarriedRest::RestAt(engine::Vector3 position, engine::Quaternion rotation) {
+  const bool sane = Finite(position) && position.magnitude() < kFarthestPlace && std::isfinite(rotation.x) &&
+                    std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w);
+  if (!sane) {
+    world().log().Warning(name() + ": a resting place that is not in the level, ignored");
+    return;
+  }
+  if (!Free()) return;
+  transform()->SetPositionAndRotation(position, rotation.normalized());
+  if (auto* body = GetComponent<engine::Rigidbody>()) {
+    body->velocity = {};
+    body->angularVelocity = {};
+  }
+}
+
+void CarriedRest::Register(engine::TypeBuilder<CarriedRest>& t) {
+  t.field<&CarriedRest::settleSeconds>("settleSeconds")
+      .method<&CarriedRest::Settle>("Settle")
+      .rpc<&CarriedRest::RestAt>("RestAt", engine::RpcCaller::Anyone);
+}
+
+}  // namespace game

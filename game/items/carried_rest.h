@@ -1,0 +1,33 @@
+#pragma once
+// Where a carried prop (the camera device, the flashlight) comes to rest once dropped. Each
+// client lets it fall under its own physics, so the copies would lie apart; the client that
+// dropped it tells every client, and those who join later, where it came to rest.
+#include "engine/core/component.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/reflection.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+
+namespace game {
+
+class CarriedRest : public engine::Component {
+ public:
+  /// Longest a dropped prop may fall and roll, seconds, before its place is sent anyway.
+  float settleSeconds = 3.f;
+
+  /// On the client that dropped the prop: once it lies still, sends "RestAt" to all, buffered
+  /// (the room drops it with the level). A new drop restarts the wait.
+  void Settle();
+  /// Every client: the free prop goes to `position` and `rotation`, at rest. Ignored while the
+  /// prop is carried, and for a place that is not a finite point near the level.
+  void RestAt(engine::Vector3 position, engine::Quaternion rotation);
+
+  static void Register(engine::TypeBuilder<CarriedRest>& t);
+
+ private:
+  engine::Coroutine WaitForRest();
+  bool Free() const;
+  engine::CoroutineRef settling_;
+};
+
+}  // namespace game
