@@ -144,6 +144,8 @@ std::vector<std::pair<Collider*, Collider*>> PhysicsWorld::TriggerPairs() const 
   return out;
 }
 
+bool PhysicsWorld::queryBuildsFirst() const { return impl_->dirty; }
+
 void PhysicsWorld::Impl::FlushForQuery() {
   if (!dirty) return;
   Sync();

@@ -61,6 +61,9 @@ class PhysicsWorld : public WorldSystem {
   std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) const;
   /// Every collider the ray meets (one hit each), nearest first.
   std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) const;
+  /// Whether a query now would first build what was added since the last step, and so change
+  /// when the simulation takes it in: an onlooker that must not alter the run waits for the step.
+  bool queryBuildsFirst() const;
 
   /// Every registered collider with its world volume (active or not).
   std::vector<ColliderDebugInfo> DebugColliders() const;
