@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "game/monsters/monster.h"
 #include "net/network_view.h"
 #include "platform/npc/monster_agent.h"
@@ -44,6 +45,9 @@ bool StalkerHasTarget(const game::monster& m) {
 
 void CheckMonsterTargets(const Judge& judge, WatchedClient& client) {
   engine::World& w = *client.world;
+  // A sight line cast now would make the physics take in this frame's new objects early and
+  // play differently from a run without a referee: judge sight after the next step instead.
+  if (auto* physics = engine::PhysicsWorld::Find(w); physics && physics->queryBuildsFirst()) return;
   const double now = w.time().time;
   std::map<std::pair<const engine::GameObject*, const engine::GameObject*>, double> seen;
   auto watch = [&](const engine::GameObject& monster, engine::GameObject& player, const std::string& state) {
