@@ -120,7 +120,10 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
   so.memoryPrefs = profiles.path().empty();
   so.verbose = o.verbose;
   so.realTime = !o.server.empty();
+  so.recordTo = o.record;
   Session session(so, std::move(content), out, err);
+  if (session.recorder()) judge.SetRecording(session.recorder()->path());
+  else if (!session.setupError().empty()) err << "lanterns: " << session.setupError() << "\n";
 
   std::vector<std::unique_ptr<Bot>> bots;
   for (int k = 1; k <= o.bots; ++k) {

@@ -36,6 +36,8 @@ struct MatchOptions {
   bool verbose = false;
   /// Each bot traces its way on stderr.
   bool trace = false;
+  /// Write a recording of the match here (empty: none); violations name it.
+  std::string record;
 };
 
 /// Exit statuses of a match.

@@ -17,6 +17,7 @@ int RunMatchCommand(const AppOptions& o, std::shared_ptr<const engine::ContentLi
   mo.server = o.server;
   mo.minutes = o.minutes;
   mo.verbose = o.verbose;
+  mo.record = o.record;
   if (const char* trace = std::getenv("LANTERNS_BOT_TRACE"); trace && *trace) mo.trace = true;
   PrintSeed(out, mo.seed, !o.seed.has_value());
   referee::Referee referee;
