@@ -89,6 +89,9 @@ struct TypeInfo {
   std::type_index type;
   const TypeInfo* base = nullptr;
   bool isAsset = false;
+  /// The component overrides a trigger callback (enter, stay or exit): the physics world tests
+  /// trigger pairs only where some side hears them.
+  bool hearsTriggers = false;
   std::function<std::unique_ptr<Component>()> createComponent;
   std::function<std::unique_ptr<Asset>()> createAsset;
   std::vector<FieldInfo> fields;

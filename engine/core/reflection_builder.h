@@ -343,6 +343,11 @@ template <class T> const TypeInfo& TypeRegistry::Add(const std::string& name) {
   if constexpr (std::is_base_of_v<Component, T>) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       info.createComponent = [] { return std::make_unique<T>(); };
+    // A callback T (or a base between) declares names that class; otherwise it is Component's.
+    using Plain = void (Component::*)(Collider&);
+    info.hearsTriggers = !std::is_same_v<decltype(&T::OnTriggerEnter), Plain> ||
+                         !std::is_same_v<decltype(&T::OnTriggerStay), Plain> ||
+                         !std::is_same_v<decltype(&T::OnTriggerExit), Plain>;
   } else {
     static_assert(std::is_base_of_v<Asset, T>, "registered types are components or assets");
     info.isAsset = true;

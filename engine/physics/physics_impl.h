@@ -62,6 +62,10 @@ struct PhysicsColliderSlot {
   unsigned long bodyGenSeen = ~0ul;
   unsigned long attachKey = 0;
   PhysicsBodySlot* attached = nullptr;
+  // Whether a component on its object or its body's object hears trigger events, as of a
+  // structure version of the world.
+  unsigned long hearsVersion = ~0ul;
+  bool hears = false;
   bool warned = false;  // a broken volume was reported
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // Own
@@ -95,16 +99,35 @@ struct TriggerContact {
   TriggerPair pair;
 };
 
+/// Whether two convex volumes (sphere, box, capsule) overlap at their poses; touching counts.
+/// `slack` metres grows both volumes' surfaces apart (negative: shrinks them).
+bool ConvexOverlap(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b, const btTransform& tb,
+                   float slack = 0.f);
+
+/// Bullet's dispatcher, knowing the world it serves so its near callback can test trigger pairs.
+struct TriggerAwareDispatcher : btCollisionDispatcher {
+  TriggerAwareDispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl* impl);
+  PhysicsWorld::Impl* impl;
+};
+
+/// Bullet's world, solving contacts in an order that depends only on which objects touch.
+struct StableOrderDynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void calculateSimulationIslands() override;
+};
+
 struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
 
   World& world;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  TriggerAwareDispatcher dispatcher{&config, this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+  StableOrderDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
 
   // A removed collider leaves a hole, closed at the next sync: removing many costs one pass.
   std::vector<std::unique_ptr<PhysicsColliderSlot>> colliders;
@@ -115,7 +138,8 @@ struct PhysicsWorld::Impl {
   unsigned long bodyGen = 0;  // bumps whenever a body is added or removed
   bool dirty = true;  // something was added since the last sync
   std::vector<TriggerContact> pairs;  // overlapping after the last step, by key
-  // This step's touching trigger pairs before they are sorted (kept to reuse its memory).
+  // This step's touching trigger pairs, found during the step's near phase, before they are
+  // sorted (kept to reuse its memory).
   struct RawContact {
     std::pair<int, int> key;
     Collider* a;
@@ -123,6 +147,8 @@ struct PhysicsWorld::Impl {
   };
   std::vector<RawContact> touching;
   TriggerWatcher watcher;
+  float nearSlack = 0.f;
+  NearTriggerWatcher nearWatcher;
 
   void Sync();
   void Warn(PhysicsColliderSlot& s);
@@ -134,7 +160,11 @@ struct PhysicsWorld::Impl {
   void RemoveBodyFromWorld(PhysicsBodySlot& b);
   void RebuildCompound(PhysicsBodySlot& b);
   void ReadBack(float dt);
-  void GatherAndSendTriggers();
+  /// Near phase of a broadphase pair with a trigger on one side: adds the colliders that
+  /// overlap to `touching` (no contact manifold is made).
+  void TestTriggerPair(const btCollisionObject* oa, const btCollisionObject* ob);
+  bool Hears(Collider& c);
+  void SendTriggers();
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
   /// Makes queries see colliders added since the last step.
   void FlushForQuery();

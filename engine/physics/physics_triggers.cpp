@@ -1,9 +1,11 @@
-// Trigger overlaps are read from the step's contact manifolds, then sent after the step:
-// all enters, then stays, then exits, each in a stable pair order.
+// Trigger overlaps are found in the step's near phase by an overlap test (no contact manifolds),
+// then sent after the step: all enters, then stays, then exits, each in a stable pair order.
 #include <algorithm>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_impl.h"
 
@@ -63,30 +65,101 @@ Collider* PhysicsWorld::Impl::Resolve(const btCollisionObject* o, int childIndex
   return nullptr;
 }
 
-void PhysicsWorld::Impl::GatherAndSendTriggers() {
-  touching.clear();
-  int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* oa = m->getBody0();
-    const btCollisionObject* ob = m->getBody1();
-    if (!(oa->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
-        !(ob->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
-      continue;
-    for (int p = 0; p < m->getNumContacts(); ++p) {
-      const btManifoldPoint& pt = m->getContactPoint(p);
-      if (pt.getDistance() > 0.f) continue;
-      Collider* a = Resolve(oa, pt.m_index0);
-      Collider* b = Resolve(ob, pt.m_index1);
+namespace {
+bool IsTrigger(const btCollisionObject* o) { return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE; }
+
+// Pairs with a trigger on one side are tested for overlap only; the rest get Bullet's contacts.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* oa = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* ob = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!IsTrigger(oa) && !IsTrigger(ob)) {
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    return;
+  }
+  if (d.needsCollision(oa, ob)) static_cast<TriggerAwareDispatcher&>(d).impl->TestTriggerPair(oa, ob);
+}
+
+/// One convex volume of a collision object: the object itself, or a child of a body's compound.
+struct Part {
+  Collider* collider;
+  const btCollisionShape* shape;
+  btTransform pose;
+};
+
+// A body's children are few (a character has one): a small fixed buffer, no allocation.
+constexpr int kMaxParts = 16;
+int PartsOf(const btCollisionObject* o, Part* out, const PhysicsWorld::Impl& impl) {
+  if (o->getUserIndex() == kTagCollider) {
+    out[0] = {impl.Resolve(o, 0), o->getCollisionShape(), o->getWorldTransform()};
+    return 1;
+  }
+  if (o->getUserIndex() != kTagBody) return 0;
+  auto* b = static_cast<const PhysicsBodySlot*>(o->getUserPointer());
+  const btCompoundShape* compound = b->compound.get();
+  const int n = compound ? std::min(compound->getNumChildShapes(), kMaxParts) : 0;
+  for (int i = 0; i < n; ++i)
+    out[i] = {impl.Resolve(o, i), compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i)};
+  return n;
+}
+
+bool BoxesMeet(const Part& a, const Part& b) {
+  btVector3 amin, amax, bmin, bmax;
+  a.shape->getAabb(a.pose, amin, amax);
+  b.shape->getAabb(b.pose, bmin, bmax);
+  return TestAabbAgainstAabb2(amin, amax, bmin, bmax);
+}
+}  // namespace
+
+TriggerAwareDispatcher::TriggerAwareDispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl* owner)
+    : btCollisionDispatcher(config), impl(owner) {
+  setNearCallback(&NearCallback);
+}
+
+bool PhysicsWorld::Impl::Hears(Collider& c) {
+  PhysicsColliderSlot* s = c.slot_;
+  const unsigned long version = world.structureVersion();
+  if (s && s->hearsVersion == version) return s->hears;
+  auto anyHears = [](GameObject* go) {
+    for (const auto& comp : go->components()) {
+      if (comp.get() == go->transform()) continue;
+      const TypeInfo* type = comp->typeInfo();
+      if (!type || type->hearsTriggers) return true;  // an unregistered type may hear them
+    }
+    return false;
+  };
+  bool hears = anyHears(c.gameObject());
+  if (Rigidbody* rb = c.attachedRigidbody(); !hears && rb && rb->gameObject() != c.gameObject())
+    hears = anyHears(rb->gameObject());
+  if (s) {
+    s->hearsVersion = version;
+    s->hears = hears;
+  }
+  return hears;
+}
+
+void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* oa, const btCollisionObject* ob) {
+  Part pa[kMaxParts], pb[kMaxParts];
+  const int na = PartsOf(oa, pa, *this), nb = PartsOf(ob, pb, *this);
+  for (int i = 0; i < na; ++i)
+    for (int j = 0; j < nb; ++j) {
+      Collider* a = pa[i].collider;
+      Collider* b = pb[j].collider;
       if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
       PhysicsBodySlot* ba = a->slot_ ? a->slot_->body : nullptr;
       PhysicsBodySlot* bb = b->slot_ ? b->slot_->body : nullptr;
-      // Static pairs never report, nor do two colliders of one body.
-      if ((!ba && !bb) || ba == bb) continue;
+      // Static pairs never report, nor do two colliders of one body; nor a pair nobody hears.
+      if ((!ba && !bb) || ba == bb || (!Hears(*a) && !Hears(*b))) continue;
+      if (nearWatcher && ConvexOverlap(*pa[i].shape, pa[i].pose, *pb[j].shape, pb[j].pose, nearSlack) &&
+          !ConvexOverlap(*pa[i].shape, pa[i].pose, *pb[j].shape, pb[j].pose, -nearSlack))
+        nearWatcher(*a, *b);
+      if ((na > 1 || nb > 1) && !BoxesMeet(pa[i], pb[j])) continue;
+      if (!ConvexOverlap(*pa[i].shape, pa[i].pose, *pb[j].shape, pb[j].pose)) continue;
       if (b->GetInstanceID() < a->GetInstanceID()) std::swap(a, b);
       touching.push_back({{a->GetInstanceID(), b->GetInstanceID()}, a, b});
     }
-  }
+}
+
+void PhysicsWorld::Impl::SendTriggers() {
   auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
   std::sort(touching.begin(), touching.end(), byKey);
   touching.erase(std::unique(touching.begin(), touching.end(), [](auto& x, auto& y) { return x.key == y.key; }),
@@ -118,7 +191,7 @@ void PhysicsWorld::Impl::GatherAndSendTriggers() {
       Collider* a = p.a.get();
       Collider* b = p.b.get();
       if (!Reachable(a) || !Reachable(b)) continue;
-      if (watcher) watcher(e, *a, *b);
+      if (watcher && (Hears(*a) || Hears(*b))) watcher(e, *a, *b);
       Deliver(*a, *b, e);
       if (Reachable(a) && Reachable(b)) Deliver(*b, *a, e);
     }

@@ -91,6 +91,11 @@ void PhysicsWorld::Remove(Rigidbody& b) {
 
 void PhysicsWorld::WatchTriggers(TriggerWatcher watcher) { impl_->watcher = std::move(watcher); }
 
+void PhysicsWorld::WatchNearTriggers(float slack, NearTriggerWatcher watcher) {
+  impl_->nearSlack = slack;
+  impl_->nearWatcher = std::move(watcher);
+}
+
 void PhysicsWorld::MarkChanged() { impl_->dirty = true; }
 
 void PhysicsWorld::Impl::CloseColliderHoles() {
@@ -117,9 +122,10 @@ void PhysicsWorld::OnFixedStep(float dt) {
       b->body->setLinearVelocity(ToBt(v) * b->linearFactor);
       b->body->setAngularVelocity(ToBt(rb.angularVelocity) * b->body->getAngularFactor());
     }
+  impl_->touching.clear();
   impl_->dyn.stepSimulation(dt, 0, dt);
   impl_->ReadBack(dt);
-  impl_->GatherAndSendTriggers();
+  impl_->SendTriggers();
 }
 
 std::vector<ColliderDebugInfo> PhysicsWorld::DebugColliders() const {

@@ -76,6 +76,10 @@ class PhysicsWorld : public WorldSystem {
   /// and tests record a match's events with it). One watcher; an empty one stops watching.
   using TriggerWatcher = std::function<void(TriggerEvent, Collider&, Collider&)>;
   void WatchTriggers(TriggerWatcher watcher);
+  /// Sees, each step, every trigger pair tested whose volumes are within `slack` metres of
+  /// touching (overlapping by less, or apart by less): where two ways of testing may disagree.
+  using NearTriggerWatcher = std::function<void(Collider&, Collider&)>;
+  void WatchNearTriggers(float slack, NearTriggerWatcher watcher);
 
   // Called by colliders and bodies.
   void Add(Collider& c);

@@ -52,8 +52,15 @@ inline std::string DescribeCollider(engine::Collider& c) {
   return path;
 }
 
-/// Runs `m` and returns its trigger events in the order they were sent.
-inline std::vector<std::string> RecordTriggerMatch(const TriggerMatch& m) {
+/// A played match: its events in the order they were sent, and (when asked for) the pairs that
+/// were within a slack of touching, as "client frame collider | collider".
+struct TriggerMatchLog {
+  std::vector<std::string> events;
+  std::vector<std::string> near;
+};
+
+/// Runs `m` and returns its trigger events; with `nearSlack` > 0 also its near pairs.
+inline TriggerMatchLog RecordTriggerMatch(const TriggerMatch& m, float nearSlack = 0.f) {
   std::ifstream in(SourceDir() + "/" + m.file);
   std::ostringstream text;
   text << in.rdbuf();
@@ -63,7 +70,8 @@ inline std::vector<std::string> RecordTriggerMatch(const TriggerMatch& m) {
   o.seed = m.seed;
   o.memoryPrefs = true;
   Session session(o, RealContent(), out, err);
-  std::vector<std::string> log;
+  TriggerMatchLog result;
+  std::vector<std::string>& log = result.events;
   std::map<int, engine::PhysicsWorld*> watched;
   auto watch = [&] {
     for (int k = 1; k <= session.size(); ++k) {
@@ -75,6 +83,14 @@ inline std::vector<std::string> RecordTriggerMatch(const TriggerMatch& m) {
         log.push_back(std::to_string(k) + " " + std::to_string(session.frames()) + " " + kind + " " + DescribeCollider(a) +
                       " | " + DescribeCollider(b));
       });
+      if (nearSlack > 0.f)
+        pw->WatchNearTriggers(nearSlack, [&result, &session, k](engine::Collider& a, engine::Collider& b) {
+          engine::Collider* x = &a;
+          engine::Collider* y = &b;
+          if (y->GetInstanceID() < x->GetInstanceID()) std::swap(x, y);
+          result.near.push_back(std::to_string(k) + " " + std::to_string(session.frames()) + " " + DescribeCollider(*x) +
+                                " | " + DescribeCollider(*y));
+        });
     }
   };
   session.SetFrameHook(watch);
@@ -85,7 +101,7 @@ inline std::vector<std::string> RecordTriggerMatch(const TriggerMatch& m) {
   Script s = ParseScript(text.str(), m.file, session.size(), errors);
   for (const auto& e : errors) ADD_FAILURE() << e;
   EXPECT_EQ(interp.Run(s), 0) << m.file << "\n" << err.str();
-  return log;
+  return result;
 }
 
 }  // namespace lanterns::test
