@@ -6,7 +6,8 @@
 //
 //   capacity_bench --rooms 25,100,400,1000 --repeat 5 --mode both
 //   capacity_bench --server-core 14 --bot-cores 10,11,12,13     (the default on 15 cores)
-//   capacity_bench --connect 127.0.0.1:5055 --rooms 100      (bots only, at a running server)
+//   capacity_bench --connect 127.0.0.1:5055 --rooms 100      (bots only, at a running server;
+//                                                            they follow its workers' redirects)
 //
 // Modes: "server" runs the room server's ENet host, "relay" a raw ENet relay with the same
 // tick batching (the floor: no decoding, no checks); both in one thread pinned to a core.
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,8 +80,9 @@ struct Bot {
   int room = 0;
   bool connected = false, rawRelay = false;
   std::atomic<bool> ready{false};
-  int actor = 0, frame = 0, lastFailure = 0, welcomes = 0;
+  int actor = 0, frame = 0, lastFailure = 0, welcomes = 0, redirects = 0;
   double phase = 0, nextSend = 0;
+  std::optional<proto::Redirect> redirect;  // followed: asked again once the next server welcomes
 };
 
 // One bot thread: a single ENet client host carries all its bots' connections (one socket and
@@ -119,7 +122,26 @@ void OnMessage(BotThread& t, Bot& b, proto::Message& m, bool measuring) {
     std::fprintf(stderr, "bot of room %d kicked: %s\n", b.room, kick->text.c_str());
   } else if (std::holds_alternative<proto::Welcome>(m)) {
     ++b.welcomes;
+    if (b.redirect) {
+      // Sent on by a server whose directory places the room elsewhere: asked again there.
+      proto::Redirect r = std::move(*b.redirect);
+      b.redirect.reset();
+      if (r.create) SendMessage(t, b, proto::CreateRoom{r.room, r.options});
+      else SendMessage(t, b, proto::JoinRoom{r.room, r.token});
+      return;
+    }
     SendMessage(t, b, proto::JoinRoom{RoomName(b.room), ""});
+  } else if (auto* r = std::get_if<proto::Redirect>(&m)) {
+    auto colon = r->address.rfind(':');
+    ENetAddress to;
+    if (colon == std::string::npos || enet_address_set_host(&to, r->address.substr(0, colon).c_str()) != 0) return;
+    to.port = static_cast<enet_uint16>(std::atoi(r->address.c_str() + colon + 1));
+    ++b.redirects;
+    b.redirect = *r;
+    b.peer->data = nullptr;
+    enet_peer_disconnect_now(b.peer, 0);
+    b.peer = enet_host_connect(t.host, &to, 2, static_cast<enet_uint32>(b.room));
+    if (b.peer) b.peer->data = &b;
   } else if (auto* f = std::get_if<proto::OpFailed>(&m)) {
     // The room is not there yet: make it; someone made it first: join it.
     b.lastFailure = f->code;
