@@ -44,6 +44,11 @@ LOOKS = {"Rat": {"color": [0.35, 0.3, 0.27, 1]}, "Slime": {"color": [0.3, 0.6, 0
 
 BODY = {"mass": 1, "useGravity": False, "isKinematic": True}
 
+# How each kind sounds: the pitch of its voice, metres between footfalls (none for the floating
+# ghost) and the speed above which it is hunting and growls (between its wander and chase speeds).
+SOUNDS = {"Rat": dict(pitch=1.7, stride=0.35, growlSpeed=3.0), "Slime": dict(pitch=0.55, stride=0.8, growlSpeed=1.2),
+          "Crawler": dict(pitch=1.1, stride=0.5, growlSpeed=3.5), "Weeper": dict(pitch=0.8, stride=0, growlSpeed=2.0)}
+
 
 def monster(name, kind):
     comps = [
@@ -60,6 +65,11 @@ def monster(name, kind):
         comp("MonsterPoseSync"),
         comp("DamageMonsterSync"),
         comp("Look", dict(LOOKS[name], drawShape=False)),
+        # Heard at its distance: steps, growls while it hunts, the snap of a bite.
+        comp("AudioSource", {"spatialBlend": 1, "pitch": SOUNDS[name]["pitch"]}, name="Voice"),
+        comp("MonsterSounds", {"voice": ref(".", component="Voice"), "stepClip": "Footstep", "growlClip": "Growl",
+                               "biteClip": "Bite", "strideLength": SOUNDS[name]["stride"],
+                               "growlSpeed": SOUNDS[name]["growlSpeed"], "growlEvery": 4}),
     ]
     children = models.MONSTERS[name]()
     if name == "Weeper":
@@ -142,6 +152,11 @@ def school_part():
         objs.append(obj(f"LostPage{k + 1}", tag="lostPage", pos=(x, y, z), layer=IGNORE_RAYCAST, components=[
             comp("BoxCollider", {"size": [0.6, 0.6, 0.6], "isTrigger": True})]))
     objs.append(canvas([
+        # A bite flashes the screen red (the victim's own character fades it out).
+        obj("HitCue", components=[
+            rect((0, 0), (1, 1), (0, 0), (0, 0)),
+            comp("Image", {"color": [0.7, 0, 0, 1], "raycastTarget": False}),
+            comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False})]),
         obj("Pages", components=[rect((0, 1), (0, 1), (0, 0), (0, 0)), comp("gameplayCanvas", {
             "directionalLight": ref("DirectionalLight"), "monsters": [ref("Stalker")],
             "txtPages": ref("MonsterCanvas/Pages/PagesText"), "pagesTotal": 4})], children=[
@@ -173,6 +188,7 @@ def character_components():
         comp("rigsearch", {"leftHandIk": ref("LeftHandIK"), "rigBuilder": ref(".")}),
         comp("PlayerHealth", {"startingHealth": 100}),
         comp("PlayerDamage"),
+        comp("BiteFeedback", {"cueSeconds": 0.6, "cueAlpha": 0.5, "biterReach": 4}),
     ]
 
 

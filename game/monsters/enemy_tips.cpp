@@ -26,28 +26,44 @@ void EnemyTips::Update() {
   else if (code == "Eng" || code == "Por") _language = 1;
 }
 
+std::vector<std::string>* EnemyTips::PhrasesOf(const std::string& tag, std::size_t& index) {
+  std::vector<std::string>* lists[] = {&_ghostPhrases, &_ratPhrases, &_crawlerPhrases, &_slimePhrases};
+  const char* tags[] = {"Ghost", "Rat", "Crawler", "Slime"};
+  for (std::size_t k = 0; k < 4; ++k)
+    if (tag == tags[k]) {
+      index = k;
+      return lists[k];
+    }
+  return nullptr;
+}
+
+std::string EnemyTips::Phrase(const std::vector<std::string>& list) const {
+  // A list missing the English entry shows the Russian one rather than nothing.
+  const std::size_t i = static_cast<std::size_t>(_language);
+  return i < list.size() ? list[i] : (list.empty() ? std::string() : list.front());
+}
+
 void EnemyTips::OnTriggerEnter(engine::Collider& other) {
   net::NetworkView* view = view_.get();
   if (view && !view->IsMine()) {
     set_enabled(false);
     return;
   }
-  struct Kind {
-    const char* tag;
-    std::vector<std::string>* phrases;
-  };
-  const Kind kinds[] = {{"Ghost", &_ghostPhrases}, {"Rat", &_ratPhrases}, {"Crawler", &_crawlerPhrases},
-                        {"Slime", &_slimePhrases}};
-  for (std::size_t k = 0; k < 4; ++k) {
-    if (!other.CompareTag(kinds[k].tag) || _showedTip[k]) continue;
-    _showedTip[k] = true;
-    const auto& list = *kinds[k].phrases;
-    // A list missing the English entry shows the Russian one rather than nothing.
-    const std::size_t i = static_cast<std::size_t>(_language);
-    const std::string text = i < list.size() ? list[i] : (list.empty() ? std::string() : list.front());
-    message(text);
-    return;
-  }
+  std::size_t k = 0;
+  std::vector<std::string>* list = PhrasesOf(other.gameObject()->tag(), k);
+  if (!list || _showedTip[k]) return;
+  _showedTip[k] = true;
+  message(Phrase(*list));
+}
+
+void EnemyTips::Bitten(const std::string& tag) {
+  std::size_t k = 0;
+  std::vector<std::string>* list = PhrasesOf(tag, k);
+  if (!list) return;
+  const std::string text = Phrase(*list);
+  _showedTip[k] = true;
+  if (_text && _text->text == text) return;
+  message(text);
 }
 
 void EnemyTips::message(const std::string& text) {

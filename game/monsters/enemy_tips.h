@@ -37,11 +37,17 @@ class EnemyTips : public engine::Component {
   void Start() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
+  /// A monster tagged `tag` bit this player: its tip comes up unless it is already the text on
+  /// the panel (another monster's tip may be up, or this one was read long ago).
+  void Bitten(const std::string& tag);
   static void Register(engine::TypeBuilder<EnemyTips>& t);
 
  private:
   /// Puts `text` on the panel and shows it for its timed while.
   void message(const std::string& text);
+  /// The phrase list of the monsters tagged `tag`, and its tip flag's index; null for others.
+  std::vector<std::string>* PhrasesOf(const std::string& tag, std::size_t& index);
+  std::string Phrase(const std::vector<std::string>& list) const;
   engine::Handle<net::NetworkView> view_;
 };
 

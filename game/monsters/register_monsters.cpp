@@ -4,11 +4,13 @@
 
 #include "engine/core/reflection.h"
 #include "game/monsters/ai_trigger.h"
+#include "game/monsters/bite_feedback.h"
 #include "game/monsters/chance_triggers.h"
 #include "game/monsters/damage_monster_sync.h"
 #include "game/monsters/enemy_tips.h"
 #include "game/monsters/gameplay_canvas.h"
 #include "game/monsters/monster.h"
+#include "game/monsters/monster_sounds.h"
 #include "game/monsters/spawn_monsters.h"
 #include "game/monsters/weeper_death.h"
 #include "game/monsters/weeper_kill.h"
@@ -20,6 +22,8 @@ namespace game {
 void RegisterMonsterTypes(engine::TypeRegistry& r) {
   npc::RegisterNpcTypes(r);
   r.Add<DamageMonsterSync>("DamageMonsterSync");
+  r.Add<MonsterSounds>("MonsterSounds");
+  r.Add<BiteFeedback>("BiteFeedback");
   r.Add<WeeperKill>("WeeperKill");
   r.Add<WeeperDeath>("WeeperDeath");
   r.Add<SlimeDeath>("SlimeDeath");
