@@ -34,6 +34,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "bench/netns.h"
 #include "bench/thread_clock.h"
 #include "net/protocol/codec.h"
 #include "server/datagram_hold.h"
@@ -52,7 +53,13 @@ double Now() { return std::chrono::duration<double>(Clock::now() - kStart).count
 std::int32_t Micros() { return static_cast<std::int32_t>(Now() * 1e6); }
 std::atomic<int> g_serverTid{0};
 
-constexpr double kFrame = 1.0 / 60;
+// A bot's frame (it sends once a frame) and how many frames apart its streams go: by default
+// the game's 60 Hz with streams every sixth; --send-hz / --stream-every shape it like a match.
+double kFrame = 1.0 / 60;
+int kStreamEvery = 6;
+bench::NetnsPlan g_netns;
+// The server's admission threshold: off by default, so a run measures how far a core goes.
+double g_admitBusy = 1;
 constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms
 
 // What one bot thread measured; only its thread writes it, read after the thread ends.
@@ -162,7 +169,7 @@ void SendFrame(BotThread& t, Bot& b) {
   proto::Encode(proto::Rpc{0, view, "ItemRPC", proto::RpcTarget::Others,
                            {engine::Value(Micros()), engine::Value(std::int32_t{b.frame})}}, t.out);
   enet_peer_send(b.peer, 0, enet_packet_create(t.out.data(), t.out.size(), ENET_PACKET_FLAG_RELIABLE));
-  if (b.frame % 6 == 0) {
+  if (b.frame % kStreamEvery == 0) {
     proto::BeginPacket(t.out);
     for (int s = 0; s < 3; ++s)
       proto::Encode(proto::Stream{0, view + s, static_cast<std::uint32_t>(b.frame),
@@ -352,7 +359,7 @@ LogicResult RunLogic(int rooms, double tickHz, double seconds) {
         int a = actor[i];
         if (a < 1 || a > 4) continue;
         feed(static_cast<server::ClientId>(id), calls[static_cast<std::size_t>(a)], next[i]);
-        if (frame[i] % 6 == 0) feed(static_cast<server::ClientId>(id), streams[static_cast<std::size_t>(a)], next[i]);
+        if (frame[i] % kStreamEvery == 0) feed(static_cast<server::ClientId>(id), streams[static_cast<std::size_t>(a)], next[i]);
       }
     }
     s.Tick(t);
@@ -391,7 +398,8 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   std::atomic<std::uint64_t> written{0}, sent{0};
   std::thread serverThread;
   int port = 0;
-  std::string host = "127.0.0.1";
+  std::string host = g_netns.on() ? g_netns.server().address : "127.0.0.1";
+  if (g_netns.on()) bench::EnterNetns(g_netns.server().name);
   if (mode == "server") {
     server::ServerOptions o;
     o.tickHz = tickHz;
@@ -399,6 +407,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     o.maxConnections = static_cast<std::size_t>(rooms) * 4 + 64;
     o.maxConnectionsPerAddress = 0;
     o.maxRooms = o.maxRoomsPerAddress = 100000;
+    o.admitBusyFraction = g_admitBusy;
     if (std::getenv("CAPACITY_LOG")) o.log = [](const std::string& l) { std::fprintf(stderr, "server: %s\n", l.c_str()); };
     std::string error;
     auto h = server::EnetServerHost::Create(host, 0, o, error);
@@ -463,7 +472,9 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
       crews[bots.size() % crews.size()]->bots.push_back(b.get());
       bots.push_back(std::move(b));
     }
-  for (auto& c : crews) {
+  for (std::size_t i = 0; i < crews.size(); ++i) {
+    auto& c = crews[i];
+    if (g_netns.on()) bench::EnterNetns(g_netns.bot(i).name);
     c->host = enet_host_create(nullptr, std::max<std::size_t>(1, c->bots.size()), 2, 0, 0);
     // A thread reads the datagrams of a thousand connections: the default buffer holds a few hundred.
     ForceBuffers(c->host->socket);
@@ -516,7 +527,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   Result res;
   res.p50 = k.Percentile(0.5);
   res.p99 = k.Percentile(0.99);
-  double expected = static_cast<double>(rooms) * 4 * 3 * 60 * (w1 - w0);
+  double expected = static_cast<double>(rooms) * 4 * 3 / kFrame * (w1 - w0);
   res.delivered = static_cast<double>(k.calls) / expected;
   res.cpuPerSecond = (cpu1 - cpu0) / (w1 - w0);
   res.serverWaited = (wait1 - wait0) / (w1 - w0);
@@ -526,10 +537,10 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   res.usPerMessage = messages > 0 ? (cpu1 - cpu0) * 1e6 / messages : 0;
   for (std::size_t i = 0; i < bots0.size(); ++i) res.botBusiest = std::max(res.botBusiest, (bots1[i] - bots0[i]) / (w1 - w0));
   res.datagramsInPerPeer = static_cast<double>(in1 - in0) / (w1 - w0) / (rooms * 4.0);
-  int ready = 0;
+  int ready = 0, told = 0;
   for (auto& b : bots) {
     ready += b->ready;
-    if (!b->ready)
+    if (!b->ready && told++ < 5)  // the first few say why
       std::fprintf(stderr, "bot of room %d: connected %d, welcomes %d, last failure %d\n", b->room, b->connected,
                    b->welcomes, b->lastFailure);
   }
@@ -565,11 +576,24 @@ int main(int argc, char** argv) {
   app.add_option("--threads", threads, "Bot threads, each one ENet host carrying its share of the bots")->capture_default_str();
   app.add_option("--bot-cores", botCores, "Cores the bot threads are pinned to, in turn (-1: they float)")
       ->delimiter(',')->capture_default_str();
+  std::vector<std::string> netns;
+  double sendHz = 60;
+  app.add_option("--netns", netns,
+                 "NAME=ADDRESS of a network namespace (scripts/capacity_netns.sh): the server's first, then the bots'")
+      ->take_all();
+  app.add_option("--admit-busy", g_admitBusy,
+                 "The server refuses new rooms past this busy fraction (1: never; the server's default is 0.75)")
+      ->capture_default_str();
+  app.add_option("--send-hz", sendHz, "Datagrams each bot sends a second (one frame each)")->capture_default_str();
+  app.add_option("--stream-every", kStreamEvery, "Frames between a bot's state streams")->capture_default_str();
   app.add_option("--server-core", serverCore, "Core the server thread is pinned to (-1: it floats)")->capture_default_str();
   app.add_option("--connect", connect, "HOST:PORT of a running lanterns-server: bots only");
   bool logic = false;
   app.add_flag("--logic", logic, "Also run the room logic alone (no sockets) for each count");
   CLI11_PARSE(app, argc, argv);
+  g_netns = bench::ParseNetns(netns);
+  kFrame = 1 / std::max(1.0, sendHz);
+  kStreamEvery = std::max(1, kStreamEvery);
   enet_initialize();
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);

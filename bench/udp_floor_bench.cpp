@@ -12,6 +12,7 @@
 //
 // The server thread's CPU here is the floor under the room server's at the same traffic:
 // whatever ENet and the room logic add comes on top of it.
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <errno.h>
 #include <netinet/in.h>
@@ -37,6 +38,8 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "bench/netns.h"
 
 #include "bench/thread_clock.h"
 
@@ -113,6 +116,7 @@ struct Options {
   int threads = 4, serverCore = -1, repeat = 5;
   std::vector<int> botCores;
   bool sharedSockets = false, spin = false;
+  bench::NetnsPlan netns;  // on: the server's socket in the first namespace, the bots' in the others
 };
 
 class Fd {
@@ -139,8 +143,8 @@ class Fd {
   std::exit(1);
 }
 
-// A non-blocking UDP socket on 127.0.0.1 with a kernel-chosen port.
-Fd OpenUdp(int bufferBytes) {
+// A non-blocking UDP socket on `address` (127.0.0.1 by default) with a kernel-chosen port.
+Fd OpenUdp(int bufferBytes, const std::string& address = {}) {
   Fd fd(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) Fail("socket");
   if (bufferBytes > 0) {
@@ -150,7 +154,8 @@ Fd OpenUdp(int bufferBytes) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Fail("bind 127.0.0.1");
+  if (!address.empty() && inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1) Fail("address " + address);
+  if (bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Fail("bind " + (address.empty() ? "127.0.0.1" : address));
   return fd;
 }
 sockaddr_in AddressOf(int fd) {
@@ -393,7 +398,15 @@ struct Result {
 };
 
 Result RunOnce(int rooms, const Options& o) {
-  Fd server = OpenUdp(kServerSocketBytes);
+  // A side's sockets are made in its namespace (where one is given); the threads may run anywhere.
+  auto side = [&](bool server, std::size_t crew) -> std::string {
+    if (!o.netns.on()) return {};
+    const bench::Netns& ns = server ? o.netns.server() : o.netns.bot(crew);
+    bench::EnterNetns(ns.name);
+    return ns.address;
+  };
+  std::string serverIp = side(true, 0);
+  Fd server = OpenUdp(kServerSocketBytes, serverIp);
   sockaddr_in serverAddress = AddressOf(server.get());
   std::vector<Fd> sockets;
   std::vector<sockaddr_in> peers;
@@ -406,9 +419,10 @@ Result RunOnce(int rooms, const Options& o) {
   }
   const double period = 1 / o.inRate;
   if (o.sharedSockets)
-    for (auto& c : crews) {
+    for (std::size_t t = 0; t < crews.size(); ++t) {
+      auto& c = crews[t];
       // As the capacity bench's bot hosts: a thread reads a thousand peers' datagrams from one buffer.
-      Fd fd = OpenUdp(kServerSocketBytes);
+      Fd fd = OpenUdp(kServerSocketBytes, side(false, t));
       if (connect(fd.get(), reinterpret_cast<sockaddr*>(&serverAddress), sizeof serverAddress) != 0) Fail("connect");
       c->shared = true;
       c->sockets.push_back(fd.get());
@@ -418,7 +432,7 @@ Result RunOnce(int rooms, const Options& o) {
     // Dealt in turn, so every thread's phases are spread across the whole period too.
     Crew& c = *crews[static_cast<std::size_t>(p % threads)];
     if (!c.shared) {
-      Fd fd = OpenUdp(0);
+      Fd fd = OpenUdp(0, side(false, static_cast<std::size_t>(p % threads)));
       if (connect(fd.get(), reinterpret_cast<sockaddr*>(&serverAddress), sizeof serverAddress) != 0) Fail("connect");
       c.sockets.push_back(fd.get());
       sockets.push_back(std::move(fd));
@@ -543,8 +557,13 @@ int main(int argc, char** argv) {
   app.add_flag("--bots-spin", o.spin,
                "Bot threads poll their sockets without sleeping, so the server's sends wake no thread: what is\n"
                "left is the send and the loopback delivery alone (each bot thread takes a whole core)");
+  std::vector<std::string> netns;
+  app.add_option("--netns", netns,
+                 "NAME=ADDRESS of a network namespace (scripts/capacity_netns.sh): the server's first, then the bots'")
+      ->take_all();
   app.add_option("--server-core", o.serverCore, "Core the server thread is pinned to (-1: it floats)")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  o.netns = bench::ParseNetns(netns);
   if (o.outRate > o.tickHz) {
     std::fprintf(stderr, "udp_floor_bench: --out-rate %.1f is more than one datagram a tick at --tick-hz %.1f\n", o.outRate,
                  o.tickHz);
