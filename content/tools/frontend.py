@@ -150,20 +150,31 @@ def main_panel():
 
 
 def slider(name, y, component, method, max_value=1.0, value=1.0):
+    """A track, the fill up to the value and a handle at it."""
+    path = f"Canvas/SettingsPanel/{name}"
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (150, y), (460, 40)),
-                                 comp("Image", {"color": [0.3, 0.3, 0.3, 0.9]}),
+                                 comp("Image", {"color": icons.FIELD}), icons.border(),
                                  comp("Slider", {"minValue": 0, "maxValue": max_value, "value": value,
-                                                 "onValueChanged": [binding("SettingsLogic", component, method)]})])
+                                                 "fillRect": ref(f"{path}/Fill"), "handleRect": ref(f"{path}/Handle"),
+                                                 "onValueChanged": [binding("SettingsLogic", component, method)]})],
+               children=[obj("Fill", components=[rect((0, 0), (1, 1), (0, 0), (-8, -16)),
+                                                 comp("Image", {"color": icons.ACCENT, "raycastTarget": False})]),
+                         obj("Handle", components=[rect((1, 0.5), (1, 0.5), (0, 0), (26, 52)),
+                                                   comp("Image", {"color": icons.HANDLE_SOLID, "raycastTarget": False}),
+                                                   icons.border(True)])])
 
 
 def settings_panel():
     p = "Canvas/SettingsPanel"
     drops = [obj(f"Quality{code}", active=code == "Ru", components=[
-        rect((0.5, 0.5), (0.5, 0.5), (150, -90), (460, 60)), comp("Image", {"color": [0.3, 0.3, 0.3, 0.9]}),
+        rect((0.5, 0.5), (0.5, 0.5), (150, -90), (460, 60)), comp("Image", {"color": icons.BUTTON}), icons.border(),
         comp("Dropdown", {"options": options, "value": 2, "captionText": ref(f"{p}/Quality{code}/Caption"),
                           "onValueChanged": [binding("SettingsLogic", "setquality", "SetQuality")]})],
         children=[obj("Caption", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                                             comp("Text", {"text": options[2], "fontSize": 30})])])
+                                             comp("Text", {"text": options[2], "fontSize": 30})]),
+                  obj("Arrow", components=[rect((1, 0), (1, 1), (-30, 0), (40, 0)),
+                                           comp("Text", {"text": icons.glyph("caret-down"), "fontSize": 34,
+                                                         "color": icons.ICON})])])
         for code, options in QUALITY.items()]
     names = [("VolumeLabel", ("ГРОМКОСТЬ", "VOLUME", "VOLUME", "ГУЧНІСТЬ"), 190),
              ("MusicLabel", ("МУЗЫКА", "MUSIC", "MÚSICA", "МУЗИКА"), 90),

@@ -7,6 +7,7 @@ contrast of at least 4.5:1 over the dark level and the menus alike."""
 BUTTON = [0.11, 0.11, 0.14, 0.92]      # menu and dialog buttons
 CONTROL = [0.04, 0.04, 0.06, 0.55]     # the level's touch controls, over the picture
 HANDLE = [0.75, 0.72, 0.66, 0.55]      # the joystick's knob
+HANDLE_SOLID = [0.88, 0.84, 0.76, 1]   # a slider's handle
 SLOT = [0.07, 0.07, 0.09, 0.8]         # bag and quick slots
 FIELD = [0.03, 0.03, 0.05, 0.85]       # text fields and list rows
 ACCENT = [0.55, 0.38, 0.12, 0.85]      # the control that stands out (put away what is held)
@@ -18,7 +19,7 @@ FA = {"arrows": 0xF047, "fast-forward": 0xF050, "angle-double-down": 0xF103, "an
       "hand-paper-o": 0xF256, "times": 0xF00D, "crosshairs": 0xF05B, "cutlery": 0xF0F5, "battery-full": 0xF240,
       "bullseye": 0xF140, "lightbulb-o": 0xF0EB, "fire": 0xF06D, "flask": 0xF0C3, "bolt": 0xF0E7, "medkit": 0xF0FA,
       "plus-square": 0xF0FE, "key": 0xF084, "star": 0xF005, "circle": 0xF111, "check": 0xF00C,
-      "hand-rock-o": 0xF255, "download": 0xF019}
+      "hand-rock-o": 0xF255, "download": 0xF019, "caret-down": 0xF0D7}
 
 # The level's controls: sprite id -> icon.
 HUD = {"UiJoystick": "arrows", "UiRun": "fast-forward", "UiCrawl": "angle-double-down", "UiJump": "angle-double-up",
