@@ -4,6 +4,7 @@ screen effects, the five bodies a dead player leaves, the pause menu, the help o
 host-left panel, the ducts' vent checkers and drop zones, a locker and a wardrobe to hide in,
 and the camera device and flashlight lying in the level. What the character itself carries for
 them is in character_components() (player.py adds it)."""
+import feedback
 import icons
 import models
 from contentkit import binding, canvas, caption, comp, obj, rect, ref, top_bar
@@ -198,7 +199,7 @@ def character_components():
                           "MyPlayer": ref(".", component="CustomCharacterController")}),
         comp("DisableDieScripts3", {"DIE": ref(".", component="diepanel")}),
         comp("AudioSource", {"spatialBlend": 1}, name="Steps"),
-        comp("stepsound", {"clips": ["Footstep", "Footstep"], "crawlClips": ["Footstep", "Footstep"],
+        comp("stepsound", {"clips": feedback.STEPS, "crawlClips": feedback.CRAWL,
                            "doorClip": "Door"}),
     ]
 

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import contentkit  # noqa: E402
 import death  # noqa: E402
+import feedback  # noqa: E402
 import frontend  # noqa: E402
 import icons  # noqa: E402
 import items  # noqa: E402
@@ -29,7 +30,7 @@ import rooms  # noqa: E402
 import services  # noqa: E402
 import weapons  # noqa: E402
 
-MODULES = [icons, frontend, player, rooms, services, items, monsters, meta, lobby, death, weapons, level]
+MODULES = [icons, feedback, frontend, player, rooms, services, items, monsters, meta, lobby, death, weapons, level]
 CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
 

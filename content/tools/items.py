@@ -134,7 +134,8 @@ def character_components():
     pool = [name for name, *_ in ITEMS]
     return [comp("CharacterItems", {
         "_ammoTemplate": world_template("Ammo"), "_batteryTemplate": world_template("Battery"),
-        "_items": children_of("ItemSlots"), "_hand": ref("Body/RightArm/RightForearm/RightHand"), "_itemPool": pool})]
+        "_items": children_of("ItemSlots"), "_hand": ref("Body/RightArm/RightForearm/RightHand"), "_itemPool": pool,
+        "pickupClip": "Pickup"})]
 
 
 def character_children():

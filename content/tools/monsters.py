@@ -135,7 +135,7 @@ def school_part():
         comp("AudioSource", {"spatialBlend": 1}, name="Steps"),
         comp("AudioSource", {"spatialBlend": 1, "clip": "Growl"}, name="Growl"),
         comp("Animator", {"floatParameters": ["velocity"], "triggerParameters": ["dead"]}),
-        comp("monster", {"footsounds": ["Footstep", "Footstep"], "eyes": ref("Stalker/EyesOrigin"), "growl": ref("Stalker", component="Growl"),
+        comp("monster", {"footsounds": ["MonsterStep", "MonsterStep"], "eyes": ref("Stalker/EyesOrigin"), "growl": ref("Stalker", component="Growl"),
                          "deathCam": ref("Stalker/DeathCam"), "highAlert": False, "alertness": 20}),
         comp("Look", {"color": [0.14, 0.12, 0.11, 1], "drawShape": False}),
     ], children=models.stalker() + [

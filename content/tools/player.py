@@ -3,6 +3,7 @@ per skin, and the school level's touch controls and view camera."""
 import icons
 from contentkit import canvas, comp, obj, rect, ref, binding
 import death
+import feedback
 import models
 import items
 import level
@@ -75,7 +76,8 @@ def character_base():
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
         obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})] + lobby.name_label_components()),
     ] + items.character_children() + monsters.character_children() + lobby.character_children()
-      + death.character_children() + weapons.character_children() + level.character_children())
+      + death.character_children() + weapons.character_children() + level.character_children()
+      + feedback.character_children())
 
 
 def character_variant(skin):

@@ -80,7 +80,10 @@ def held_children(name):
             out += [obj("Flame", pos=lamp["at"], components=[comp("ParticleSystem", {"duration": 1, "loop": True})]),
                     obj("Smoke", pos=lamp["at"], components=[comp("ParticleSystem", {"duration": 2, "loop": True})])]
         glow = [models.flame(FLAME_SIZE[name])] if lamp["flame"] else None
-        out.append(obj(name + "Light", pos=lamp["at"], active=False, components=[comp("Light", light)], children=glow))
+        crackle = [comp("AudioSource", {"clip": "TorchCrackle", "loop": True, "playOnAwake": True, "spatialBlend": 1,
+                                        "volume": 0.35})] if lamp["flame"] else []
+        out.append(obj(name + "Light", pos=lamp["at"], active=False, components=[comp("Light", light)] + crackle,
+                       children=glow))
         out.append(obj("BurnReach", layer=IGNORE_RAYCAST, pos=lamp["at"], components=[
             comp("SphereCollider", {"radius": lamp["burn"], "isTrigger": True}), comp("WeeperKill")]))
         return out

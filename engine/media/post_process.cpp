@@ -16,7 +16,11 @@ void PostProcessVolume::Register(TypeBuilder<PostProcessVolume>& t) {
       .property<bool>("vignetteEnabled", [](const V& v) { return v.profile.vignette.enabled; },
                       [](V& v, bool x) { v.profile.vignette.enabled = x; })
       .property<float>("vignetteIntensity", [](const V& v) { return v.profile.vignette.intensity; },
-                       [](V& v, float x) { v.profile.vignette.intensity = x; });
+                       [](V& v, float x) { v.profile.vignette.intensity = x; })
+      .property<Color>("screenTintColor", [](const V& v) { return v.profile.screenTint.color; },
+                       [](V& v, Color x) { v.profile.screenTint.color = x; })
+      .property<float>("screenTintIntensity", [](const V& v) { return v.profile.screenTint.intensity; },
+                       [](V& v, float x) { v.profile.screenTint.intensity = x; });
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// A post-processing volume with its own profile: ambient occlusion and vignette settings.
+// A post-processing volume with its own profile: ambient occlusion, vignette and screen tint.
 #include "engine/core/reflection.h"
+#include "engine/math/color.h"
 
 namespace engine {
 
@@ -15,10 +16,17 @@ struct VignetteSettings {
   float intensity = 0.f;
 };
 
+/// A colour washed over the whole picture (a hurt player's red flash).
+struct ScreenTintSettings {
+  Color color = Color::black();
+  float intensity = 0.f;
+};
+
 /// The settings of one volume (each volume owns its copy).
 struct PostProcessProfile {
   AmbientOcclusionSettings ambientOcclusion;
   VignetteSettings vignette;
+  ScreenTintSettings screenTint;
 };
 
 class PostProcessVolume : public Component {

@@ -187,6 +187,8 @@ SceneFrame BuildSceneFrame(World& world, int width, int height) {
     float w = std::clamp(v->weight, 0.f, 1.f);
     if (v->profile.vignette.enabled) f.vignette += w * std::max(v->profile.vignette.intensity, 0.f);
     if (v->profile.ambientOcclusion.enabled) f.darken += w * std::max(v->profile.ambientOcclusion.intensity, 0.f) * 0.5f;
+    float tint = w * std::clamp(v->profile.screenTint.intensity, 0.f, 1.f);
+    if (tint > f.tint.a) f.tint = {v->profile.screenTint.color.r, v->profile.screenTint.color.g, v->profile.screenTint.color.b, tint};
   }
   f.vignette = std::clamp(f.vignette, 0.f, 1.f);
   f.darken = std::clamp(f.darken, 0.f, 0.9f);

@@ -58,6 +58,8 @@ struct SceneFrame {
   float vignette = 0;
   /// 0..1: how much the whole picture is darkened (post-processing occlusion times weight).
   float darken = 0;
+  /// A colour over the whole picture, its alpha how strongly (post-processing screen tint).
+  Color tint{0, 0, 0, 0};
 };
 
 /// The most lights one frame draws; further lights (the farthest from the camera) are dropped.

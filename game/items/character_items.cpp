@@ -73,6 +73,7 @@ void CharacterItems::Start() {
 void CharacterItems::Register(engine::TypeBuilder<CharacterItems>& t) {
   t.field<&CharacterItems::_ammoTemplate>("_ammoTemplate")
       .field<&CharacterItems::_batteryTemplate>("_batteryTemplate")
+      .field<&CharacterItems::pickupClip>("pickupClip")
       .field<&CharacterItems::_items>("_items")
       .field<&CharacterItems::_hand>("_hand")
       .field<&CharacterItems::_itemPool>("_itemPool")

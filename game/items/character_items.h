@@ -11,6 +11,7 @@
 #include "game/items/item_types.h"
 
 namespace engine {
+class AudioClip;
 class Transform;
 }
 
@@ -25,6 +26,8 @@ class CharacterItems : public engine::Component {
  public:
   /// The "Ammo" and "Battery" item templates a duplicate pistol or flashlight turns into.
   engine::TemplateRef _ammoTemplate, _batteryTemplate;
+  /// Heard where an item was taken from, on the taker's client.
+  const engine::AudioClip* pickupClip = nullptr;
   /// The store's slots (content); their number is the number of persisted slots.
   std::vector<engine::Handle<ItemSlot>> _items;
   /// Returned by GetHandTransform.

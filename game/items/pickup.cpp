@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/media/audio_source.h"
 #include "game/items/character_items.h"
 #include "game/items/inventory.h"
 #include "game/items/item.h"
@@ -104,6 +106,7 @@ bool CharacterItems::TakeItem(Item& item) {
       if (d.Type == ItemType::Lamp) SetLampTime(*plan.slot, d);
       break;
   }
+  if (pickupClip) engine::AudioSource::PlayClipAtPoint(world(), pickupClip, item.transform()->position(), 0.7f);
   item.DestroyItem();
   Changed();
   return true;

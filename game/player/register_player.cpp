@@ -21,6 +21,7 @@
 #include "game/player/touchpadss228.h"
 #include "game/player/turn_controller.h"
 #include "game/player/hiding.h"
+#include "game/player/hurt_feedback.h"
 #include "game/player/stepsound.h"
 #include "game/player/vents.h"
 #include "game/player/view_follow.h"
@@ -52,6 +53,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<InVentChecker>("InVentChecker");
   r.Add<DropVentOnRoof>("DropVentOnRoof");
   r.Add<stepsound>("stepsound");
+  r.Add<HurtFeedback>("HurtFeedback");
   r.Add<Hiding_System>("Hiding_System");
   r.Add<Hiding_cam>("Hiding_cam");
   r.Add<billboard>("billboard");

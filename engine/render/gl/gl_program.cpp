@@ -191,7 +191,7 @@ out vec4 oColor;
 void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
-// Screen effects: the whole picture darkened and its edges darker still.
+// Screen effects: the whole picture darkened and its edges darker still, then a colour over it.
 const char* const kPostVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -205,10 +205,15 @@ const char* const kPostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform float uVignette;
 uniform float uDarken;
+uniform vec4 uTint;
 out vec4 oColor;
 void main() {
   float edge = smoothstep(0.25, 0.95, length(vUv - 0.5) * 1.41421);
-  oColor = vec4(0.0, 0.0, 0.0, clamp(uDarken + uVignette * edge, 0.0, 1.0));
+  float dark = clamp(uDarken + uVignette * edge, 0.0, 1.0);
+  // The tint is strongest at the edges too, so a hurt flash frames the view instead of hiding it.
+  float tint = clamp(uTint.a * (0.45 + 0.55 * edge), 0.0, 1.0);
+  float a = dark + tint * (1.0 - dark);
+  oColor = vec4(a > 0.0 ? uTint.rgb * tint * (1.0 - dark) / a : vec3(0.0), a);
 }
 )";
 

@@ -398,10 +398,11 @@ void GlRenderer::Render(const SceneFrame& scene, const std::vector<DebugLine>& l
   }
   glDisable(GL_DEPTH_TEST);
 
-  if (scene.vignette > 0 || scene.darken > 0) {
+  if (scene.vignette > 0 || scene.darken > 0 || scene.tint.a > 0) {
     glUseProgram(m.postProgram);
     glUniform1f(glGetUniformLocation(m.postProgram, "uVignette"), scene.vignette);
     glUniform1f(glGetUniformLocation(m.postProgram, "uDarken"), scene.darken);
+    glUniform4f(glGetUniformLocation(m.postProgram, "uTint"), scene.tint.r, scene.tint.g, scene.tint.b, scene.tint.a);
     glBindVertexArray(m.emptyVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++stats_.drawCalls;

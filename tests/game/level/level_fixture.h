@@ -17,6 +17,7 @@
 #include "game/items/item_scriptable.h"
 #include "game/items/item_slot.h"
 #include "game/meta/money_manager.h"
+#include "net/network_view.h"
 #include "platform/cloud/analytics.h"
 #include "tests/game/game_room.h"
 
@@ -59,6 +60,14 @@ class Level {
   void Frames(int n) { r.h.Frames(n, gametest::kFrame); }
   void Seconds(float s) { r.Seconds(s); }
   engine::GameObject* me(int i = 0) { return game::FindLocalPlayer(w(i)); }
+  /// Client i's copy of client `owner`'s character.
+  engine::GameObject* copyOf(int owner, int i) {
+    const int id = me(owner)->GetComponent<net::NetworkView>()->viewID();
+    for (engine::GameObject* go : w(i).FindGameObjectsWithTag("Player"))
+      if (go->GetComponent<net::NetworkView>()->viewID() == id) return go;
+    ADD_FAILURE() << "client " << i << " has no copy of client " << owner << "'s character";
+    return nullptr;
+  }
   game::CharacterItems* store(int i = 0) { return me(i)->GetComponent<game::CharacterItems>(); }
   platform::cloud::Analytics& analytics(int i = 0) { return platform::cloud::Analytics::Of(w(i)); }
   int coins(int i = 0) { return game::MoneyManager::coinsCount(w(i)); }

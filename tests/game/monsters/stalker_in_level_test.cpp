@@ -37,7 +37,7 @@ TEST(StalkerInLevel, TakesTheCharacterThatArrivesAfterTheLevelSeesItChasesItAndC
   engine::GameObject* me = w.FindWithTag("Player");
   ASSERT_EQ(m->player.get(), me) << "the character came after the level";
   // It wanders, and its feet are heard.
-  ASSERT_TRUE(r.Until([&] { return PlaysOf(w, "Footstep", "Stalker") > 0; }, 20.f));
+  ASSERT_TRUE(r.Until([&] { return PlaysOf(w, "MonsterStep", "Stalker") > 0; }, 20.f));
   // The player steps into its view, two metres ahead of it.
   engine::Transform* s = m->transform();
   me->transform()->set_position(s->position() + s->forward() * 2.f);

@@ -16,13 +16,7 @@ using gametest::kFrame;
 
 struct Footsteps : ::testing::Test {
   /// Client i's copy of client 0's character.
-  engine::GameObject* Walker(int i) {
-    const int id = level.me(0)->GetComponent<net::NetworkView>()->viewID();
-    for (engine::GameObject* go : level.w(i).FindGameObjectsWithTag("Player"))
-      if (go->GetComponent<net::NetworkView>()->viewID() == id) return go;
-    ADD_FAILURE() << "client " << i << " has no copy of client 0's character";
-    return nullptr;
-  }
+  engine::GameObject* Walker(int i) { return level.copyOf(0, i); }
   /// Plays of `clip` from the walker's own sound source on client i since `from`, and their volume.
   std::size_t Plays(int i, const std::string& clip, std::size_t from = 0, float* volume = nullptr) {
     auto* steps = Walker(i)->GetComponent<engine::AudioSource>();
@@ -67,8 +61,10 @@ TEST_F(Footsteps, WalkingRunningAndCrawlingStepOnTheOwnersClientAndRunTheirEvent
     const char* name;
     const char* event;
     float volume;
+    const char* clip;  // each gait its own sound: boards walked, boards run, a crawl on the floor
   };
-  for (const Mode& m : {Mode{"walk", "Step", 0.5f}, Mode{"run", "RunStep", 0.25f}, Mode{"crawl", "CrawlStep", 0.6f}}) {
+  for (const Mode& m : {Mode{"walk", "Step", 0.5f, "Footstep"}, Mode{"run", "RunStep", 0.25f, "FootstepRun"},
+                        Mode{"crawl", "CrawlStep", 0.6f, "CrawlStep"}}) {
     SCOPED_TRACE(m.name);
     const std::string mode = m.name;
     gametest::Finger run(level.w(0), "RunButton", 11);
@@ -80,10 +76,10 @@ TEST_F(Footsteps, WalkingRunningAndCrawlingStepOnTheOwnersClientAndRunTheirEvent
     const std::size_t eventsBefore = Events(1, m.event);
     Walk(2.f);
     float volume = 0.f;
-    EXPECT_GE(Plays(0, "Footstep", before, &volume), 3u);
+    EXPECT_GE(Plays(0, m.clip, before, &volume), 3u);
     EXPECT_FLOAT_EQ(volume, m.volume);
     EXPECT_GE(Events(1, m.event) - eventsBefore, 3u) << "the other client's copy runs the same events";
-    EXPECT_EQ(Plays(1, "Footstep"), 0u) << "another player's steps are silent here";
+    EXPECT_EQ(Plays(1, m.clip), 0u) << "another player's steps are silent here";
     if (mode == "run") run.Up();
     if (mode == "crawl") TapCrawl();
     level.Frames(2);
@@ -91,7 +87,7 @@ TEST_F(Footsteps, WalkingRunningAndCrawlingStepOnTheOwnersClientAndRunTheirEvent
   // Standing still, no step at all.
   const std::size_t still = Walker(0)->GetComponent<engine::AudioSource>()->played().items().size();
   level.Seconds(1.f);
-  EXPECT_EQ(Plays(0, "Footstep", still), 0u);
+  for (const char* clip : {"Footstep", "FootstepRun", "CrawlStep"}) EXPECT_EQ(Plays(0, clip, still), 0u) << clip;
 }
 
 TEST_F(Footsteps, PushingAShutDoorIsHeardOnBothClientsFromThePushersBody) {

@@ -1,0 +1,75 @@
+// What a player hears and sees as the game answers them, in the real level with two clients: a
+// hit stings and flashes red on the hurt player's own screen only, a low
+// health beats like a heart, and taking an item chimes where it lay, for the taker.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/transform.h"
+#include "engine/media/audio_source.h"
+#include "engine/render/scene_frame.h"
+#include "game/items/character_items.h"
+#include "game/items/item.h"
+#include "game/player/hurt_feedback.h"
+#include "platform/npc/player_health.h"
+#include "tests/game/level/level_fixture.h"
+
+namespace {
+
+struct FeedbackSounds : ::testing::Test {
+  /// Plays of `clip` in client i's world from objects named `source`.
+  static int Plays(engine::World& w, const std::string& clip, const std::string& source) {
+    int n = 0;
+    for (const auto& p : w.Shared<engine::AudioLog>().plays.items()) n += p.clip == clip && p.source == source;
+    return n;
+  }
+
+  leveltest::Level level{2};
+};
+
+TEST_F(FeedbackSounds, AHitStingsAndFlashesRedOnTheHurtPlayersScreenOnlyAndLowHealthBeats) {
+  auto* health = level.me(0)->GetComponent<npc::PlayerHealth>();
+  ASSERT_NE(health, nullptr);
+  engine::SceneFrame calm = engine::BuildSceneFrame(level.w(0), 1280, 720);
+  EXPECT_EQ(calm.tint.a, 0.f) << "unhurt, the view is clear";
+
+  health->TakeDamage(20, "Rat");
+  level.Frames(3);
+  EXPECT_EQ(Plays(level.w(0), "HitSting", "HurtFeedback"), 1) << "the hit is heard by the one hit";
+  engine::SceneFrame hit = engine::BuildSceneFrame(level.w(0), 1280, 720);
+  EXPECT_GT(hit.tint.a, 0.3f) << "a red flash";
+  EXPECT_GT(hit.tint.r, 0.5f);
+  EXPECT_LT(hit.tint.g, 0.1f);
+  level.Frames(10);
+  EXPECT_EQ(Plays(level.w(1), "HitSting", "HurtFeedback"), 0) << "the other player hears nothing of it";
+  EXPECT_EQ(engine::BuildSceneFrame(level.w(1), 1280, 720).tint.a, 0.f) << "nor sees it";
+
+  level.Seconds(1.f);
+  EXPECT_EQ(engine::BuildSceneFrame(level.w(0), 1280, 720).tint.a, 0.f) << "the flash has faded";
+  EXPECT_EQ(Plays(level.w(0), "Heartbeat", "HurtFeedback"), 0) << "80 of 100 is not low";
+
+  health->TakeDamage(60, "Rat");
+  level.Seconds(3.f);
+  EXPECT_GE(Plays(level.w(0), "Heartbeat", "HurtFeedback"), 3) << "at 20 the heart beats, quicker than once a second";
+  EXPECT_GT(engine::BuildSceneFrame(level.w(0), 1280, 720).tint.a, 0.f) << "and the view stays a little red";
+}
+
+TEST_F(FeedbackSounds, TakingAnItemChimesWhereItLayForTheTaker) {
+  engine::GameObject* torch = level.w(1).Find("Torch(Clone)");
+  ASSERT_NE(torch, nullptr);
+  engine::Vector3 at = torch->transform()->position();
+  auto* store = level.store(1);
+  ASSERT_TRUE(store->loaded());
+  store->AddItem(torch->GetComponent<game::Item>());
+  level.Frames(5);
+  int chimes = 0;
+  for (const auto& p : level.w(1).Shared<engine::AudioLog>().plays.items())
+    if (p.clip == "Pickup") {
+      ++chimes;
+      EXPECT_LT((p.position - at).magnitude(), 0.5f) << "heard from where the torch lay";
+    }
+  EXPECT_EQ(chimes, 1);
+  for (const auto& p : level.w(0).Shared<engine::AudioLog>().plays.items()) EXPECT_NE(p.clip, "Pickup");
+}
+
+}  // namespace
