@@ -24,6 +24,14 @@ void RestartGame::ConnectStart() {
 
 void RestartGame::StartGame() {
   ConnectStart();
+  net::RoomClient& rc = net::RoomClient::Of(world());
+  if (rc.InRoom()) rc.LoadLevel(3);
+  else starting_ = true;
+}
+
+void RestartGame::OnJoinedRoom() {
+  if (!starting_) return;
+  starting_ = false;
   net::RoomClient::Of(world()).LoadLevel(3);
 }
 

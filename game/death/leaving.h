@@ -25,12 +25,19 @@ class CheckConnection : public engine::Component, public net::RoomCallbacks {
 };
 
 /// Solo play from the level's menus: an offline room "test" and the loading scene.
-class RestartGame : public engine::Component {
+class RestartGame : public engine::Component, public net::RoomCallbacks {
  public:
   void ConnectStart();
+  /// ConnectStart, then the loading scene through the room service once the offline room is
+  /// entered (the room service answers a creation on a later frame; a level loaded before it
+  /// would make its characters outside any room).
   void StartGame();
   void DisconnectPlayer();
+  void OnJoinedRoom() override;
   static void Register(engine::TypeBuilder<RestartGame>& t);
+
+ private:
+  bool starting_ = false;
 };
 
 class ExitGame : public engine::Component {
