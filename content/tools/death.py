@@ -160,12 +160,28 @@ def hiding_spot(name, centre, facing):
         children=[cam])
 
 
+HIDE_TEXTS = {  # language: (hide in the locker, hide in the wardrobe, come out)
+    "Ru": ("Нажмите, чтобы спрятаться в шкафчике", "Нажмите, чтобы спрятаться в шкафу", "Нажмите, чтобы выйти"),
+    "Eng": ("Tap to hide in the locker", "Tap to hide in the wardrobe", "Tap to come out"),
+    "Por": ("Toque para se esconder no armário", "Toque para se esconder no guarda-roupa", "Toque para sair"),
+    "Ukr": ("Натисніть, щоб сховатися в шафці", "Натисніть, щоб сховатися в шафі", "Натисніть, щоб вийти"),
+}
+HINT_CHILDREN = {"Ru": "dropRu", "Eng": "dropEu", "Por": "dropPor", "Ukr": "dropUkr"}
+
+
+def hint(name, which):
+    """A hint in the four languages; its Filtringbutton shows the one of the stored language."""
+    path = "HidingHints/" + name
+    return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (0, -200), (900, 120)), comp("Filtringbutton", {
+        field: ref(f"{path}/{lang}") for lang, field in HINT_CHILDREN.items()})],
+        children=[caption(lang, texts[which]) for lang, texts in HIDE_TEXTS.items()])
+
+
 def hiding():
     spots = [("Locker", (2, 0, -10.5), 0), ("Wardrobe", (64, 0, 10.5), 180)]
     hints = []
-    for name, _, _ in spots:
-        hints.append(caption(f"{name}Hint", f"Tap to hide in the {name.lower()}", pos=(0, -200)))
-        hints.append(caption(f"{name}Leave", "Tap to come out", pos=(0, -200)))
+    for k, (name, _, _) in enumerate(spots):
+        hints += [hint(f"{name}Hint", k), hint(f"{name}Leave", 2)]
     return [hiding_spot(*s) for s in spots] + [canvas(hints, name="HidingHints")]
 
 
@@ -234,11 +250,26 @@ def grab_pair(skin):
                            "CameraPos": ref("ViewCamera/CameraPos"), "CameraPosLight": ref("ViewCamera/CameraPosLight")})]
 
 
+# The component that switches a dead player's mission handler off, per skin: the three of the
+# family share the work, as the grab managers do. Every character keeps DisableDieScripts3 for
+# its LeaveGame.
+DISABLERS = {1: "DisableDieScripts3", 2: "disableDieScripts", 3: "DisableDieScripts22", 4: "DisableDieScripts3",
+             5: "disableDieScripts"}
+
+
+def disabler(skin):
+    """The variant's own disabler, when it is not the base's DisableDieScripts3."""
+    name = DISABLERS[skin]
+    if name == "DisableDieScripts3":
+        return []
+    return [comp(name, {"missionComplite": ref(".", component="MissionComplite")})]
+
+
 def death_bindings(skin):
     """What the death event runs besides the package's own: the death, the mission switch and
     dropping what the player carries."""
     _, dropper, _ = GRAB_PAIRS[skin]
-    return [binding(".", "diepanel", "die"), binding(".", "DisableDieScripts3", "DropGun"),
+    return [binding(".", "diepanel", "die"), binding(".", DISABLERS[skin], "DropGun"),
             binding(".", dropper, "DropCamDie"), binding(".", dropper, "DropLightDie")]
 
 
@@ -247,8 +278,32 @@ def sound_assets():
                        {"type": "AudioClip", "id": "Door", "fields": {"length": 1.2}}]}
 
 
+def level_menu():
+    """The level's menu scene ("SchoolSceneMenu"): play the level again alone, go back to the
+    main menu (leaving the room; CheckConnection then loads "Menu"), or quit."""
+    buttons = obj("Buttons", components=[rect((0, 0), (1, 1), (0, 0), (0, 0))], children=[
+        button("PlayAloneButton", (0, -100), (420, 84), "Play alone", "LevelMenu", "RestartGame", "StartGame"),
+        button("MainMenuButton", (0, -200), (420, 84), "Main menu", "LevelMenu", "RestartGame", "DisconnectPlayer"),
+        button("QuitButton", (0, -300), (420, 84), "Quit", "LevelMenu", "ExitGame", "ExitGame1"),
+    ])
+    menu = canvas([buttons], name="LevelMenu")
+    # The button list is laid out again once the screen has settled after the scene load.
+    menu["components"] += [comp("RestartGame"), comp("CheckConnection"), comp("ExitGame"), comp("FPSUnlock"),
+                           comp("fixedposition", {"BUTTONLIST": ref("LevelMenu/Buttons")})]
+    return {"objects": [menu]}
+
+
+def disconnected_part():
+    """The disconnected screen: the back key goes to the level's menu, where one can play alone."""
+    return {"objects": [canvas([caption("BackHint", "Back: the school menu", pos=(0, -120), size=(900, 80))],
+                               name="DisconnectedBack"),
+                        obj("BackKey", components=[comp("SceneExit")])]}
+
+
 def write_all(w):
     for skin in range(1, SKINS + 1):
         w.write(f"templates/Bodies/player{skin} 1.json", body_template(skin))
     w.write("assets/death.json", sound_assets())
     w.write("scenes/school/death.json", school_part())
+    w.write("scenes/school_menu/death.json", level_menu())
+    w.write("scenes/disconnected/death.json", disconnected_part())

@@ -24,9 +24,9 @@ def scene_table():
         {"index": 1, "name": "Lobby", "files": ["scenes/lobby.json", "scenes/lobby/services.json"]},
         {"index": 2, "name": "SchoolScene", "files": SCHOOL_PARTS},
         {"index": 3, "name": "Loading", "file": "scenes/loading.json"},
-        {"index": 4, "name": "Disconnected", "file": "scenes/disconnected.json"},
+        {"index": 4, "name": "Disconnected", "files": ["scenes/disconnected.json", "scenes/disconnected/death.json"]},
         {"index": 5, "name": "Menu", "files": MENU_PARTS},
-        {"index": 6, "name": "SchoolSceneMenu", "file": "scenes/school_menu.json"},
+        {"index": 6, "name": "SchoolSceneMenu", "files": ["scenes/school_menu.json", "scenes/school_menu/death.json"]},
         # Reached on purpose only (a script's "scene Bundles"): it fetches a content bundle.
         {"index": 7, "name": "Bundles", "file": "scenes/bundles.json"},
     ]}

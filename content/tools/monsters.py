@@ -207,7 +207,9 @@ def character_children():
         obj("MonsterTipRange", layer=IGNORE_RAYCAST, components=[
             comp("SphereCollider", {"center": [0, 0.9, 0], "radius": 4, "isTrigger": True}),
             comp("Rigidbody", BODY), comp("EnemyTips", TIPS)]),
-        obj("rightHand", pos=(0.3, 1.3, 0.4)),
+        # The left hand's IK target eases after the aim point, so the hand follows the look.
+        obj("rightHand", pos=(0.3, 1.3, 0.4), components=[
+            comp("cameratarget", {"lightT": ref("rightHand"), "camT": ref("AimTarget"), "t": 0.2})]),
         obj("LeftHandIK", components=[comp("TwoBoneIKConstraint", {
             "weight": 1, "root": ref("Body/LeftArm"), "mid": ref("Body/LeftArm/LeftForearm"),
             "tip": ref("Body/LeftArm/LeftForearm/LeftHand")})]),

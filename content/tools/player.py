@@ -65,6 +65,9 @@ def character_base():
         comp("RigBuilder", {"layers": [{"rig": ref(f"Rig{k + 1}"), "active": True} for k in range(3)] +
                             [{"rig": ref("HandRig"), "active": True}]}),
         comp("TurnController", {"Target": ref("AimTarget"), "CameraM": ref("ViewCamera")}),
+        # The level's faint spot ("Spot(player2)") trails this client's own view, a little late;
+        # a remote copy has no view camera, so it moves nothing.
+        comp("lighttransform", {"camT": ref("ViewCamera"), "t": 0.3}),
     ] + items.character_components() + monsters.character_components() + lobby.character_components()
       + death.character_components() + level.character_components(), children=[
         obj("Body", components=[comp("Sway", models.BODY_SWAY)], children=parts),
@@ -74,7 +77,9 @@ def character_base():
             children=death.camera_children()),
         obj("AimTarget", pos=(0, 1.6, 0.7)),
     ] + [obj(f"Rig{k + 1}", components=[comp("Rig", {"weight": 0 if k == 2 else 1})]) for k in range(3)] + [
-        obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""})] + lobby.name_label_components()),
+        # The label over a player's head turns its face to whoever looks at it.
+        obj("NameLabel", pos=(0, 2.1, 0), components=[comp("Text", {"text": ""}), comp("billboard")]
+            + lobby.name_label_components()),
     ] + items.character_children() + monsters.character_children() + lobby.character_children()
       + death.character_children() + weapons.character_children() + level.character_children()
       + feedback.character_children())
@@ -86,7 +91,8 @@ def character_variant(skin):
     overrides = [{"component": "PlayerHealth", "fields": {"onDeath": death.death_bindings(skin)}}]
     if skin != 1:
         overrides.append({"component": "Look", "fields": {"color": SKIN_COLOURS[skin - 1]}})
-    return obj(f"Character{skin}", base="Characters/Character", components=death.grab_pair(skin), overrides=overrides)
+    return obj(f"Character{skin}", base="Characters/Character", components=death.grab_pair(skin) + death.disabler(skin),
+               overrides=overrides)
 
 
 def touch_ui():
@@ -138,7 +144,11 @@ def school_part():
                                "verticalInputAxisName": "", "horizontalValue": 90, "verticalMinValue": -80,
                                "verticalMaxValue": 80}),
         comp("findcvc")])
-    return {"objects": [vcam] + touch_ui()}
+    spot = obj("Spot(player2)", pos=(2, 1.65, -1), rot=(0, 90, 0), components=[
+        comp("Light", {"type": "Spot", "intensity": 0.35, "range": 6, "spotAngle": 60, "color": [0.75, 0.8, 1, 1]})])
+    # 60 frames a second once the level starts (the phone's default is 30).
+    frame_rate = obj("FrameRate", components=[comp("fpslock")])
+    return {"objects": [vcam, spot, frame_rate] + touch_ui()}
 
 
 def write_all(w):

@@ -60,7 +60,7 @@ def held_extras(name):
         return [comp("SphereCollider", {"center": list(lamp["at"]), "radius": lamp["reach"], "isTrigger": True}),
                 comp("Animation", {"clip": name + "Turn", "clips": [name + "Turn"], "lengths": [0.4]})]
     if name == "Pistol":
-        return [comp("AudioSource", {"clip": "PistolShot", "spatialBlend": 1, "playOnAwake": False})]
+        return [comp("AudioSource", {"clip": "PistolShot", "spatialBlend": 1, "playOnAwake": False}), comp("GoldFox")]
     return []
 
 
