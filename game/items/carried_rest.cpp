@@ -19,17 +19,24 @@ constexpr float kFarthestPlace = 1000.f; // metres from the origin a resting pla
 bool Finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-bool CarriedRest::Free() const {
-  const auto* body = GetComponent<engine::Rigidbody>();
-  return !transform()->parent() && !(body && body->isKinematic);
-}
+bool CarriedRest::Free() const { return !transform()->parent(); }
+
+void CarriedRest::Start() { settling_ = StartCoroutine(WaitForRest(false)); }
 
 void CarriedRest::Settle() {
   StopCoroutine(settling_);
-  settling_ = StartCoroutine(WaitForRest());
+  settling_ = StartCoroutine(WaitForRest(true));
 }
 
-engine::Coroutine CarriedRest::WaitForRest() {
+void CarriedRest::HoldStill() {
+  if (auto* body = GetComponent<engine::Rigidbody>()) {
+    body->velocity = {};
+    body->angularVelocity = {};
+    body->isKinematic = true;
+  }
+}
+
+engine::Coroutine CarriedRest::WaitForRest(bool tellEveryone) {
   const double giveUp = world().time().time + settleSeconds;
   double stillSince = -1;
   while (world().time().time < giveUp) {
@@ -46,6 +53,11 @@ engine::Coroutine CarriedRest::WaitForRest() {
   settling_ = {};
   // Taken up again meanwhile: the next drop says where it rests.
   if (!Free()) co_return;
+  if (!tellEveryone) {
+    // Where the level put it: every client's physics agrees on that; it only stops moving.
+    HoldStill();
+    co_return;
+  }
   auto* view = GetComponent<net::NetworkView>();
   if (view && view->viewID() != 0 && net::RoomClient::Of(world()).InRoom() &&
       view->RPC("RestAt", net::RemoteTarget::AllBuffered, transform()->position(), transform()->rotation()))
@@ -62,10 +74,7 @@ void CarriedRest::RestAt(engine::Vector3 position, engine::Quaternion rotation) 
   }
   if (!Free()) return;
   transform()->SetPositionAndRotation(position, rotation.normalized());
-  if (auto* body = GetComponent<engine::Rigidbody>()) {
-    body->velocity = {};
-    body->angularVelocity = {};
-  }
+  HoldStill();
 }
 
 void CarriedRest::Register(engine::TypeBuilder<CarriedRest>& t) {

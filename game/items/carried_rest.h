@@ -1,7 +1,9 @@
 #pragma once
 // Where a carried prop (the camera device, the flashlight) comes to rest once dropped. Each
 // client lets it fall under its own physics, so the copies would lie apart; the client that
-// dropped it tells every client, and those who join later, where it came to rest.
+// dropped it tells every client, and those who join later, where it came to rest. A prop at
+// rest is held still (kinematic) until it is taken, so a player brushing past it on one client
+// does not push that client's copy away from the others'.
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/reflection.h"
@@ -18,14 +20,20 @@ class CarriedRest : public engine::Component {
   /// On the client that dropped the prop: once it lies still, sends "RestAt" to all, buffered
   /// (the room drops it with the level). A new drop restarts the wait.
   void Settle();
-  /// Every client: the free prop goes to `position` and `rotation`, at rest. Ignored while the
-  /// prop is carried, and for a place that is not a finite point near the level.
+  /// Every client: the free prop goes to `position` and `rotation`, held still. Ignored while
+  /// the prop is carried, and for a place that is not a finite point near the level.
   void RestAt(engine::Vector3 position, engine::Quaternion rotation);
+
+  /// Lets the prop settle where the level put it, then holds it still.
+  void Start() override;
 
   static void Register(engine::TypeBuilder<CarriedRest>& t);
 
  private:
-  engine::Coroutine WaitForRest();
+  /// Waits until the prop lies still (or `settleSeconds`); then holds it still, or, when
+  /// `tellEveryone`, sends its place to all.
+  engine::Coroutine WaitForRest(bool tellEveryone);
+  void HoldStill();
   bool Free() const;
   engine::CoroutineRef settling_;
 };

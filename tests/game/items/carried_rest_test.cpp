@@ -76,9 +76,35 @@ TEST(CarriedRest, APlaceOffTheLevelOrOneForACarriedPropIsIgnored) {
     rest->RestAt(place, engine::Quaternion::identity());
     EXPECT_EQ(device->transform()->position(), lies);
   }
-  device->GetComponent<engine::Rigidbody>()->isKinematic = true;  // as a carried prop is
+  engine::GameObject* hand = r.w(0).CreateObject("Hand");
+  hand->transform()->set_position(lies);
+  device->transform()->SetParent(hand->transform());  // as a carried prop is
   rest->RestAt(lies + Vector3{1, 0, 0}, engine::Quaternion::identity());
   EXPECT_EQ(device->transform()->position(), lies);
+}
+
+// A prop at rest is held still, so a player walking into it on one client does not push that
+// client's copy away from the others'.
+TEST(CarriedRest, APropAtRestIsNotPushedAboutByAPlayerWalkingIntoIt) {
+  GameRoom r(2, 9);
+  r.Gather("75319", 2);
+  r.rc(0).LoadLevel(3);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(r.InLevelWith(i, 2));
+  r.Seconds(1.f);
+  engine::GameObject* device = r.w(1).Find("CameraDevice");
+  const Vector3 lies = device->transform()->position();
+  // The guest walks east along the corridor right through where the device lies.
+  engine::GameObject* guest = gametest::Own(r, 1);
+  guest->transform()->set_position({lies.x - 2.f, 0.05f, lies.z});
+  r.Seconds(0.2f);
+  gametest::StickDriver stick{r.w(1)};
+  stick.Press();
+  stick.Hold(0, 1);
+  r.Seconds(1.5f);
+  stick.Release();
+  r.Seconds(0.5f);
+  EXPECT_LT(Vector3::Distance(device->transform()->position(), lies), 0.01f);
+  EXPECT_LT(Vector3::Distance(r.w(0).Find("CameraDevice")->transform()->position(), lies), 0.01f);
 }
 
 }  // namespace

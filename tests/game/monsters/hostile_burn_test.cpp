@@ -13,7 +13,7 @@ using ShockFlood = gametest::MonstersInLevel;
 TEST_F(ShockFlood, ManyShocksFromAGuestRunOneShockAtATimeOnTheHost) {
   engine::World& host = r.w(0);
   net::NetworkView* slime = Slime(1)->GetComponent<net::NetworkView>();
-  r.h.Frames(2);
+  r.Seconds(3.5f);  // the level's own start-up sequences (props settling) are over
   const std::size_t before = host.coroutines().RunningCount();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
