@@ -167,18 +167,18 @@ TEST(RefusalLog, AReconnectStormIsCountedInAFewLinesAndTheTotalIsKept) {
   enet_host_connect(holder, &to, 2, 0);
   ENetEvent ev;
   ASSERT_TRUE(s.Until({&honest}, [&] { return enet_host_service(holder, &ev, 0) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT; }, 3));
-  double start = Seconds();
   int storm = 0;
-  s.Until({&honest}, [&] {
-    for (int i = 0; i < 20; ++i, ++storm) {
+  auto burst = [&](int connects) {
+    for (int i = 0; i < connects; ++i, ++storm) {
       ENetHost* one = enet_host_create(&from, 1, 2, 0, 0);
       enet_host_connect(one, &to, 2, 0);
       enet_host_flush(one);
       enet_host_destroy(one);
     }
     enet_host_service(holder, &ev, 0);
-    return storm >= 2000;
-  }, 10);
+  };
+  double start = Seconds();
+  s.Until({&honest}, [&] { return burst(20), storm >= 2000; }, 10);
   s.Until({&honest}, [] { return false; }, 1.1);  // the last second's line
   double seconds = Seconds() - start;
   std::uint64_t refused = s.host->logic().refusals().Total(server::kRefusedPerAddress);
@@ -188,9 +188,8 @@ TEST(RefusalLog, AReconnectStormIsCountedInAFewLinesAndTheTotalIsKept) {
   EXPECT_LE(lines, 2 + static_cast<int>(seconds)) << "in " << seconds << " s";
   EXPECT_TRUE(s.Logged("from 127.0.0.3"));
   EXPECT_EQ(s.host->logic().refusals().total(), refused);
-  // The honest player on its own address was never refused.
-  honest.Send(HelloAs("honest"));
-  EXPECT_TRUE(s.Until({&honest}, [&] { return honest.Last<proto::Welcome>() != nullptr; }, 3));
+  // The honest player on its own address quick-plays while the storm goes on.
+  EXPECT_TRUE(QuickPlay(s, honest, "honest", [&] { burst(5); }));
   enet_host_destroy(holder);
 }
 
