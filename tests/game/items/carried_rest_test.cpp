@@ -24,12 +24,17 @@ void TapAt(GameRoom& r, int i, engine::Vector2 at) {
   r.h.Frames(2);
 }
 
-TEST(CarriedRest, ADroppedDeviceLiesWhereItsCarrierDroppedItOnEveryClientAndForALateJoiner) {
-  GameRoom r(3, 9);
-  r.Gather("86420", 2);
+// Clients 0 and 1 (of `r`) in room `name` in the level, `settle` seconds in.
+void TwoInLevel(GameRoom& r, const std::string& name, float settle) {
+  r.Gather(name, 2);
   r.rc(0).LoadLevel(3);
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(r.InLevelWith(i, 2));
-  r.Seconds(0.5f);
+  r.Seconds(settle);
+}
+
+TEST(CarriedRest, ADroppedDeviceLiesWhereItsCarrierDroppedItOnEveryClientAndForALateJoiner) {
+  GameRoom r(3, 9);
+  ASSERT_NO_FATAL_FAILURE(TwoInLevel(r, "86420", 0.5f));
   engine::GameObject* device = r.w(0).Find("CameraDevice");
   ASSERT_TRUE(device);
   auto* m = gametest::Own(r, 0)->GetComponent<game::GrabManagerBase>();
@@ -87,10 +92,7 @@ TEST(CarriedRest, APlaceOffTheLevelOrOneForACarriedPropIsIgnored) {
 // client's copy away from the others'.
 TEST(CarriedRest, APropAtRestIsNotPushedAboutByAPlayerWalkingIntoIt) {
   GameRoom r(2, 9);
-  r.Gather("75319", 2);
-  r.rc(0).LoadLevel(3);
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(r.InLevelWith(i, 2));
-  r.Seconds(1.f);
+  ASSERT_NO_FATAL_FAILURE(TwoInLevel(r, "75319", 1.f));
   engine::GameObject* device = r.w(1).Find("CameraDevice");
   const Vector3 lies = device->transform()->position();
   // The guest walks east along the corridor right through where the device lies.
