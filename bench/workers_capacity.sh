@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Rooms of four one lanterns-server carries with 1, 2, 4 and 8 workers. The server is pinned to
+# as many cores as it has workers; the bench's bots (which follow the workers' redirects, as
+# clients do) run on other cores; each room count is run until the p99 passes 10 ms. Admission
+# control is off: the figure is what the cores carry, not where the server starts refusing.
+# As root the server and the bots sit in network namespaces of their own on one bridge
+# (scripts/capacity_netns.sh), as across machines; otherwise all on loopback.
+#   bash bench/workers_capacity.sh [BUILD_DIR] [WORKERS...]
+#   CAPACITY_ARGS="--send-hz 15 --stream-every 1" bash bench/workers_capacity.sh   (the bots' traffic)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# One run, inside the namespaces: "--one BUILD N ROOMS SERVER_CORES BOT_CORES --netns SRV=ADDR ...".
+if [ "${1:-}" = --one ]; then
+  build=$2 n=$3 rooms=$4 server_cores=$5 bot_cores=$6
+  shift 6
+  address=127.0.0.1 prefix=()
+  if [ "${1:-}" = --netns ]; then
+    srv=${2%%=*} address=${2#*=}
+    prefix=(ip netns exec "$srv")
+  fi
+  port=47311
+  "${prefix[@]}" taskset -c "$server_cores" "$build/apps/lanterns-server" --bind "$address" --port "$port" \
+    --workers "$n" --content content --max-connections-per-address 0 --max-rooms-per-address 100000 \
+    --max-rooms 100000 --max-connections 4095 --admit-busy 1 --status-interval 0 >"/tmp/workers_capacity_$n.log" 2>&1 &
+  server=$!
+  sleep 0.5
+  "$build/bench/capacity_bench" --connect "$address:$port" --rooms "$rooms" --repeat 3 --seconds 3 --threads 8 \
+    --bot-cores "$bot_cores" ${CAPACITY_ARGS:-} "$@" 2>/dev/null | tail -1 || true
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  exit 0
+fi
+
+build=${1:-build/release}
+shift || true
+read -r -a workers <<<"${*:-1 2 4 8}"
+cores=$(nproc)
+netns=()
+if [ "$(id -u)" = 0 ] && command -v ip >/dev/null; then netns=(scripts/capacity_netns.sh --bots 4); fi
+for n in "${workers[@]}"; do
+  if ((n + 4 > cores)); then echo "workers $n: needs $((n + 4)) cores, this machine has $cores"; continue; fi
+  first=$((cores - n))
+  server_cores=$(seq -s, "$first" $((cores - 1)))
+  bot_cores=$(seq -s, $((first > 8 ? first - 8 : 0)) $((first - 1)))
+  best=0
+  for r in 100 200 300 400 600 800 1000 1300 1600 2000 2500 3000; do
+    ((r * 4 > n * 4000)) && break  # each worker holds at most 4095 connections
+    if ((${#netns[@]})); then
+      line=$("${netns[@]}" --bot-cpus "${bot_cores//,/,}" -- bash "$0" --one "$build" "$n" "$r" "$server_cores" "$bot_cores")
+    else
+      line=$(bash "$0" --one "$build" "$n" "$r" "$server_cores" "$bot_cores")
+    fi
+    echo "workers $n rooms $r: $line"
+    p99=$(awk '{print $4}' <<<"$line")
+    if [[ -z "$p99" ]] || awk -v p="$p99" 'BEGIN{exit !(p < 0 || p >= 10)}'; then break; fi
+    best=$r
+  done
+  echo "workers $n: $best rooms of four at p99 < 10 ms"
+done
