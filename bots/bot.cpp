@@ -49,6 +49,7 @@ void Bot::Restarted(engine::World& world, Gestures& gestures) {
   planner_.SetWorld(world);
   if (onClick_) hands_.SetClickListener(onClick_);
   wantsRestart_ = false;
+  ++stats_.rejoins;
   lobbyErrors_ = 0;
   leavePresses_ = 0;
   rejoin_ = false;

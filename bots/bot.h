@@ -29,7 +29,8 @@ namespace lanterns::bots {
 /// What a bot has done in its level, as the match reports it.
 struct BotStats {
   int pages = 0, doors = 0, runes = 0, missions = 0, deaths = 0, revivals = 0, exp = 0;
-  /// Times it left the level to come back in (dead with no revival left, or fallen out).
+  /// Times it left the level to come back in (dead with no revival left, fallen out, or by
+  /// closing and reopening the game).
   int rejoins = 0;
   double metres = 0;
 };

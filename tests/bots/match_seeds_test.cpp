@@ -1,0 +1,72 @@
+// Four bots clear the school level on the embedded server, seed after seed, with the referee
+// watching every frame.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "bots/match.h"
+#include "referee/referee.h"
+#include "tests/apps/app_fixture.h"
+
+namespace lanterns::bots {
+namespace {
+
+bool Names(const referee::Violation& v, const char* prefix) { return v.objects.rfind(prefix, 0) == 0; }
+
+bool MentionsClient(const referee::Violation& v, const std::set<int>& clients) {
+  for (int k : clients)
+    if (v.client == k || v.detail.find("client " + std::to_string(k) + " ") != std::string::npos ||
+        v.detail.find("(s) " + std::to_string(k)) != std::string::npos)
+      return true;
+  return false;
+}
+
+// Faults of the game itself, not yet mended, that the matches meet. Each entry goes once its
+// fault is fixed; until then the matches report them and the test lets them pass.
+//  - The scene's carried props (camera device, flashlight) are pushed about by the players and
+//    nothing syncs their pose: clients see them apart.
+//  - On the death screen its shade covers the pause button: a dead player with no revival left
+//    has no way out of the level but closing the game.
+//  - A player back in the level (reopened game) sees the doors shut (their opening is not
+//    replayed to a late joiner), the others' characters, held lights and monsters where they
+//    stood when it joined, and chest contents nobody else has; the character it left behind
+//    can fly off above the building on the others' screens.
+//  - The stalker can see a living player for 2 s and take no target.
+bool KnownFault(const referee::Violation& v, const std::set<int>& cameBack) {
+  if (v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "))) return true;
+  if (v.rule == "click" && v.objects == "PauseButton" && v.detail.find("\"Shade\"") != std::string::npos) return true;
+  if (v.rule == "monster-target" && Names(v, "Stalker")) return true;
+  if (v.rule == "bounds" && !cameBack.empty() && Names(v, "Character")) return true;
+  return v.rule == "disagree" && MentionsClient(v, cameBack);
+}
+
+/// Three seeds a test, so the 21 matches spread over several tests.
+class FourBotMatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(FourBotMatch, ClearsTheLevelWithNoViolation) {
+  for (int i = 0; i < 3; ++i) {
+    MatchOptions o;
+    o.bots = 4;
+    o.seed = static_cast<std::uint64_t>(GetParam() * 3 + i + 1);
+    std::ostringstream out, err;
+    referee::Referee referee;
+    MatchResult result = RunMatch(o, test::RealContent(), out, err, &referee);
+    EXPECT_TRUE(result.cleared) << "seed " << o.seed << "\n" << out.str();
+    ASSERT_EQ(result.perBot.size(), 4u);
+    std::set<int> cameBack;
+    for (int k = 1; k <= 4; ++k)
+      if (result.perBot[static_cast<std::size_t>(k - 1)].rejoins > 0) cameBack.insert(k);
+    for (const referee::Violation& v : referee.violations())
+      if (!KnownFault(v, cameBack))
+        ADD_FAILURE() << "seed " << o.seed << ": " << v.rule << " at frame " << v.frame << " on client " << v.client
+                      << " (" << v.objects << "): " << v.detail;
+  }
+}
+
+// Seeds 1 to 21.
+INSTANTIATE_TEST_SUITE_P(Seeds, FourBotMatch, ::testing::Range(0, 7));
+
+}  // namespace
+}  // namespace lanterns::bots
