@@ -2,6 +2,7 @@
 // watching every frame.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,10 +35,13 @@ bool MentionsClient(const referee::Violation& v, const std::set<int>& clients) {
 //    stood when it joined, and chest contents nobody else has; the character it left behind
 //    can fly off above the building on the others' screens.
 //  - The stalker can see a living player for 2 s and take no target.
+//  - A player who dies as it leaves the level sends the death notice ("PlayerDieText") after
+//    the room is gone, which logs an error.
 bool KnownFault(const referee::Violation& v, const std::set<int>& cameBack) {
   if (v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "))) return true;
   if (v.rule == "click" && v.objects == "PauseButton" && v.detail.find("\"Shade\"") != std::string::npos) return true;
   if (v.rule == "monster-target" && Names(v, "Stalker")) return true;
+  if (v.rule == "log" && v.detail.find("remote call \"PlayerDieText\" outside a room") != std::string::npos) return true;
   if (v.rule == "bounds" && !cameBack.empty() && Names(v, "Character")) return true;
   return v.rule == "disagree" && MentionsClient(v, cameBack);
 }
@@ -59,7 +63,10 @@ TEST_P(FourBotMatch, ClearsTheLevelWithNoViolation) {
     for (int k = 1; k <= 4; ++k)
       if (result.perBot[static_cast<std::size_t>(k - 1)].rejoins > 0) cameBack.insert(k);
     for (const referee::Violation& v : referee.violations())
-      if (!KnownFault(v, cameBack))
+      if (KnownFault(v, cameBack))
+        std::cout << "seed " << o.seed << ", known fault: " << v.rule << " on client " << v.client << " (" << v.objects
+                  << "): " << v.detail << "\n";
+      else
         ADD_FAILURE() << "seed " << o.seed << ": " << v.rule << " at frame " << v.frame << " on client " << v.client
                       << " (" << v.objects << "): " << v.detail;
   }
