@@ -34,6 +34,8 @@ constexpr int kRevivePressesBeforeGivingUp = 3;
 constexpr int kLeavePressesBeforeClosing = 6;
 constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
 constexpr float kNoCharacterSeconds = 12.f;
+constexpr int kAimTries = 8;              // drags toward a target before trying otherwise
+constexpr float kNoCloserSeconds = 12.f;  // walking without getting nearer before giving up
 
 float Horizontal(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -374,6 +376,8 @@ void Bot::ChooseGoal(engine::GameObject& character) {
   }
   if (!hasGoal_ || best.object != goal_.object) {
     tapTries_ = 0;
+    aimTries_ = 0;
+    closerSince_ = now();
     bestDistance_ = 1e9f;
     stuckCount_ = 0;
   }
@@ -402,6 +406,8 @@ bool Bot::Explore(engine::Vector3 from) {
     bestDistance_ = 1e9f;
     stuckCount_ = 0;
     tapTries_ = 0;
+    aimTries_ = 0;
+    closerSince_ = now();
     return true;
   }
   return false;
@@ -429,7 +435,15 @@ void Bot::Pursue(engine::GameObject& character) {
   doing_ = std::string(GoalKindName(goal_.kind)) + " " + goal_.label;
   if (distance + 0.5f < bestDistance_) {
     bestDistance_ = distance;
+    closerSince_ = now();
     NoteProgress();
+  } else if (distance > goal_.reach && now() - closerSince_ > kNoCloserSeconds) {
+    // Walking to and fro without getting nearer (a path that starts on the ramp above, say):
+    // leave this goal for a while.
+    avoided_.push_back({goal_.object, now() + 30.f});
+    hasGoal_ = false;
+    closerSince_ = now();
+    return;
   }
   if (distance <= goal_.reach) {
     Act(character);
@@ -475,7 +489,14 @@ void Bot::Act(engine::GameObject& character) {
   float wantYaw = std::atan2(d.x, d.z) * kDegrees;
   float wantPitch = -std::atan2(d.y, std::hypot(d.x, d.z)) * kDegrees;
   float dy = HeadingDelta(wantYaw, yaw), dp = wantPitch - pitch;
-  if (std::abs(dy) > 4.f || std::abs(dp) > 6.f) {
+  // The view cannot tip down that far: step back so the object comes into view.
+  if (aimTries_ > kAimTries && std::abs(dy) < 10.f && dp > 6.f) {
+    hands_.Stick(0, -0.6f);
+    aimTries_ = kAimTries - 3;
+    return;
+  }
+  if ((std::abs(dy) > 4.f || std::abs(dp) > 6.f) && aimTries_ <= kAimTries * 2) {
+    ++aimTries_;
     hands_.Look(dy, dp);
     return;
   }

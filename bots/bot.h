@@ -118,7 +118,8 @@ class Bot {
   std::size_t corner_ = 0;
   float nextPlan_ = 0;
   float bestDistance_ = 1e9f;
-  int tapTries_ = 0;
+  int tapTries_ = 0, aimTries_ = 0;
+  float closerSince_ = 0;
   float nextTap_ = 0;
   struct Avoided {
     engine::Handle<engine::GameObject> object;
