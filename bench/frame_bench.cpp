@@ -1,26 +1,93 @@
-// What one frame of a match costs next to the libraries' own floor on the same level: the
-// shipped school, N clients (1 and 4) in one room with the joysticks held, stepped through the
-// app library; beside it Bullet's step (5 frames in 6, the characters' velocities set) plus the
-// crowd update, measured in this binary on an identical match. ratio = frame / floor, best read
-// from BM_FrameToFloor, which takes the two in turns.
+// What one frame of a match costs next to the libraries' own floor in that very frame: the
+// shipped school, N clients (1 to 4) in one room with the joysticks held, stepped through the app
+// library. The floor is what Bullet and DetourCrowd spend inside the frame on the same worlds and
+// bodies the engine keeps: Bullet's step (less the engine's own trigger tests, which run in its
+// near phase) and the crowd update, timed where the engine calls them (the link wraps both
+// calls; see CMakeLists.txt). engine = frame - floor; ratio = frame / floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
+
+#include <DetourCrowd.h>
 
 #include "apps/lanterns/lib/interpreter.h"
 #include "apps/lanterns/lib/script.h"
 #include "apps/lanterns/lib/session.h"
 #include "engine/content/content_library.h"
 #include "engine/core/world.h"
-#include "engine/nav/nav_impl.h"
-#include "engine/nav/navigation_world.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/physics/physics_world.h"
 #include "game/game_types.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Time spent in the libraries since the last reset, gathered by the wrapped calls below. The
+/// engine's trigger tests are timed one in kTriggerSample (reading the clock twice for each would
+/// cost more than many of them) and counted all.
+struct LibraryTime {
+  Clock::duration bullet{}, crowd{}, sampledTriggerTests{};
+  long triggerTests = 0, sampledTriggers = 0;
+  double clockUs = 0;  // what reading the clock twice costs, taken off each sample
+  double TriggerTestsUs() const {
+    if (!sampledTriggers) return 0;
+    const double each = std::chrono::duration<double, std::micro>(sampledTriggerTests).count() /
+                        static_cast<double>(sampledTriggers);
+    return std::max(0.0, each - clockUs) * static_cast<double>(triggerTests);
+  }
+  void Reset() {
+    const double c = clockUs;
+    *this = {};
+    clockUs = c;
+  }
+};
+constexpr long kTriggerSample = 32;
+LibraryTime gLibrary;
+
+}  // namespace
+
+// The linker sends the engine's calls of these two library functions here (-Wl,--wrap).
+extern "C" {
+int __real__ZN23btDiscreteDynamicsWorld14stepSimulationEfif(btDiscreteDynamicsWorld*, float, int, float);
+int __wrap__ZN23btDiscreteDynamicsWorld14stepSimulationEfif(btDiscreteDynamicsWorld* w, float dt, int sub, float fixed) {
+  auto t0 = Clock::now();
+  int n = __real__ZN23btDiscreteDynamicsWorld14stepSimulationEfif(w, dt, sub, fixed);
+  gLibrary.bullet += Clock::now() - t0;
+  return n;
+}
+void __real__ZN7dtCrowd6updateEfP21dtCrowdAgentDebugInfo(dtCrowd*, float, dtCrowdAgentDebugInfo*);
+void __wrap__ZN7dtCrowd6updateEfP21dtCrowdAgentDebugInfo(dtCrowd* c, float dt, dtCrowdAgentDebugInfo* debug) {
+  auto t0 = Clock::now();
+  __real__ZN7dtCrowd6updateEfP21dtCrowdAgentDebugInfo(c, dt, debug);
+  gLibrary.crowd += Clock::now() - t0;
+}
+}
+
+namespace {
+
+// The engine's near callback, timed where a pair has a trigger on one side: those tests are the
+// engine's work done inside Bullet's step.
+btNearCallback gEngineNear = nullptr;
+void TimedNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) {
+    gEngineNear(pair, d, info);
+    return;
+  }
+  if (gLibrary.triggerTests++ % kTriggerSample != 0) {
+    gEngineNear(pair, d, info);
+    return;
+  }
+  auto t0 = Clock::now();
+  gEngineNear(pair, d, info);
+  gLibrary.sampledTriggerTests += Clock::now() - t0;
+  ++gLibrary.sampledTriggers;
+}
 
 /// N clients in one room on the school level, each walking with its joystick held.
 struct Match {
@@ -44,74 +111,63 @@ struct Match {
     lanterns::Interpreter interp(*session, out, err);
     std::vector<std::string> parseErrors;
     interp.Run(lanterns::ParseScript(script, "bench", clients, parseErrors));
+    for (engine::World* w : session->worlds())
+      if (auto* pw = engine::PhysicsWorld::Find(*w)) {
+        auto& d = pw->impl().dispatcher;
+        if (d.getNearCallback() != &TimedNear) {
+          gEngineNear = d.getNearCallback();
+          d.setNearCallback(&TimedNear);
+        }
+      }
   }
 };
 
-Match& TheMatch(int clients, int purpose) {
-  // One match per client count and per use: the floor steps Bullet behind the engine's back,
-  // so it must not share a match with the frames.
-  static std::unique_ptr<Match> matches[5][2];
-  auto& m = matches[clients][purpose];
+Match& TheMatch(int clients) {
+  static std::unique_ptr<Match> matches[5];
+  auto& m = matches[clients];
   if (!m) m = std::make_unique<Match>(clients);
   return *m;
 }
 
+double Us(Clock::duration d, double n) { return std::chrono::duration<double, std::micro>(d).count() / n; }
+
+// One frame of the match per iteration, with the libraries' share of that frame beside it.
 void BM_MatchFrame(benchmark::State& state) {
-  Match& m = TheMatch(static_cast<int>(state.range(0)), 0);
-  for (auto _ : state) m.session->Step();
-  // How many times faster than real time the match runs on this core.
-  state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
-
-// The libraries' share alone: for every client, the bodies get their velocities and Bullet
-// steps 0.02 s in five frames of six (50 steps a second at 60 frames), then the crowd updates.
-void FloorFrame(Match& m, long frame) {
-  for (engine::World* w : m.session->worlds()) {
-    if (auto* pw = engine::PhysicsWorld::Find(*w); pw && frame % 6 != 0) {
-      auto& impl = pw->impl();
-      for (auto& b : impl.bodies)
-        if (b->inWorld && !b->rb->isKinematic) b->body->setLinearVelocity(engine::ToBt(b->rb->velocity));
-      impl.dyn.stepSimulation(0.02f, 0, 0.02f);
-    }
-    if (auto* nw = engine::NavigationWorld::Find(*w); nw && nw->impl().mesh) nw->impl().crowd->update(1.f / 60.f, nullptr);
-  }
-}
-
-void BM_LibraryFloor(benchmark::State& state) {
-  Match& m = TheMatch(static_cast<int>(state.range(0)), 1);
-  long frame = 0;
-  for (auto _ : state) FloorFrame(m, ++frame);
-}
-BENCHMARK(BM_LibraryFloor)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
-
-// Frame and floor in turns, each iteration one of each: on a machine whose load comes and goes
-// both halves of the ratio see the same load.
-void BM_FrameToFloor(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
-  Match& game = TheMatch(clients, 0);
-  Match& floor = TheMatch(clients, 1);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration inFrame{}, inFloor{};
-  long frame = 0;
+  Match& m = TheMatch(clients);
+  Clock::duration inFrame{};
+  if (gLibrary.clockUs == 0) {
+    Clock::duration pairs{};
+    for (int i = 0; i < 10000; ++i) {
+      auto t0 = Clock::now();
+      pairs += Clock::now() - t0;
+    }
+    gLibrary.clockUs = std::chrono::duration<double, std::micro>(pairs).count() / 10000;
+  }
+  gLibrary.Reset();
   for (auto _ : state) {
     auto t0 = Clock::now();
-    game.session->Step();
-    auto t1 = Clock::now();
-    FloorFrame(floor, ++frame);
-    inFloor += Clock::now() - t1;
-    inFrame += t1 - t0;
+    m.session->Step();
+    inFrame += Clock::now() - t0;
   }
   const double n = static_cast<double>(state.iterations());
-  const double frameUs = std::chrono::duration<double, std::micro>(inFrame).count() / n;
-  const double floorUs = std::chrono::duration<double, std::micro>(inFloor).count() / n;
+  const double frameUs = Us(inFrame, n);
+  const double triggerUs = gLibrary.TriggerTestsUs() / n;
+  const double bulletUs = Us(gLibrary.bullet, n) - triggerUs;
+  const double crowdUs = Us(gLibrary.crowd, n);
+  const double floorUs = bulletUs + crowdUs;
   state.counters["frame_us"] = frameUs;
   state.counters["floor_us"] = floorUs;
+  state.counters["bullet_us"] = bulletUs;
+  state.counters["crowd_us"] = crowdUs;
+  state.counters["engine_us"] = frameUs - floorUs;
+  state.counters["trigger_tests_us"] = triggerUs;
+  state.counters["trigger_pairs"] = static_cast<double>(gLibrary.triggerTests) / n;
   state.counters["ratio"] = frameUs / floorUs;
+  state.counters["world_us"] = frameUs / clients;  // each world's share of the room's frame
   state.counters["x_real_time"] = 1e6 / 60.0 / frameUs;
-  state.counters["floor_x_real_time"] = 1e6 / 60.0 / floorUs;
 }
-BENCHMARK(BM_FrameToFloor)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
