@@ -149,6 +149,7 @@ struct PhysicsWorld::Impl {
   TriggerWatcher watcher;
   float nearSlack = 0.f;
   NearTriggerWatcher nearWatcher;
+  bool triggersFromContacts = false;
 
   void Sync();
   void Warn(PhysicsColliderSlot& s);
@@ -164,6 +165,8 @@ struct PhysicsWorld::Impl {
   /// overlap to `touching` (no contact manifold is made).
   void TestTriggerPair(const btCollisionObject* oa, const btCollisionObject* ob);
   bool Hears(Collider& c);
+  /// The engine's former way: `touching` read from the step's contact manifolds.
+  void GatherContactTriggers();
   void SendTriggers();
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
   /// Makes queries see colliders added since the last step.

@@ -72,7 +72,7 @@ bool IsTrigger(const btCollisionObject* o) { return o->getCollisionFlags() & btC
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
   auto* oa = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* ob = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!IsTrigger(oa) && !IsTrigger(ob)) {
+  if ((!IsTrigger(oa) && !IsTrigger(ob)) || static_cast<TriggerAwareDispatcher&>(d).impl->triggersFromContacts) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;
   }
@@ -157,6 +157,28 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* oa, const btCo
       if (b->GetInstanceID() < a->GetInstanceID()) std::swap(a, b);
       touching.push_back({{a->GetInstanceID(), b->GetInstanceID()}, a, b});
     }
+}
+
+void PhysicsWorld::Impl::GatherContactTriggers() {
+  touching.clear();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* oa = m->getBody0();
+    const btCollisionObject* ob = m->getBody1();
+    if (!IsTrigger(oa) && !IsTrigger(ob)) continue;
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      if (pt.getDistance() > 0.f) continue;
+      Collider* a = Resolve(oa, pt.m_index0);
+      Collider* b = Resolve(ob, pt.m_index1);
+      if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
+      PhysicsBodySlot* ba = a->slot_ ? a->slot_->body : nullptr;
+      PhysicsBodySlot* bb = b->slot_ ? b->slot_->body : nullptr;
+      if ((!ba && !bb) || ba == bb) continue;
+      if (b->GetInstanceID() < a->GetInstanceID()) std::swap(a, b);
+      touching.push_back({{a->GetInstanceID(), b->GetInstanceID()}, a, b});
+    }
+  }
 }
 
 void PhysicsWorld::Impl::SendTriggers() {

@@ -96,6 +96,8 @@ void PhysicsWorld::WatchNearTriggers(float slack, NearTriggerWatcher watcher) {
   impl_->nearWatcher = std::move(watcher);
 }
 
+void PhysicsWorld::ReadTriggersFromContacts(bool on) { impl_->triggersFromContacts = on; }
+
 void PhysicsWorld::MarkChanged() { impl_->dirty = true; }
 
 void PhysicsWorld::Impl::CloseColliderHoles() {
@@ -124,6 +126,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
     }
   impl_->touching.clear();
   impl_->dyn.stepSimulation(dt, 0, dt);
+  if (impl_->triggersFromContacts) impl_->GatherContactTriggers();
   impl_->ReadBack(dt);
   impl_->SendTriggers();
 }

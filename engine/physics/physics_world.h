@@ -80,6 +80,10 @@ class PhysicsWorld : public WorldSystem {
   /// touching (overlapping by less, or apart by less): where two ways of testing may disagree.
   using NearTriggerWatcher = std::function<void(Collider&, Collider&)>;
   void WatchNearTriggers(float slack, NearTriggerWatcher watcher);
+  /// Finds trigger overlaps as the engine once did, from Bullet's contact manifolds (every trigger
+  /// pair gets contact points and a penetration depth): slower, kept so a test can compare the
+  /// events of a whole match both ways. Off by default.
+  void ReadTriggersFromContacts(bool on);
 
   // Called by colliders and bodies.
   void Add(Collider& c);

@@ -59,8 +59,9 @@ struct TriggerMatchLog {
   std::vector<std::string> near;
 };
 
-/// Runs `m` and returns its trigger events; with `nearSlack` > 0 also its near pairs.
-inline TriggerMatchLog RecordTriggerMatch(const TriggerMatch& m, float nearSlack = 0.f) {
+/// Runs `m` and returns its trigger events; with `nearSlack` > 0 also its near pairs. With
+/// `fromContacts` the worlds find trigger overlaps from Bullet's contact manifolds.
+inline TriggerMatchLog RecordTriggerMatch(const TriggerMatch& m, float nearSlack = 0.f, bool fromContacts = false) {
   std::ifstream in(SourceDir() + "/" + m.file);
   std::ostringstream text;
   text << in.rdbuf();
@@ -78,6 +79,7 @@ inline TriggerMatchLog RecordTriggerMatch(const TriggerMatch& m, float nearSlack
       engine::PhysicsWorld* pw = engine::PhysicsWorld::Find(session.world(k));
       if (!pw || watched[k] == pw) continue;
       watched[k] = pw;
+      pw->ReadTriggersFromContacts(fromContacts);
       pw->WatchTriggers([&log, &session, k](engine::PhysicsWorld::TriggerEvent e, engine::Collider& a, engine::Collider& b) {
         const char* kind = e == engine::PhysicsWorld::TriggerEvent::Enter ? "E" : e == engine::PhysicsWorld::TriggerEvent::Stay ? "S" : "X";
         log.push_back(std::to_string(k) + " " + std::to_string(session.frames()) + " " + kind + " " + DescribeCollider(a) +

@@ -1,6 +1,7 @@
 // The trigger events of whole scripted matches on the real content, against the logs kept beside
-// this test, written by the engine when trigger overlaps were read from Bullet's contact
-// manifolds. Two differences are allowed, both where that reading was not the volumes' overlap:
+// this test, written with trigger overlaps read from Bullet's contact manifolds (as the engine
+// once found them). Two differences are allowed, both where that reading was not the volumes'
+// overlap:
 // - grazing: where the two volumes are within 2 cm of touching (a zone's box resting on the
 //   floor, a presence capsule on it), either way may call them touching;
 // - stale contacts: a manifold kept contact points after the volumes parted (a presence capsule
@@ -8,7 +9,8 @@
 //   the kept log may hold a contact up to five steps longer than the volumes overlapped.
 // Everything else — which pairs touch, every enter and exit with its frame, their order within
 // a frame, and each second's events (stays included) where nothing was allowed — must be as kept.
-// LANTERNS_WRITE_TRIGGER_LOGS=1 writes the logs again, for a change meant to alter the events.
+// LANTERNS_WRITE_TRIGGER_LOGS=1 writes the logs again (from the contact manifolds), for a change
+// meant to alter what happens in a match.
 #include <cstdlib>
 #include <set>
 
@@ -74,14 +76,14 @@ class TriggerMatchTest : public ::testing::TestWithParam<TriggerMatch> {};
 
 TEST_P(TriggerMatchTest, EveryTriggerEventAsRecorded) {
   const TriggerMatch& m = GetParam();
-  TriggerMatchLog run = RecordTriggerMatch(m, kGraze);
-  std::vector<std::string> now = CondenseTriggerLog(run.events);
   const std::string path = TriggerGoldenPath(m);
   if (std::getenv("LANTERNS_WRITE_TRIGGER_LOGS")) {
     std::ofstream o(path);
-    for (const auto& l : now) o << l << "\n";
+    for (const auto& l : CondenseTriggerLog(RecordTriggerMatch(m, 0.f, true).events)) o << l << "\n";
     GTEST_SKIP() << "wrote " << path;
   }
+  TriggerMatchLog run = RecordTriggerMatch(m, kGraze);
+  std::vector<std::string> now = CondenseTriggerLog(run.events);
   std::vector<std::string> kept = ReadLines(path);
   ASSERT_FALSE(kept.empty()) << "no log at " << path;
 
