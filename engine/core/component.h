@@ -97,6 +97,12 @@ class Component : public Object {
   friend class World;
   unsigned char defaultCallbacks_ = 0;  // per-frame callbacks found to be the empty default
   friend class ContentLibrary;
+  friend class CoroutineScheduler;
+  friend class InvokeScheduler;
+  // What the schedulers hold for it, so ending a component's sequences or calls skips their
+  // lookups when there are none (deactivating or destroying many objects at once).
+  mutable std::uint32_t ownSequences_ = 0;
+  mutable std::uint32_t ownInvokes_ = 0;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -24,6 +24,7 @@ CoroutineRef CoroutineScheduler::Start(Component* owner, Coroutine co) {
   Entry& e = *entry;
   byId_[e.id] = &e;
   byOwner_[owner].push_back(&e);
+  if (owner) ++owner->ownSequences_;
   entries_.push_back(std::move(entry));
   Resume(e);
   if (e.finished) return {};
@@ -39,6 +40,7 @@ void CoroutineScheduler::Stop(CoroutineRef ref) {
 }
 
 void CoroutineScheduler::StopAll(const Component* owner) {
+  if (owner && owner->ownSequences_ == 0) return;
   auto it = byOwner_.find(owner);
   if (it == byOwner_.end()) return;
   // Finish takes entries off the owner's list: work on a copy.
@@ -74,6 +76,7 @@ void CoroutineScheduler::Resume(Entry& e) {
 void CoroutineScheduler::Finish(Entry& e) {
   if (e.finished) return;
   e.finished = true;
+  if (Component* owner = e.owner.get()) --owner->ownSequences_;
   byId_.erase(e.id);
   if (auto it = byOwner_.find(e.ownerRaw); it != byOwner_.end()) {
     std::erase(it->second, &e);

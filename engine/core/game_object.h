@@ -115,6 +115,12 @@ class GameObject : public Object {
     }
   }
   void RunEnableCallbacks(Component& c);
+  /// Marks it as reached by the world's walk `mark`; false when that walk had reached it already.
+  bool MarkVisited(unsigned long mark) {
+    if (visitMark_ == mark) return false;
+    visitMark_ = mark;
+    return true;
+  }
 
   World* world_;
   std::string name_;
@@ -128,6 +134,7 @@ class GameObject : public Object {
   int scene_ = 0;
   bool persistent_ = false;
   std::size_t worldIndex_ = 0;
+  unsigned long visitMark_ = 0;  // the world's walk that last reached it
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -39,6 +39,7 @@ void InvokeScheduler::Add(Component* owner, const std::string& method, float del
   auto e = std::make_unique<Entry>(
       Entry{owner, owner, method, world_.time().time + std::max(0.f, delay), rate, nextOrder_++});
   byOwner_[owner].push_back(e.get());
+  ++owner->ownInvokes_;
   ++live_;
   Push(std::move(e));
 }
@@ -52,6 +53,7 @@ void InvokeScheduler::Forget(Entry& e) {
   if (e.cancelled) return;
   e.cancelled = true;
   --live_;
+  if (Component* owner = e.owner.get()) --owner->ownInvokes_;
   auto it = byOwner_.find(e.ownerRaw);
   if (it == byOwner_.end()) return;
   std::erase(it->second, &e);
@@ -59,18 +61,21 @@ void InvokeScheduler::Forget(Entry& e) {
 }
 
 void InvokeScheduler::Cancel(const Component* owner, const std::string* method) {
+  if (!owner || owner->ownInvokes_ == 0) return;
   auto it = byOwner_.find(owner);
   if (it == byOwner_.end()) return;
   for (Entry* e : it->second)
     if (!method || e->method == *method) {
       e->cancelled = true;
       --live_;
+      --owner->ownInvokes_;
     }
   std::erase_if(it->second, [](Entry* e) { return e->cancelled; });
   if (it->second.empty()) byOwner_.erase(it);
 }
 
 bool InvokeScheduler::IsInvoking(const Component* owner, const std::string* method) const {
+  if (!owner || owner->ownInvokes_ == 0) return false;
   auto it = byOwner_.find(owner);
   if (it == byOwner_.end()) return false;
   for (const Entry* e : it->second)

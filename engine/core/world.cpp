@@ -225,14 +225,17 @@ namespace {
 // A destroy whose callbacks keep making objects under the dying one stops after this many rounds.
 constexpr int kMaxDestroyRounds = 64;
 
-// Every object under the roots (the roots too), parents before children, each once.
-std::vector<GameObject*> CollectSubtrees(const std::vector<GameObject*>& roots, std::unordered_set<GameObject*>& seen) {
+// Every object under the roots (the roots too), parents before children, each once: `firstVisit`
+// marks an object and says whether it was unmarked (a mark on the object itself, not a set: a
+// set of 10^5 pointers costs a cache miss per object).
+template <class FirstVisit>
+std::vector<GameObject*> CollectSubtrees(const std::vector<GameObject*>& roots, FirstVisit firstVisit) {
   std::vector<GameObject*> out;
   std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    if (!seen.insert(g).second) continue;
+    if (!firstVisit(g)) continue;
     out.push_back(g);
     const auto& kids = g->transform()->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
@@ -245,13 +248,13 @@ void World::DestroyNow(GameObject* go) {
   // OnDisable and OnDestroy may create objects under a dying one or move objects under it, so
   // the subtree is collected again after each round of callbacks until nothing new appears;
   // everything under the object then goes with it and nothing keeps a pointer to it.
+  auto marker = [](unsigned long mark) { return [mark](GameObject* g) { return g->MarkVisited(mark); }; };
   std::vector<GameObject*> called;
   for (int round = 0;; ++round) {
     std::vector<GameObject*> roots{go};
     roots.insert(roots.end(), called.begin(), called.end());
-    std::unordered_set<GameObject*> seen;
     std::vector<GameObject*> fresh;
-    for (GameObject* g : CollectSubtrees(roots, seen))
+    for (GameObject* g : CollectSubtrees(roots, marker(++visitEpoch_)))
       if (!g->destroyCalled_) fresh.push_back(g);
     if (fresh.empty()) break;
     if (round == kMaxDestroyRounds) {
@@ -286,14 +289,14 @@ void World::DestroyNow(GameObject* go) {
   // Free the object, what is under it now, and anything told it was destroyed that moved away.
   std::vector<GameObject*> roots{go};
   roots.insert(roots.end(), called.begin(), called.end());
-  std::unordered_set<GameObject*> doomed;
-  std::vector<GameObject*> all = CollectSubtrees(roots, doomed);
+  const unsigned long doomed = ++visitEpoch_;
+  std::vector<GameObject*> all = CollectSubtrees(roots, marker(doomed));
   ++componentsEpoch_;
   ++structureVersion_;
   ++objectsEpoch_;
   for (GameObject* g : all) {
     Transform* p = g->transform_->parent_;
-    if (p && !doomed.count(p->gameObject())) g->transform_->DetachFromParent();
+    if (p && p->gameObject()->visitMark_ != doomed) g->transform_->DetachFromParent();
   }
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     GameObject* g = *it;
@@ -321,8 +324,9 @@ template <class Pred> void World::DestroyRoots(Pred doomed, const char* what) {
     if (round == kMaxDestroyRounds) {
       log_.Error(std::string("objects keep being created during ") + what + "; they are freed without callbacks");
       for (GameObject* root : roots) {
-        std::unordered_set<GameObject*> seen;
-        for (GameObject* g : CollectSubtrees({root}, seen)) g->destroyCalled_ = true;
+        const unsigned long mark = ++visitEpoch_;
+        for (GameObject* g : CollectSubtrees({root}, [mark](GameObject* o) { return o->MarkVisited(mark); }))
+          g->destroyCalled_ = true;
         DestroyNow(root);
       }
       return;

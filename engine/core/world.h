@@ -259,6 +259,7 @@ class World {
   };
   mutable std::unordered_map<std::string, TagIndexEntry, TagHash, std::equal_to<>> tagIndex_;
   unsigned long componentsEpoch_ = 0;
+  unsigned long visitEpoch_ = 0;  // walks over subtrees mark the objects they reach with it
   unsigned long hierarchyVersion_ = 0;
   unsigned long structureVersion_ = 0;
   unsigned long objectsEpoch_ = 0;
