@@ -66,6 +66,10 @@ struct PhysicsColliderSlot {
   // structure version of the world.
   unsigned long hearsVersion = ~0ul;
   bool hears = false;
+  // The components that may hear its trigger events: its object's, then (from `ownHearers` on)
+  // its body's object's when that is another object.
+  std::vector<Component*> hearers;
+  std::size_t ownHearers = 0;
   bool warned = false;  // a broken volume was reported
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // Own
@@ -146,6 +150,9 @@ struct PhysicsWorld::Impl {
     Collider* b;
   };
   std::vector<RawContact> touching;
+  // The step's split of the contacts, kept to reuse their memory.
+  std::vector<TriggerContact> nextPairs;
+  std::vector<TriggerPair> enters, stays, exits;
   TriggerWatcher watcher;
   float nearSlack = 0.f;
   NearTriggerWatcher nearWatcher;
@@ -165,6 +172,8 @@ struct PhysicsWorld::Impl {
   /// overlap to `touching` (no contact manifold is made).
   void TestTriggerPair(const btCollisionObject* oa, const btCollisionObject* ob);
   bool Hears(Collider& c);
+  /// Sends one event to the components of `self`'s object (and its body's) that may hear it.
+  void Deliver(Collider& self, Collider& other, PhysicsWorld::TriggerEvent e);
   /// The engine's former way: `touching` read from the step's contact manifolds.
   void GatherContactTriggers();
   void SendTriggers();

@@ -28,14 +28,12 @@ Component::CallbackBit BitOf(TriggerEvent e) {
   return Component::kTriggerStayBit;
 }
 
-void SendTo(GameObject* go, Collider& other, TriggerEvent e) {
-  // Destroys wait for the end of the frame, so no component leaves the list while the
-  // callbacks run; ones they add sit past `n` and wait for the next contact.
-  const auto& comps = go->components();
-  const std::size_t n = comps.size();
+// Destroys wait for the end of the frame, so no component leaves the list while the callbacks
+// run; ones they add join the list when it is next asked for, at the next contact.
+void SendTo(const std::vector<Component*>& hearers, std::size_t from, std::size_t to, Collider& other, TriggerEvent e) {
   const Component::CallbackBit bit = BitOf(e);
-  for (std::size_t i = 0; i < n && i < comps.size(); ++i) {
-    Component* c = comps[i].get();
+  for (std::size_t i = from; i < to; ++i) {
+    Component* c = hearers[i];
     if (c->KnownDefault(bit) || !c->isActiveAndEnabled()) continue;
     switch (e) {
       case TriggerEvent::Enter: c->OnTriggerEnter(other); break;
@@ -45,12 +43,6 @@ void SendTo(GameObject* go, Collider& other, TriggerEvent e) {
   }
 }
 
-void Deliver(Collider& self, Collider& other, TriggerEvent e) {
-  GameObject* own = self.gameObject();
-  SendTo(own, other, e);
-  if (Rigidbody* rb = self.attachedRigidbody(); rb && rb->gameObject() != own && Reachable(&self) && Reachable(&other))
-    SendTo(rb->gameObject(), other, e);
-}
 }  // namespace
 
 Collider* PhysicsWorld::Impl::Resolve(const btCollisionObject* o, int childIndex) const {
@@ -117,24 +109,31 @@ TriggerAwareDispatcher::TriggerAwareDispatcher(btCollisionConfiguration* config,
 
 bool PhysicsWorld::Impl::Hears(Collider& c) {
   PhysicsColliderSlot* s = c.slot_;
+  if (!s) return true;  // not in this world's physics: take it as hearing
   const unsigned long version = world.structureVersion();
-  if (s && s->hearsVersion == version) return s->hears;
-  auto anyHears = [](GameObject* go) {
+  if (s->hearsVersion == version) return s->hears;
+  auto gather = [&](GameObject* go) {
     for (const auto& comp : go->components()) {
       if (comp.get() == go->transform()) continue;
       const TypeInfo* type = comp->typeInfo();
-      if (!type || type->hearsTriggers) return true;  // an unregistered type may hear them
+      if (!type || type->hearsTriggers) s->hearers.push_back(comp.get());  // an unregistered type may hear them
     }
-    return false;
   };
-  bool hears = anyHears(c.gameObject());
-  if (Rigidbody* rb = c.attachedRigidbody(); !hears && rb && rb->gameObject() != c.gameObject())
-    hears = anyHears(rb->gameObject());
-  if (s) {
-    s->hearsVersion = version;
-    s->hears = hears;
-  }
-  return hears;
+  s->hearers.clear();
+  gather(c.gameObject());
+  s->ownHearers = s->hearers.size();
+  if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != c.gameObject()) gather(rb->gameObject());
+  s->hearsVersion = version;
+  s->hears = !s->hearers.empty();
+  return s->hears;
+}
+
+void PhysicsWorld::Impl::Deliver(Collider& self, Collider& other, TriggerEvent e) {
+  if (!self.slot_ || !Hears(self)) return;  // nothing there would do anything with it
+  PhysicsColliderSlot& s = *self.slot_;
+  SendTo(s.hearers, 0, s.ownHearers, other, e);
+  if (s.ownHearers < s.hearers.size() && Reachable(&self) && Reachable(&other))
+    SendTo(s.hearers, s.ownHearers, s.hearers.size(), other, e);
 }
 
 void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* oa, const btCollisionObject* ob) {
@@ -188,9 +187,11 @@ void PhysicsWorld::Impl::SendTriggers() {
                  touching.end());
 
   // Both lists are in key order: one walk splits them into enters, stays and exits.
-  std::vector<TriggerContact> now;
-  now.reserve(touching.size());
-  std::vector<TriggerPair> enters, stays, exits;
+  std::vector<TriggerContact>& now = nextPairs;
+  now.clear();
+  enters.clear();
+  stays.clear();
+  exits.clear();
   std::size_t j = 0;
   for (const RawContact& t : touching) {
     for (; j < pairs.size() && pairs[j].key < t.key; ++j)
@@ -206,7 +207,7 @@ void PhysicsWorld::Impl::SendTriggers() {
   }
   for (; j < pairs.size(); ++j)
     if (Live(pairs[j].pair.a.get()) && Live(pairs[j].pair.b.get())) exits.push_back(pairs[j].pair);
-  pairs = std::move(now);
+  pairs.swap(now);
 
   auto send = [this](std::vector<TriggerPair>& list, TriggerEvent e) {
     for (auto& p : list) {
