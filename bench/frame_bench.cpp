@@ -3,7 +3,8 @@
 // library. The floor is what Bullet and DetourCrowd spend inside the frame on the same worlds and
 // bodies the engine keeps: Bullet's step (less the engine's own trigger tests, which run in its
 // near phase) and the crowd update, timed where the engine calls them (the link wraps both
-// calls; see CMakeLists.txt). engine = frame - floor; ratio = frame / floor.
+// calls; see CMakeLists.txt). engine = frame - floor; ratio = frame / floor. The second argument 1
+// runs the match with trigger overlaps read from contact manifolds, the engine's former way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,7 +94,7 @@ void TimedNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatc
 struct Match {
   std::ostringstream out, err;
   std::unique_ptr<lanterns::Session> session;
-  explicit Match(int clients) {
+  Match(int clients, bool triggersFromContacts) {
     game::RegisterGameTypes();
     std::vector<std::string> errors;
     auto content = engine::ContentLibrary::LoadDirectory(LANTERNS_CONTENT, errors);
@@ -113,6 +114,7 @@ struct Match {
     interp.Run(lanterns::ParseScript(script, "bench", clients, parseErrors));
     for (engine::World* w : session->worlds())
       if (auto* pw = engine::PhysicsWorld::Find(*w)) {
+        pw->ReadTriggersFromContacts(triggersFromContacts);
         auto& d = pw->impl().dispatcher;
         if (d.getNearCallback() != &TimedNear) {
           gEngineNear = d.getNearCallback();
@@ -122,10 +124,10 @@ struct Match {
   }
 };
 
-Match& TheMatch(int clients) {
-  static std::unique_ptr<Match> matches[5];
-  auto& m = matches[clients];
-  if (!m) m = std::make_unique<Match>(clients);
+Match& TheMatch(int clients, bool triggersFromContacts) {
+  static std::unique_ptr<Match> matches[5][2];
+  auto& m = matches[clients][triggersFromContacts];
+  if (!m) m = std::make_unique<Match>(clients, triggersFromContacts);
   return *m;
 }
 
@@ -134,7 +136,7 @@ double Us(Clock::duration d, double n) { return std::chrono::duration<double, st
 // One frame of the match per iteration, with the libraries' share of that frame beside it.
 void BM_MatchFrame(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
-  Match& m = TheMatch(clients);
+  Match& m = TheMatch(clients, state.range(1) != 0);
   Clock::duration inFrame{};
   if (gLibrary.clockUs == 0) {
     Clock::duration pairs{};
@@ -167,7 +169,7 @@ void BM_MatchFrame(benchmark::State& state) {
   state.counters["world_us"] = frameUs / clients;  // each world's share of the room's frame
   state.counters["x_real_time"] = 1e6 / 60.0 / frameUs;
 }
-BENCHMARK(BM_MatchFrame)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
