@@ -67,7 +67,7 @@ def skin_shop():
                                      comp("Text", {"text": "0", "fontSize": 36})])
     title = label("Title", ("СКИНЫ", "SKINS", "SKINS", "СКІНИ"), (0, 300), kind="TextLanguageTMP")
     # The previews stand in the middle of the view, inside the panel so they show only with it.
-    previews = obj("SkinPreviews", pos=(0, 1, 4), children=[preview_model(f"Preview{k}", k) for k in range(5)])
+    previews = obj("SkinPreviews", pos=(0, 1, 4), children=[preview_model(f"Preview{k}", k, True) for k in range(5)])
     return panel("SkinShop", "skins", [previews, 
         title, arrow("LeftArrow", -260, "ScrollLeft", "<"), arrow("RightArrow", 260, "ScrollRight", ">"), buy, buy_for, coins,
         menu_button("AcceptButton", ("ГОТОВО", "DONE", "PRONTO", "ГОТОВО"), (-470, -300),
@@ -75,10 +75,14 @@ def skin_shop():
     ])
 
 
-def preview_model(name, k):
+def preview_model(name, k, turnable=False):
+    """A skin's model; a turnable one (the shop's previews) turns about its up axis under a drag
+    that starts on it."""
+    turn = [comp("BoxCollider", {"size": [0.6, 1.8, 0.6]}),
+            comp("rotationObject", {"targetLayer": 1, "rotationRate": 0.5, "xRotation": True})] if turnable else []
     return obj(name, rot=(0, 180, 0), active=k == 0, components=[
         comp("Look", {"color": SKIN_COLOURS[k], "emissive": [c * 0.6 for c in SKIN_COLOURS[k][:3]],
-                      "size": [0.6, 1.8, 0.6]})])
+                      "size": [0.6, 1.8, 0.6]})] + turn)
 
 
 def skin_objects():

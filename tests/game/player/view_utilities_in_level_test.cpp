@@ -1,12 +1,14 @@
 // The small view and leaving components where the game places them: name labels that face the
 // one looking, the spot that trails each player's own view, hints in the stored language, each
-// skin's death switch, and the level's menu scene with its solo restart.
+// skin's death switch, the level's menu scene with its solo restart, and the shop's previews
+// that turn under a drag.
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/media/camera.h"
 #include "game/death/disable_die_scripts.h"
 #include "game/level/mission_complite.h"
 #include "tests/game/death/death_room.h"
@@ -106,6 +108,41 @@ TEST(ViewUtilities, TheBackKeyOnTheDisconnectedScreenOpensTheLevelsMenuWhichPlay
   click("MainMenuButton");
   ASSERT_TRUE(r.Until([&] { return r.w().activeScene().name == "Menu"; }, 3.f));
   EXPECT_FALSE(r.rc().InRoom());
+}
+
+TEST(ViewUtilities, AShopPreviewTurnsUnderADragThatStartsOnItAndOnlyThen) {
+  gametest::GameRoom r;
+  auto& p = r.w().prefs();  // a returning player: the language window closes into the menu
+  p.SetString("Language", "Eng");
+  p.SetInt("IsNewPlayer", 0);
+  p.SetInt("LevelsPlayed", 1);
+  r.w().LoadScene("Menu");
+  r.Seconds(1.5f);
+  auto click = [&](const char* name) {
+    r.w().input().TouchDown(1, gametest::Centre(r.w(), name));
+    r.h.Step(kFrame);
+    r.w().input().TouchUp(1);
+    r.h.Frames(3, kFrame);
+  };
+  if (r.w().Find("OkButton")) click("OkButton");
+  click("SkinsButton");
+  engine::GameObject* preview = r.w().Find("Preview0");
+  ASSERT_NE(preview, nullptr);
+  auto drag = [&](engine::Vector2 from) {
+    const float yaw = preview->transform()->eulerAngles().y;
+    r.w().input().TouchDown(2, from);
+    r.h.Step(kFrame);
+    for (int i = 1; i <= 10; ++i) {
+      r.w().input().TouchMove(2, from + engine::Vector2{10.f * i, 0});
+      r.h.Step(kFrame);
+    }
+    r.w().input().TouchUp(2);
+    r.h.Frames(2, kFrame);
+    return std::remainder(preview->transform()->eulerAngles().y - yaw, 360.f);
+  };
+  engine::Vector3 onScreen = engine::Camera::main(r.w())->WorldToScreenPoint(preview->transform()->position());
+  EXPECT_NEAR(drag({onScreen.x, onScreen.y}), -50.f, 1.f) << "100 px at half a degree a pixel";
+  EXPECT_EQ(drag({onScreen.x - 300, onScreen.y}), 0.f) << "a drag beside it turns nothing";
 }
 
 }  // namespace
