@@ -28,13 +28,19 @@ std::string RoomOf(WatchedClient& c) {
 
 }  // namespace
 
-void CheckAgreement(const Judge& judge, std::vector<WatchedClient>& clients, std::map<int, ViewWatch>& views) {
+void CheckAgreement(const Judge& judge, std::vector<WatchedClient>& clients, RoomViews& watched) {
   std::map<std::string, std::vector<WatchedClient*>> rooms;
   for (WatchedClient& c : clients)
     if (std::string r = RoomOf(c); !r.empty()) rooms[r].push_back(&c);
-  std::set<int> present;
+  // Rooms with fewer than two of the watched clients in them are forgotten.
+  for (auto it = watched.begin(); it != watched.end();) {
+    auto r = rooms.find(it->first);
+    it = r != rooms.end() && r->second.size() >= 2 ? std::next(it) : watched.erase(it);
+  }
   for (auto& [room, members] : rooms) {
     if (members.size() < 2) continue;
+    std::map<int, ViewWatch>& views = watched[room];
+    std::set<int> present;
     // Which views each client has, and where they stand.
     std::map<int, std::set<int>> holders;
     std::map<int, std::string> names;
@@ -108,9 +114,9 @@ void CheckAgreement(const Judge& judge, std::vector<WatchedClient>& clients, std
         view.reportedPosition = false;
       }
     }
+    // Views gone from every client are forgotten.
+    for (auto it = views.begin(); it != views.end();) it = present.count(it->first) ? std::next(it) : views.erase(it);
   }
-  // Views gone from every client are forgotten.
-  for (auto it = views.begin(); it != views.end();) it = present.count(it->first) ? std::next(it) : views.erase(it);
 }
 
 }  // namespace lanterns::referee

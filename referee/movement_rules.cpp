@@ -45,6 +45,7 @@ void UpdateLevelBox(engine::World& world, LevelBox& level) {
   level.structureVersion = world.structureVersion();
   level.scene = world.activeScene().buildIndex;
   level.known = false;
+  level.floors.clear();
   engine::Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
   float lowestFloor = 1e30f;
   for (engine::Collider* c : world.FindObjectsOfType<engine::Collider>()) {
@@ -52,13 +53,24 @@ void UpdateLevelBox(engine::World& world, LevelBox& level) {
     engine::Bounds b = c->bounds();
     lo = {std::min(lo.x, b.min().x), std::min(lo.y, b.min().y), std::min(lo.z, b.min().z)};
     hi = {std::max(hi.x, b.max().x), std::max(hi.y, b.max().y), std::max(hi.z, b.max().z)};
-    if (c->navWalkable) lowestFloor = std::min(lowestFloor, b.max().y);
+    if (c->navWalkable) {
+      lowestFloor = std::min(lowestFloor, b.max().y);
+      level.floors.push_back(b);
+    }
   }
   if (lowestFloor > 1e29f) return;
   level.known = true;
   level.lowestFloor = lowestFloor;
   level.bounds.center = (lo + hi) * 0.5f;
   level.bounds.extents = (hi - lo) * 0.5f;
+}
+
+/// The top of the lowest floor under `p` (the level's lowest where no floor is under it).
+float FloorUnder(const LevelBox& level, engine::Vector3 p) {
+  float lowest = 1e30f;
+  for (const engine::Bounds& f : level.floors)
+    if (p.x >= f.min().x && p.x <= f.max().x && p.z >= f.min().z && p.z <= f.max().z) lowest = std::min(lowest, f.max().y);
+  return lowest < 1e29f ? lowest : level.lowestFloor;
 }
 
 }  // namespace
@@ -114,7 +126,8 @@ void CheckBounds(const Judge& judge, WatchedClient& client) {
     const engine::Vector3 p = go.transform()->position();
     const engine::Vector3 lo = level.bounds.min(), hi = level.bounds.max();
     std::string why;
-    if (p.y < level.lowestFloor - kBelowFloor) why = "below the lowest floor (" + std::to_string(level.lowestFloor).substr(0, 6) + ")";
+    const float floor = FloorUnder(level, p);
+    if (p.y < floor - kBelowFloor) why = "below the lowest floor under it (" + std::to_string(floor).substr(0, 6) + ")";
     else if (p.x < lo.x - kOutsideMargin || p.x > hi.x + kOutsideMargin || p.z < lo.z - kOutsideMargin ||
              p.z > hi.z + kOutsideMargin || p.y > hi.y + kOutsideMargin)
       why = "outside the level (" + Where(lo) + " .. " + Where(hi) + ")";

@@ -9,7 +9,7 @@ namespace lanterns::referee {
 
 struct Referee::State {
   std::vector<WatchedClient> clients;
-  std::map<int, ViewWatch> views;
+  RoomViews views;
   WatchedClient* Find(int client) {
     for (auto& c : clients)
       if (c.id == client) return &c;
@@ -33,7 +33,8 @@ void Referee::Watch(int client, engine::World& world) {
 
 void Referee::Unwatch(int client) {
   std::erase_if(state_->clients, [&](const WatchedClient& c) { return c.id == client; });
-  for (auto& [id, view] : state_->views) view.byClient.erase(client);
+  for (auto& [room, views] : state_->views)
+    for (auto& [id, view] : views) view.byClient.erase(client);
 }
 
 void Referee::WatchBot(int client) {

@@ -46,8 +46,10 @@ struct ViewWatch {
   long missingSince = -1;
   bool reportedPosition = false, reportedMissing = false;
 };
+/// What the clients of one room have shown of its views, by room ("name#scene") and view id.
+using RoomViews = std::map<std::string, std::map<int, ViewWatch>>;
 /// Clients in one room disagree on where a still networked object is, or whether it exists.
-void CheckAgreement(const Judge& judge, std::vector<WatchedClient>& clients, std::map<int, ViewWatch>& views);
+void CheckAgreement(const Judge& judge, std::vector<WatchedClient>& clients, RoomViews& rooms);
 
 /// Why a click at `point` on `world` does not reach `intended` ("" when it does).
 std::string JudgeClick(engine::World& world, engine::Vector2 point, const std::string& intended);

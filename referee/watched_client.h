@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/math/vector.h"
 #include "engine/physics/collider.h"
@@ -22,6 +23,8 @@ struct LevelBox {
   engine::Bounds bounds;
   /// The top of the lowest walkable floor.
   float lowestFloor = 0.f;
+  /// Every walkable floor's box: a point is judged against the floors under it.
+  std::vector<engine::Bounds> floors;
   unsigned long structureVersion = ~0ul;
   int scene = -1;
 };

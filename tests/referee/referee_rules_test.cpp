@@ -128,6 +128,14 @@ const FaultCase kCases[] = {
        stalker->transform()->set_position(stalker->transform()->position() - engine::Vector3{0, 30, 0});
      },
      0.5f},
+    // A few metres under the school: still above the deep room far off, but under every floor here.
+    {"MonsterSinksUnderTheGroundFloor", "bounds",
+     [](RefereedLevel& l) {
+       auto* stalker = l.r.w(0).FindObjectOfType<game::monster>();
+       engine::Vector3 p = stalker->transform()->position();
+       stalker->transform()->set_position({p.x, -5.f, p.z});
+     },
+     0.5f},
     {"NoFaultEveryoneInside", "bounds", nullptr, 2.f},
     {"MonsterNeverLooksForATarget", "monster-target",
      [](RefereedLevel& l) {
