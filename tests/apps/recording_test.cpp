@@ -132,7 +132,7 @@ TEST(Recording, ARecordingMadeAgainstAServerProcessReplaysInProcess) {
 /// A small valid recording: one client, a few inputs, a link and its packets.
 std::vector<std::uint8_t> SmallRecording(const fs::path& file) {
   {
-    RecordingWriter w(file.string(), 4, 1, "build", false);
+    RecordingWriter w(file.string(), 4, 1, "build", false, false);
     w.Prefs(1, {{"Volume", 0.5f}, {"username", std::string("Anna")}, {"coinsFinal", 3}});
     engine::InputEvent down = engine::Input::Make(engine::InputEvent::Kind::TouchDown, 1, {10, 20});
     w.Input(1, 1, {down});

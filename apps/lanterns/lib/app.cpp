@@ -185,15 +185,29 @@ int RunReplay(const AppOptions& o, std::shared_ptr<const engine::ContentLibrary>
   }
   if (recording->build != net::RoomClient::BuildName())
     err << "lanterns: the recording was made by another build (" << recording->build << "); it may play differently\n";
+  // A run that kept its profiles in folders replays in fresh ones: the cloud account a reopened
+  // game finds there is part of what it plays from.
+  std::error_code ec;
+  std::filesystem::path profiles;
+  if (recording->profiles) {
+    profiles = std::filesystem::temp_directory_path(ec) / ("lanterns-replay-" + std::to_string(DrawRunSeed()));
+    if (ec || !std::filesystem::create_directories(profiles, ec)) profiles.clear();
+  }
   SessionOptions so;
   so.replay = recording;
+  so.profileDir = profiles.string();
   so.referee = o.referee;
   so.verbose = o.verbose;
   PrintSeed(out, recording->seed, false);
-  Session session(so, std::move(content), out, err);
-  for (long f = 0; f < recording->frames && !session.allQuit(); ++f) session.Step();
-  session.Finish();
-  return JudgedStatus(session, kExitOk, out);
+  int status = kExitOk;
+  {
+    Session session(so, std::move(content), out, err);
+    for (long f = 0; f < recording->frames && !session.allQuit(); ++f) session.Step();
+    session.Finish();
+    status = JudgedStatus(session, kExitOk, out);
+  }
+  if (!profiles.empty()) std::filesystem::remove_all(profiles, ec);
+  return status;
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ void EncodePrefs(ByteWriter& w, const std::map<std::string, engine::PrefValue>& 
   }
 }
 
+}  // namespace
+
 bool DecodePrefs(const std::vector<std::uint8_t>& bytes, std::map<std::string, engine::PrefValue>& out) {
   ByteReader r(bytes);
   std::uint32_t n = r.U32();
@@ -45,6 +47,8 @@ bool DecodePrefs(const std::vector<std::uint8_t>& bytes, std::map<std::string, e
   }
   return r.ok() && r.done();
 }
+
+namespace {
 
 /// Whether an input or action record decodes (checked once, at load).
 bool RecordReads(const Record& r) {
@@ -89,7 +93,7 @@ bool DecodeAction(const std::vector<std::uint8_t>& bytes, ScriptAction& out) {
 }
 
 RecordingWriter::RecordingWriter(const std::string& path, std::uint64_t seed, int clients, const std::string& build,
-                                 bool ads)
+                                 bool ads, bool profiles)
     : path_(path), file_(path, std::ios::binary | std::ios::trunc) {
   if (!file_) {
     error_ = "cannot write the recording " + path;
@@ -101,7 +105,7 @@ RecordingWriter::RecordingWriter(const std::string& path, std::uint64_t seed, in
   w.U64(seed);
   w.U32(static_cast<std::uint32_t>(clients));
   w.Str(build);
-  w.U8(ads ? 1 : 0);
+  w.U8((ads ? 1 : 0) | (profiles ? 2 : 0));
   Write(RecordKind::Header, 0, 0, w.bytes);
 }
 
@@ -123,10 +127,10 @@ void RecordingWriter::Write(RecordKind kind, int client, long frame, const std::
   if (!file_) error_ = "writing the recording " + path_ + " failed";
 }
 
-void RecordingWriter::Prefs(int client, const std::map<std::string, engine::PrefValue>& values) {
+void RecordingWriter::Prefs(int client, const std::map<std::string, engine::PrefValue>& values, long frame) {
   ByteWriter w;
   EncodePrefs(w, values);
-  Write(RecordKind::Prefs, client, 0, w.bytes);
+  Write(RecordKind::Prefs, client, frame, w.bytes);
 }
 
 void RecordingWriter::Input(int client, long frame, const std::vector<engine::InputEvent>& events) {
@@ -219,11 +223,12 @@ std::shared_ptr<const Recording> Recording::Parse(const std::vector<std::uint8_t
     ByteWriter raw;
     for (std::uint32_t i = 0; i < size; ++i) raw.U8(r.U8());
     record.bytes = std::move(raw.bytes);
-    if (record.frame < lastFrame && record.kind != RecordKind::Prefs) {
+    const bool startingPrefs = record.kind == RecordKind::Prefs && record.frame == 0;
+    if (record.frame < lastFrame && !startingPrefs) {
       error = "records go back in time at frame " + std::to_string(record.frame);
       return nullptr;
     }
-    if (record.kind != RecordKind::Prefs) lastFrame = record.frame;
+    if (!startingPrefs) lastFrame = record.frame;
     if (!header && record.kind != RecordKind::Header) {
       error = "the recording has no header";
       return nullptr;
@@ -238,7 +243,9 @@ std::shared_ptr<const Recording> Recording::Parse(const std::vector<std::uint8_t
         rec->seed = h.U64();
         rec->clients = static_cast<int>(h.U32());
         rec->build = h.Str();
-        rec->ads = h.U8() != 0;
+        const std::uint8_t flags = h.U8();
+        rec->ads = (flags & 1) != 0;
+        rec->profiles = (flags & 2) != 0;
         if (header || !h.ok() || rec->clients < 1 || rec->clients > kMaxClientsInFile) {
           error = "the recording's header is broken";
           return nullptr;
@@ -246,12 +253,16 @@ std::shared_ptr<const Recording> Recording::Parse(const std::vector<std::uint8_t
         header = true;
         break;
       }
-      case RecordKind::Prefs:
-        if (!DecodePrefs(record.bytes, rec->prefs[record.client])) {
+      case RecordKind::Prefs: {
+        std::map<std::string, engine::PrefValue> values;
+        if (!DecodePrefs(record.bytes, values)) {
           error = "client " + std::to_string(record.client) + "'s preferences are broken";
           return nullptr;
         }
+        if (startingPrefs) rec->prefs[record.client] = std::move(values);
+        else rec->records.push_back(std::move(record));
         break;
+      }
       case RecordKind::End:
         rec->frames = record.frame;
         ended = true;
@@ -325,6 +336,17 @@ std::vector<engine::InputEvent> Replayer::InputDue(int client) const {
   for (const Record* r : it->second)
     if (r->kind == RecordKind::Input && !DecodeInput(r->bytes, out)) out.clear();
   return out;
+}
+
+bool Replayer::PrefsDue(int client, std::map<std::string, engine::PrefValue>& out) const {
+  auto it = byClientFrame_.find({client, frame_});
+  if (it == byClientFrame_.end()) return false;
+  for (const Record* r : it->second)
+    if (r->kind == RecordKind::Prefs) {
+      out.clear();
+      return DecodePrefs(r->bytes, out);
+    }
+  return false;
 }
 
 const std::vector<const Record*>& Replayer::LinkRecords(int client, int link) const {

@@ -29,7 +29,7 @@ inline constexpr std::uint32_t kMaxRecordBytes = 4u << 20;
 
 enum class RecordKind : std::uint8_t {
   Header = 1,
-  Prefs,       // the client's preferences when it started
+  Prefs,       // the client's preferences when it started (frame 0) or was opened again
   Input,       // the input events queued for this frame
   Action,      // a script's direct action: text typed into a field, a preference set, a scene load
   Connect,     // the client opened a link (its number counts up from 0)
@@ -62,13 +62,15 @@ struct Record {
 class RecordingWriter {
  public:
   /// Opens `path`; `error()` says why when it cannot.
-  RecordingWriter(const std::string& path, std::uint64_t seed, int clients, const std::string& build, bool ads);
+  /// `profiles`: the clients kept their profiles in folders on disk (cloud account and all).
+  RecordingWriter(const std::string& path, std::uint64_t seed, int clients, const std::string& build, bool ads,
+                  bool profiles);
   ~RecordingWriter();
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
 
-  void Prefs(int client, const std::map<std::string, engine::PrefValue>& values);
+  void Prefs(int client, const std::map<std::string, engine::PrefValue>& values, long frame = 0);
   void Input(int client, long frame, const std::vector<engine::InputEvent>& events);
   void Action(int client, long frame, const ScriptAction& action);
   void Restart(int client, long frame);
@@ -94,6 +96,8 @@ struct Recording {
   std::string build;
   /// Whether the simulated ads filled in the run.
   bool ads = false;
+  /// Whether the clients kept their profiles in folders (a replay then gives each a fresh one).
+  bool profiles = false;
   long frames = 0;
   std::map<int, std::map<std::string, engine::PrefValue>> prefs;
   std::vector<Record> records;
@@ -118,6 +122,8 @@ class Replayer {
   /// The script actions and input events `client` received at this frame.
   std::vector<ScriptAction> ActionsDue(int client) const;
   std::vector<engine::InputEvent> InputDue(int client) const;
+  /// The preferences `client` reopened with at this frame, when it was reopened.
+  bool PrefsDue(int client, std::map<std::string, engine::PrefValue>& out) const;
   /// A transport that plays back `client`'s next link.
   std::unique_ptr<net::ClientTransport> NextLink(int client);
 
@@ -135,6 +141,8 @@ class Replayer {
 
 /// Decodes one input record's events; false when malformed.
 bool DecodeInput(const std::vector<std::uint8_t>& bytes, std::vector<engine::InputEvent>& out);
+/// Decodes a preferences record; false when malformed.
+bool DecodePrefs(const std::vector<std::uint8_t>& bytes, std::map<std::string, engine::PrefValue>& out);
 /// Decodes a script action; false when malformed.
 bool DecodeAction(const std::vector<std::uint8_t>& bytes, ScriptAction& out);
 

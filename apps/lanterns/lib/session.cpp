@@ -64,7 +64,8 @@ Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLi
     options_.seed = options_.replay->seed;
     options_.clients = options_.replay->clients;
     options_.server.clear();
-    options_.memoryPrefs = true;
+    // Profiles as the run had them: in memory, or fresh folders (the caller's profileDir).
+    options_.memoryPrefs = !options_.replay->profiles || options_.profileDir.empty();
     options_.realTime = false;
     options_.recordTo.clear();
     options_.ads = options_.replay->ads;
@@ -73,7 +74,8 @@ Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLi
     server_ = std::make_shared<server::LocalServer>(server::ServerOptions{}, options_.seed);
   if (!options_.recordTo.empty()) {
     recorder_ = std::make_unique<RecordingWriter>(options_.recordTo, options_.seed, options_.clients,
-                                                  net::RoomClient::BuildName(), options_.ads);
+                                                  net::RoomClient::BuildName(), options_.ads,
+                                                  !options_.memoryPrefs);
     if (!recorder_->ok()) {
       setupError_ = recorder_->error();
       recorder_.reset();
@@ -197,8 +199,15 @@ std::string Session::Restart(int k) {
   c.gestures.reset();
   c.world.reset();  // closes its room link and its preference file
   StartWorld(c);
-  SetPrefs(*c.world, kept);
-  if (recorder_) recorder_->Restart(k, frames_ + 1);
+  // A replay reopens with the preferences the run reopened with: what the closing game wrote
+  // last (its quit counter, say) reached the run's file after the copy above was taken.
+  std::map<std::string, engine::PrefValue> reopened;
+  if (replayer_ && replayer_->PrefsDue(k, reopened)) SetPrefs(*c.world, reopened);
+  else SetPrefs(*c.world, kept);
+  if (recorder_) {
+    recorder_->Restart(k, frames_ + 1);
+    recorder_->Prefs(k, c.world->prefs().values(), frames_ + 1);
+  }
   if (referee_) referee_->Watch(k, *c.world);
   timeline_.Restarted(*c.world, k);
   return {};
