@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "apps/lanterns/lib/gestures.h"
+#include "bots/bot_threats.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -36,6 +37,8 @@ constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
 constexpr float kNoCharacterSeconds = 12.f;
 constexpr int kAimTries = 8;              // drags toward a target before trying otherwise
 constexpr float kNoCloserSeconds = 12.f;  // walking without getting nearer before giving up
+constexpr float kThreatRange = 9.f;       // monsters nearer than this are dealt with first
+constexpr float kFleeRange = 6.f;         // ... and nearer than this, run from when it cannot fight
 
 float Horizontal(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -265,6 +268,7 @@ void Bot::Level() {
     Credit(goal_);
     hasGoal_ = false;
   }
+  if (MeetMonsters(*character)) return;
   if (!hasGoal_ || (!goal_.object && goal_.kind != GoalKind::Explore) || now() >= nextPlan_) ChooseGoal(*character);
   if (!hasGoal_) {
     hands_.Stick(0, 0);
@@ -332,7 +336,7 @@ bool Bot::Inventory(engine::GameObject& character) {
       }
   // In the dark with a light in the bag and none in hand: take it and light it.
   bool lightInHand = held_ == "Torch" || held_ == "OilLamp" || held_ == "FlashLight";
-  if (!lightInHand && bagAttempts_ < 6)
+  if (!lightInHand && !fighting_ && bagAttempts_ < 6)
     for (const char* light : {"OilLamp", "FlashLight", "Torch"})
       if (bag_.Has(light) && (std::string(light) != "Torch" || bag_.Has("Lighter"))) {
         doing_ = std::string("taking the ") + light;
@@ -385,6 +389,63 @@ void Bot::ChooseGoal(engine::GameObject& character) {
   hasGoal_ = true;
   path_ = std::move(bestPath);
   corner_ = path_.size() > 1 ? 1 : 0;
+}
+
+bool Bot::MeetMonsters(engine::GameObject& character) {
+  if (now() < nextThreatCheck_) return fighting_;
+  nextThreatCheck_ = now() + 0.25f;
+  fighting_ = false;
+  engine::Vector3 pos = character.transform()->position();
+  Threat t;
+  if (!NearestThreat(*world_, pos, kThreatRange, t)) return false;
+  bool lightInHand = held_ == "Torch" || held_ == "OilLamp" || held_ == "FlashLight";
+  const char* weapon = bag_.Has("Pistol") && bag_.Has("Ammo") ? "Pistol" : bag_.Has("Knife") ? "Knife" : nullptr;
+  if (options_.fight && t.kind == ThreatKind::Ghost && lightInHand && t.distance < 5.f) {
+    // A burning light drives the ghost off: face it and let it come.
+    hands_.Stick(0, 0);
+    doing_ = "facing the ghost";
+    FaceTowards(t.position + engine::Vector3{0, 1.f, 0});
+    return fighting_ = true;
+  }
+  if (options_.fight && t.kind == ThreatKind::Beast && weapon && t.distance < 6.f) {
+    doing_ = std::string("fighting the ") + t.name.substr(0, t.name.find('('));
+    hands_.Stick(0, 0);
+    // A gun shoots by itself at what the view's centre rests on; a knife wants to be close.
+    if (held_ != weapon) return fighting_ = UseFromBag(weapon, "EquipButton");
+    FaceTowards(t.position + engine::Vector3{0, 0.3f, 0});
+    if (std::string(weapon) == "Knife" && t.distance > 1.5f) Walk(pos, t.position);
+    return fighting_ = true;
+  }
+  // Unarmed, it keeps to its goals past the beasts and the ghost (running from every bite
+  // costs more than the bites do) and gets out of the stalker's way.
+  if (t.kind != ThreatKind::Stalker || t.distance > kFleeRange) return false;
+  // Get away: a point of the mesh straight away from it, walked to as a goal of its own.
+  if (hasGoal_ && goal_.kind == GoalKind::Explore && goal_.label.rfind("away", 0) == 0 && now() < nextPlan_) return false;
+  std::vector<engine::Vector3> corners = planner_.Plan(pos, AwayFrom(pos, t.position, 10.f), nullptr, 4.f);
+  if (corners.empty()) return false;
+  goal_ = Goal{};
+  goal_.kind = GoalKind::Explore;
+  goal_.label = "away from the " + t.name.substr(0, t.name.find('('));
+  goal_.position = corners.back();
+  goal_.reach = 1.f;
+  goal_.touch = true;
+  path_ = std::move(corners);
+  corner_ = path_.size() > 1 ? 1 : 0;
+  hasGoal_ = true;
+  bestDistance_ = 1e9f;
+  closerSince_ = now();
+  nextPlan_ = now() + 3.f;
+  return false;
+}
+
+void Bot::FaceTowards(engine::Vector3 target) {
+  engine::Camera* cam = engine::Camera::main(*world_);
+  float yaw = 0, pitch = 0;
+  if (!cam || !hands_.View(yaw, pitch)) return;
+  engine::Vector3 d = target - cam->transform()->position();
+  float dy = HeadingDelta(std::atan2(d.x, d.z) * kDegrees, yaw);
+  float dp = -std::atan2(d.y, std::hypot(d.x, d.z)) * kDegrees - pitch;
+  if (std::abs(dy) > 3.f || std::abs(dp) > 4.f) hands_.Look(dy, dp);
 }
 
 bool Bot::Explore(engine::Vector3 from) {

@@ -42,6 +42,9 @@ struct BotOptions {
   /// Writes where it is and what it is after to stderr twice a second (finding out why a bot
   /// does what it does).
   bool trace = false;
+  /// Stand and fight (a gun or knife at the rat, slime and crawler, a burning light at the
+  /// ghost). Off by default: so far it costs the bots more lives than it saves.
+  bool fight = false;
 };
 
 class Bot {
@@ -82,6 +85,11 @@ class Bot {
   void LeaveThroughPause();
   void ChooseGoal(engine::GameObject& character);
   void Pursue(engine::GameObject& character);
+  /// Deals with the nearest monster (faces, fights or flees it); true while that takes the
+  /// bot's hands this frame.
+  bool MeetMonsters(engine::GameObject& character);
+  /// Turns the view toward a point.
+  void FaceTowards(engine::Vector3 target);
   /// Picks a far point of the mesh to look around at; false when none can be reached.
   bool Explore(engine::Vector3 from);
   void Walk(engine::Vector3 from, engine::Vector3 to);
@@ -120,6 +128,8 @@ class Bot {
   float bestDistance_ = 1e9f;
   int tapTries_ = 0, aimTries_ = 0;
   float closerSince_ = 0;
+  float nextThreatCheck_ = 0;
+  bool fighting_ = false;
   float nextTap_ = 0;
   struct Avoided {
     engine::Handle<engine::GameObject> object;

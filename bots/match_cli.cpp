@@ -19,6 +19,7 @@ int RunMatchCommand(const AppOptions& o, std::shared_ptr<const engine::ContentLi
   mo.verbose = o.verbose;
   mo.record = o.record;
   if (const char* trace = std::getenv("LANTERNS_BOT_TRACE"); trace && *trace) mo.trace = true;
+  if (const char* fight = std::getenv("LANTERNS_BOT_FIGHT"); fight && *fight) mo.fight = true;
   PrintSeed(out, mo.seed, !o.seed.has_value());
   referee::Referee referee;
   MatchResult result = RunMatch(mo, std::move(content), out, err, &referee);
