@@ -67,7 +67,7 @@ def monster(name, kind):
         comp("Look", dict(LOOKS[name], drawShape=False)),
         # Heard at its distance: steps, growls while it hunts, the snap of a bite.
         comp("AudioSource", {"spatialBlend": 1, "pitch": SOUNDS[name]["pitch"]}, name="Voice"),
-        comp("MonsterSounds", {"voice": ref(".", component="Voice"), "stepClip": "Footstep", "growlClip": "Growl",
+        comp("MonsterSounds", {"voice": ref(".", component="Voice"), "stepClip": "MonsterStep", "growlClip": "Growl",
                                "biteClip": "Bite", "strideLength": SOUNDS[name]["stride"],
                                "growlSpeed": SOUNDS[name]["growlSpeed"], "growlEvery": 4}),
     ]
@@ -220,7 +220,7 @@ def character_children():
 def assets():
     return {"assets": [{"type": "AudioClip", "id": "Drip", "fields": {"length": 0.35}},
                        {"type": "AudioClip", "id": "Growl", "fields": {"length": 1.2}},
-                       {"type": "AudioClip", "id": "Bite", "fields": {"length": 0.25}}]}
+                       {"type": "AudioClip", "id": "Bite", "fields": {"length": 0.3}}]}
 
 
 def write_all(w):

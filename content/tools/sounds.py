@@ -96,12 +96,19 @@ def growl(seconds=1.2, seed=4):
     return out
 
 
-def bite(seconds=0.25, seed=5):
-    # A snap: a sharp click and a short burst of noise.
+def bite(seconds=0.3, seed=5):
+    # A snap: two clacks of teeth and a short tearing burst under a low grunt.
     rnd = random.Random(seed)
     n = int(seconds * RATE)
-    return [(rnd.uniform(-1, 1) * 0.7 + 0.3 * math.sin(2 * math.pi * 220 * i / RATE)) * math.exp(-25 * i / RATE)
-            for i in range(n)]
+    out, tear = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        clack = sum(math.exp(-300 * (t - at)) * (1 if t >= at else 0) for at in (0.0, 0.045))
+        tear += (rnd.uniform(-1, 1) - tear) * 0.5
+        grunt = math.sin(2 * math.pi * 110 * t) * math.exp(-12 * t)
+        s = 0.8 * clack * rnd.uniform(-1, 1) + 0.5 * tear * math.exp(-18 * (t - 0.05) ** 2 * 40) + 0.35 * grunt
+        out.append(s * envelope(i, n, 0.001, 0.08))
+    return out
 
 
 def wood_step(seconds=0.2, seed=1, weight=1.0, sharp=0.0):

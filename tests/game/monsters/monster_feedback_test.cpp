@@ -43,7 +43,7 @@ TEST_F(MonstersInLevel, TheRatIsHeardComingAndItsBiteIsSeenAndHeard) {
   EXPECT_EQ(tips->_text->text, tips->_ratPhrases[0]) << "the biter's tip";
   for (int i = 0; i < 2; ++i) {
     EXPECT_GT(Plays(r.w(i), "Bite", "Rat(Clone)"), 0u) << "client " << i;
-    EXPECT_GT(Plays(r.w(i), "Footstep", "Rat(Clone)"), 0u) << "client " << i;
+    EXPECT_GT(Plays(r.w(i), "MonsterStep", "Rat(Clone)"), 0u) << "client " << i;
     EXPECT_GT(Plays(r.w(i), "Growl", "Rat(Clone)"), 0u) << "client " << i;
   }
   // The flash fades between bites.
