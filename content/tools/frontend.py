@@ -168,10 +168,10 @@ def settings_panel():
     p = "Canvas/SettingsPanel"
     drops = [obj(f"Quality{code}", active=code == "Ru", components=[
         rect((0.5, 0.5), (0.5, 0.5), (150, -90), (460, 60)), comp("Image", {"color": icons.BUTTON}), icons.border(),
-        comp("Dropdown", {"options": options, "value": 2, "captionText": ref(f"{p}/Quality{code}/Caption"),
+        comp("Dropdown", {"options": options, "value": 1, "captionText": ref(f"{p}/Quality{code}/Caption"),
                           "onValueChanged": [binding("SettingsLogic", "setquality", "SetQuality")]})],
         children=[obj("Caption", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                                             comp("Text", {"text": options[2], "fontSize": 30})]),
+                                             comp("Text", {"text": options[1], "fontSize": 30})]),
                   obj("Arrow", components=[rect((1, 0), (1, 1), (-30, 0), (40, 0)),
                                            comp("Text", {"text": icons.glyph("caret-down"), "fontSize": 34,
                                                          "color": icons.ICON})])])

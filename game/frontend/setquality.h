@@ -13,10 +13,11 @@ class World;
 
 namespace game {
 
-/// The graphics quality level of one running game, 0 to 2; not stored between runs.
+/// The graphics quality level of one running game, 0 to 2; not stored between runs. A run starts
+/// at Medium, which software GL draws at a playable rate; High is there for a real GPU.
 struct QualityLevel {
   static constexpr int kLow = 0, kMedium = 1, kHigh = 2;
-  int level = kHigh;
+  int level = kMedium;
   /// The level of `w`.
   static int Get(engine::World& w);
 };

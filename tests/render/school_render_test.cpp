@@ -14,6 +14,7 @@
 #include "engine/media/light.h"
 #include "engine/render/look.h"
 #include "engine/render/scene_frame.h"
+#include "game/frontend/setquality.h"
 #include "tests/render/game_render_fixture.h"
 
 namespace rendertest {
@@ -162,6 +163,34 @@ TEST_F(SchoolRenderTest, EachMonsterStandsOutInTheTorchlightWithGlowingEyes) {
   presenter->Render(world());
   Keep("monster-stalker.png");
   EXPECT_GT(Changed(empty, shown), width * height / 200) << "the stalker";
+}
+
+/// The settings panel's three quality levels change what the torchlit corridor is drawn with:
+/// its resolution, its lights and so its picture.
+TEST_F(SchoolRenderTest, EachQualityLevelChangesTheResolutionAndLightsTheWorldIsDrawnWith) {
+  Run(std::string(kTorchAndLighter) + "solo\nseconds 1\n" + kLightTheTorch);
+  struct Level {
+    const char* name;
+    int level;
+    int sceneWidth;
+    int maxLights;
+  };
+  std::vector<Picture> shown;
+  for (Level l : {Level{"Low", 0, 640, 2}, Level{"Medium", 1, 960, 4}, Level{"High", 2, 1280, 8}}) {
+    SCOPED_TRACE(l.name);
+    // What the settings panel's drop-down entry sets (its call is tested with the panel).
+    world().Shared<game::QualityLevel>().level = l.level;
+    shown.push_back(Draw(world()));
+    const auto& stats = presenter->renderer().stats();
+    EXPECT_EQ(stats.sceneWidth, l.sceneWidth);
+    EXPECT_EQ(stats.sceneHeight, l.sceneWidth * 9 / 16);
+    EXPECT_LE(stats.lights, l.maxLights);
+    EXPECT_GE(stats.lights, 1) << "the torch is drawn at every level";
+  }
+  // Drawn at half the resolution, every edge and texel of Low's picture is softer than High's.
+  int differ = 0;
+  for (std::size_t i = 0; i < shown[0].rgba.size(); ++i) differ += std::abs(shown[0].rgba[i] - shown[2].rgba[i]) > 3;
+  EXPECT_GT(differ, width * height / 100) << "Low and High do not draw the same picture";
 }
 
 }  // namespace
