@@ -21,6 +21,7 @@
 #include "game/items/item.h"
 #include "game/items/item_scriptable.h"
 #include "game/items/item_slot.h"
+#include "net/room_client.h"
 #include "game/level/open_door.h"
 #include "platform/npc/player_health.h"
 
@@ -33,6 +34,8 @@ constexpr float kPlanEvery = 1.f;     // seconds between two path plans
 constexpr int kSceneStart = 0, kSceneLobby = 1, kSceneLevel = 2, kSceneDisconnected = 4;
 constexpr int kRevivePressesBeforeGivingUp = 3;
 constexpr int kLeavePressesBeforeClosing = 6;
+// How long a bot out of revivals watches the others play on before it leaves and goes back in.
+constexpr float kWatchTeamSeconds = 150;
 constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
 constexpr float kNoCharacterSeconds = 12.f;
 constexpr int kAimTries = 8;              // drags toward a target before trying otherwise
@@ -73,6 +76,11 @@ void Bot::SetClickListener(BotHands::ClickListener l) {
 }
 
 float Bot::now() const { return static_cast<float>(world_->time().unscaledTime); }
+
+bool Bot::OthersInRoom() const {
+  const net::Room* room = net::RoomClient::Of(*world_).currentRoom();
+  return room && room->playerCount > 1;
+}
 
 void Bot::NoteProgress() {
   if (onProgress_) onProgress_();
@@ -214,6 +222,16 @@ void Bot::Level() {
           return;
         }
     }
+    // Out of revivals while others still play: stay with them and see the level finished, as
+    // a player would (leaving gives the seat up for a while, and a quick play back in would
+    // land in a room of its own). Alone, or after long enough, leave and go back in.
+    if (health_ <= 0 && OthersInRoom()) {
+      if (watchingSince_ < 0) watchingSince_ = now();
+      if (now() - watchingSince_ < kWatchTeamSeconds) {
+        doing_ = "dead, watching the others";
+        return;
+      }
+    }
     rejoin_ = true;
     // The death screen can leave no way out of the level at all: then the game is closed and
     // opened again, as a player would.
@@ -227,6 +245,7 @@ void Bot::Level() {
   closePresses_ = 0;
   leavePresses_ = 0;
   revivePresses_ = 0;
+  watchingSince_ = -1;
   if (!character) {
     doing_ = "waiting for a character";
     if (noCharacterSince_ < 0) noCharacterSince_ = now();

@@ -97,6 +97,8 @@ class Bot {
   bool GoalDone() const;
   void Credit(const Goal& goal);
   void NoteProgress();
+  /// Whether other players are in this client's room.
+  bool OthersInRoom() const;
   void ReadStatus(engine::GameObject* character);
   float now() const;
 
@@ -156,6 +158,7 @@ class Bot {
   /// Leaving the level through the pause menu to come back in (dead for good, or fallen out).
   bool rejoin_ = false;
   float noCharacterSince_ = -1;
+  float watchingSince_ = -1;  // out of revivals, watching the others play on
   int health_ = 0;
   std::string held_;
   std::string doing_ = "starting";

@@ -1,6 +1,7 @@
 // The log stays free of errors and of warning floods; bots keep making progress; a bot's click
 // reaches the control it meant.
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_behaviour.h"
 #include "referee/rules.h"
@@ -40,6 +41,14 @@ void CheckLog(const Judge& judge, WatchedClient& client) {
 
 void CheckStuck(const Judge& judge, WatchedClient& client) {
   if (!client.bot || client.stuckReported) return;
+  // A dead player on the death screen has nothing to make progress toward.
+  if (engine::GameObject* die = client.world->Find("CanvasDie")) {
+    auto* canvas = die->GetComponent<engine::Canvas>();
+    if (canvas && canvas->enabled()) {
+      client.lastProgress = client.world->time().realtimeSinceStartup;
+      return;
+    }
+  }
   const double idle = client.world->time().realtimeSinceStartup - client.lastProgress;
   if (idle < judge.options.stuckSeconds) return;
   client.stuckReported = true;
