@@ -58,6 +58,7 @@ std::atomic<int> g_serverTid{0};
 double kFrame = 1.0 / 60;
 int kStreamEvery = 6;
 bench::NetnsPlan g_netns;
+int g_connectWindow = 0;  // per bot thread
 // The server's admission threshold: off by default, so a run measures how far a core goes.
 double g_admitBusy = 1;
 constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms
@@ -102,7 +103,24 @@ struct BotThread {
   std::atomic<double> cpu{0};
   std::atomic<std::uint64_t> datagrams{0};  // datagrams the bots sent, after merging
   std::vector<std::uint8_t> out;            // reused encoding buffer
+  // Bots still to connect, and how many may be on their way at once (0: all from the start):
+  // players arrive over time, and a server's first port has a bounded number of slots.
+  ENetAddress target{};
+  std::size_t nextToConnect = 0, connectWindow = 0;
 };
+
+// Starts the connections the window allows: bots neither in a room nor waiting to connect
+// count against it only while on their way.
+void ConnectMore(BotThread& t) {
+  std::size_t onTheWay = 0;
+  for (std::size_t i = 0; i < t.nextToConnect; ++i) onTheWay += !t.bots[i]->ready;
+  while (t.nextToConnect < t.bots.size() && (t.connectWindow == 0 || onTheWay < t.connectWindow)) {
+    Bot* b = t.bots[t.nextToConnect++];
+    b->peer = enet_host_connect(t.host, &t.target, 2, static_cast<enet_uint32>(b->room));
+    if (b->peer) b->peer->data = b;
+    ++onTheWay;
+  }
+}
 
 void SendMessage(BotThread& t, Bot& b, const proto::Message& m) {
   proto::BeginPacket(t.out);
@@ -206,6 +224,7 @@ void RunBots(BotThread& t, const std::atomic<bool>& measuring, const std::atomic
     }
   };
   while (!stop) {
+    if (t.nextToConnect < t.bots.size()) ConnectMore(t);
     hold.Begin();
     ENetEvent ev;
     int got = enet_host_service(t.host, &ev, 0);
@@ -235,7 +254,8 @@ void RunBots(BotThread& t, const std::atomic<bool>& measuring, const std::atomic
       ppoll(&fd, 1, &ts, nullptr);
     }
   }
-  for (Bot* b : t.bots) enet_peer_disconnect_now(b->peer, 0);
+  for (Bot* b : t.bots)
+    if (b->peer) enet_peer_disconnect_now(b->peer, 0);
   enet_host_flush(t.host);
 }
 
@@ -478,10 +498,9 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     c->host = enet_host_create(nullptr, std::max<std::size_t>(1, c->bots.size()), 2, 0, 0);
     // A thread reads the datagrams of a thousand connections: the default buffer holds a few hundred.
     ForceBuffers(c->host->socket);
-    for (Bot* b : c->bots) {
-      b->peer = enet_host_connect(c->host, &target, 2, static_cast<enet_uint32>(b->room));
-      b->peer->data = b;
-    }
+    c->target = target;
+    c->connectWindow = static_cast<std::size_t>(std::max(0, g_connectWindow));
+    ConnectMore(*c);
   }
   std::atomic<bool> measuring{false};
   std::vector<std::thread> running;
@@ -588,6 +607,8 @@ int main(int argc, char** argv) {
   app.add_option("--stream-every", kStreamEvery, "Frames between a bot's state streams")->capture_default_str();
   app.add_option("--server-core", serverCore, "Core the server thread is pinned to (-1: it floats)")->capture_default_str();
   app.add_option("--connect", connect, "HOST:PORT of a running lanterns-server: bots only");
+  app.add_option("--connect-window", g_connectWindow,
+                 "Bots of one thread on their way in at once (0: all at once)")->capture_default_str();
   bool logic = false;
   app.add_flag("--logic", logic, "Also run the room logic alone (no sockets) for each count");
   CLI11_PARSE(app, argc, argv);

@@ -25,7 +25,7 @@ if [ "${1:-}" = --one ]; then
     --max-rooms 100000 --max-connections 4095 --admit-busy 1 --status-interval 0 >"/tmp/workers_capacity_$n.log" 2>&1 &
   server=$!
   sleep 0.5
-  "$build/bench/capacity_bench" --connect "$address:$port" --rooms "$rooms" --repeat 3 --seconds 3 --threads 8 \
+  "$build/bench/capacity_bench" --connect "$address:$port" --rooms "$rooms" --repeat 3 --seconds 3 --threads 8 --connect-window 200 \
     --bot-cores "$bot_cores" ${CAPACITY_ARGS:-} "$@" 2>/dev/null | tail -1 || true
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
@@ -53,7 +53,9 @@ for n in "${workers[@]}"; do
     fi
     echo "workers $n rooms $r: $line"
     p99=$(awk '{print $4}' <<<"$line")
-    if [[ -z "$p99" ]] || awk -v p="$p99" 'BEGIN{exit !(p < 0 || p >= 10)}'; then break; fi
+    delivered=$(awk '{print $5}' <<<"$line" | tr -d %)
+    # Past p99 10 ms, or when not every bot got in and delivered its calls, the count is too many.
+    if [[ -z "$p99" ]] || awk -v p="$p99" -v d="${delivered:-0}" 'BEGIN{exit !(p < 0 || p >= 10 || d < 95)}'; then break; fi
     best=$r
   done
   echo "workers $n: $best rooms of four at p99 < 10 ms"
