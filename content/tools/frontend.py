@@ -32,11 +32,18 @@ def scene_table():
     ]}
 
 
-def button(name, y, method, texts):
+def button(name, y, method, texts, call=None):
+    call = call or binding("Canvas/StartScreen", "MenuLoader", method)
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (0, y), (360, 110)),
                                  comp("Image", {"color": icons.BUTTON}), icons.border(),
-                                 comp("Button", {"onClick": [binding("Canvas/StartScreen", "MenuLoader", method)]})],
+                                 comp("Button", {"onClick": [call]})],
                children=[label("Caption", texts, (0, 0), (360, 110), kind="TextLanguageTMP")])
+
+
+def menu_scene_button():
+    """The start screen's way to the menu (skins, wheel, store, settings) without the lobby."""
+    return button("MenuButton", -160, None, ("МЕНЮ", "MENU", "MENU", "МЕНЮ"),
+                  binding("MenuScene", "MenuButton", "ButtonClick"))
 
 
 def start_scene():
@@ -49,11 +56,13 @@ def start_scene():
         comp("AudioSource"),
         comp("MenuLoader", {"animtwo": ref("Canvas/Fade"), "din": "StartDin", "audio1": ref("MenuMusic")}),
     ], children=[caption("Title", "LANTERNS", (0, 180)), button("StartButton", -20, "OnClickStart", ("ИГРАТЬ", "PLAY", "JOGAR", "ГРАТИ")),
-                 button("ExitButton", -160, "OnClickExit", ("ВЫХОД", "EXIT", "SAIR", "ВИХІД"))])
+                 menu_scene_button(),
+                 button("ExitButton", -300, "OnClickExit", ("ВЫХОД", "EXIT", "SAIR", "ВИХІД"))])
     return {"objects": [
         obj("MenuMusic", components=[comp("AudioSource", {"clip": "MenuMusic", "loop": True, "playOnAwake": True}),
                                      comp("Music")]),
-        canvas([screen, fade] + language_window("Canvas")),
+        obj("MenuScene", components=[comp("MenuButton", {"SceneName": "Menu"})]),
+        canvas([screen, fade]), language_canvas(),
         obj("FirstOpen", components=[comp("FirstOpen")]),
     ]}
 
@@ -87,24 +96,36 @@ LANGUAGES = [("Ru", "Русский"), ("Eng", "English"), ("Por", "Português")
 
 
 def language_buttons(target, y, x0=-390, step=260):
+    """The four language buttons; the chosen one shows a bar beneath its name."""
     return [obj(f"{code}Button", components=[rect((0.5, 0.5), (0.5, 0.5), (x0 + k * step, y), (240, 80)),
                                              comp("Image", {"color": icons.BUTTON}), icons.border(),
-                                             comp("Button", {"onClick": [binding(target, "localization", code)]})],
+                                             comp("Button", {"onClick": [binding(target, "localization", code)]}),
+                                             comp("LanguageChoiceMark", {"code": code,
+                                                                         "mark": ref(f"{target}/{code}Button/Chosen")})],
                 children=[obj("Name", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                                                  comp("Text", {"text": name, "fontSize": 34})])])
+                                                  comp("Text", {"text": name, "fontSize": 34})]),
+                          obj("Chosen", active=False, components=[
+                              rect((0, 0), (1, 0), (0, 6), (-40, 6)),
+                              comp("Image", {"color": [0.95, 0.8, 0.3, 1], "raycastTarget": False})])])
             for k, (code, name) in enumerate(LANGUAGES)]
 
 
 def language_window(root):
-    """The first-run window: opens a second after the scene starts, once per install; closing
-    it sends a new player to the lobby."""
+    """The first-run window: opens a second after the scene starts (at once on a press before
+    that), once per install; closing it sends a new player to the lobby. Its backdrop covers the
+    whole screen, so nothing of the screen under it shows through or takes a press."""
     window = obj("LanguageWindow", components=[
-        rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1120, 460)), comp("Image", {"color": [0.05, 0.05, 0.08, 0.95]}),
+        rect((0, 0), (1, 1), (0, 0), (0, 0)),
         comp("Animator", {"states": ["Modal Window In", "Modal Window Out"]}),
         comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False}),
         comp("localization", {"t1": ref(root + "/LanguageWindow"), "t2": ref(root + "/LanguageWindow")}),
         comp("chooselanguage", {"brushAnimator": ref(root + "/Brush"), "FirstOpenGame": ref("FirstOpen")}),
-    ], children=[label("Title", ("ВЫБЕРИТЕ ЯЗЫК", "CHOOSE YOUR LANGUAGE", "ESCOLHA O IDIOMA", "ОБЕРІТЬ МОВУ"),
+    ], children=[obj("Backdrop", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                             comp("Image", {"color": [0, 0, 0, 0.85]})]),
+                 obj("Frame", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1120, 460)),
+                                          comp("Image", {"color": [0.05, 0.05, 0.08, 0.95], "raycastTarget": False}),
+                                          icons.border()]),
+                 label("Title", ("ВЫБЕРИТЕ ЯЗЫК", "CHOOSE YOUR LANGUAGE", "ESCOLHA O IDIOMA", "ОБЕРІТЬ МОВУ"),
                        (0, 150), (1000, 90), kind="TextLanguageTMP")]
         + language_buttons(root + "/LanguageWindow", 10)
         + [menu_button("OkButton", ("ОК", "OK", "OK", "ОК"), (0, -140),
@@ -113,6 +134,13 @@ def language_window(root):
                                      comp("Image", {"color": [0, 0, 0, 0], "raycastTarget": False}),
                                      comp("Animator", {"states": ["Transition In", "Transition Out"]})])
     return [brush, window]
+
+
+def language_canvas():
+    """The first-run window on a canvas above the rest of the scene."""
+    first_run = canvas(language_window("LanguageCanvas"), name="LanguageCanvas")
+    first_run["components"][0] = comp("Canvas", {"sortingOrder": 1})
+    return first_run
 
 
 # ---------------------------------------------------------------------------------------------
@@ -214,8 +242,7 @@ def menu_scene():
     screen = canvas([main_panel(), stats, settings_panel()])
     # The first-run window on a canvas above the rest of the menu (the lobby's buttons, the
     # inventory), so while it is open nothing of the main screen shows through or takes a tap.
-    first_run = canvas(language_window("LanguageCanvas"), name="LanguageCanvas")
-    first_run["components"][0] = comp("Canvas", {"sortingOrder": 1})
+    first_run = language_canvas()
     # The settings button opens the settings panel over the menu; the panel's back button returns.
     menu = screen["children"][0]
     menu["children"][-1]["components"].append(comp("Ok", {
@@ -230,8 +257,29 @@ def menu_scene():
         screen, first_run, menus, settings_logic(), obj("FirstOpen", components=[comp("FirstOpen")])]}
 
 
-def placeholder(name, text):
-    return {"objects": [canvas([caption(name, text)])]}
+def disconnected_scene():
+    """Where a player lands who left the lobby's connection: it says so and leads back to the
+    start through the loading screen on the way back."""
+    return {"objects": [
+        obj("BackToStart", components=[comp("MenuButton", {"SceneName": "SchoolSceneMenu"})]),
+        canvas([
+            label("DisconnectedCaption", ("СОЕДИНЕНИЕ ПОТЕРЯНО", "DISCONNECTED", "DESCONECTADO", "З'ЄДНАННЯ ВТРАЧЕНО"),
+                  (0, 120), (1100, 120)),
+            menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (0, -60),
+                        [binding("BackToStart", "MenuButton", "ButtonClick")]),
+        ])]}
+
+
+def way_back_scene():
+    """The loading screen on the way back from the level's menus: it loads the start scene
+    through the room service and shows how far the load is."""
+    return {"objects": [canvas([
+        label("LoadingCaption", ("ЗАГРУЗКА", "LOADING", "CARREGANDO", "ЗАВАНТАЖЕННЯ"), (0, 60), (900, 120)),
+        obj("LoadBar", components=[rect((0.5, 0), (0.5, 0), (0, 120), (900, 30)), comp("Image", {"type": "Filled"})]),
+        obj("BarTxt", components=[rect((0.5, 0), (0.5, 0), (0, 180), (300, 60)),
+                                  comp("Text", {"text": "0 %", "fontSize": 36})]),
+        obj("Loader", components=[comp("LoadMenuScene", {"BarTxt": ref("Canvas/BarTxt"), "LoadBar": ref("Canvas/LoadBar")})]),
+    ])]}
 
 
 def assets():
@@ -247,6 +295,6 @@ def write_all(w):
     w.write("scenes.json", scene_table())
     w.write("assets/audio.json", assets())
     w.write("scenes/start.json", start_scene())
-    w.write("scenes/disconnected.json", placeholder("DisconnectedCaption", "Disconnected"))
+    w.write("scenes/disconnected.json", disconnected_scene())
     w.write("scenes/menu.json", menu_scene())
-    w.write("scenes/school_menu.json", placeholder("SchoolMenuCaption", "School menu"))
+    w.write("scenes/school_menu.json", way_back_scene())

@@ -89,6 +89,9 @@ def lobby_scene():
         input_field(f"{c}/NicknameField", "NicknameField", (-230, -100), (400, 60),
                     binding("PlayerName", "PlayerNameManager", "OnUsernameInputValueChanged"), 16, (1, 1)),
         label("Ping", "", (60, 40), (120, 40), 24, anchor=(0, 0)),
+        obj("PingCaption", components=[rect((0, 0), (0, 0), (60, 75), (120, 30)), comp("Text", {"text": "ПИНГ", "fontSize": 25}),
+                                       comp("TextLanguagePing", {"textRu": "ПИНГ", "textEng": "PING", "textPor": "PING",
+                                                                 "textUkr": "ПІНГ"})]),
         global_chat(c),
     ]
     return {"objects": [

@@ -31,6 +31,9 @@ WEAPONS = {
 
 RIG_HAND_TAG = "RigHand"
 NEED_LIGHTER_TAG = "NeedLighterMessage"
+# The message in the player's language: Russian, English, Portuguese, Ukrainian.
+NEED_LIGHTER = ("Нужна зажигалка, чтобы зажечь факел", "You need a lighter to light the torch",
+                "Você precisa de um isqueiro para acender a tocha", "Потрібна запальничка, щоб запалити смолоскип")
 
 
 def is_held_behaviour(name):
@@ -109,8 +112,10 @@ def school_part():
         comp("Image", {"color": [0, 0, 0, 0.65], "raycastTarget": False}),
         comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False}),
         comp("Animator", {"states": ["Panel In", "Panel Out"]})], children=[
-        obj("NeedLighterText", components=[rect((0, 0), (1, 1), (0, 0), (-30, -20)), comp("Text", {
-            "text": "Нужна зажигалка, чтобы зажечь факел\nYou need a lighter to light the torch", "fontSize": 28})])])
+        obj("NeedLighterText", components=[
+            rect((0, 0), (1, 1), (0, 0), (-30, -20)),
+            comp("Text", {"text": NEED_LIGHTER[0], "fontSize": 30}),
+            comp("texttmpstore2", dict(zip(["textRu", "textEng", "textPor", "textUkr"], NEED_LIGHTER)))])])
     return {"objects": [canvas([message], name="WeaponsCanvas")]}
 
 

@@ -25,8 +25,16 @@ class World;
 enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, Enum, List, ObjectRef,
                        ComponentRef, TemplateRef, AssetRef };
 
-/// Field flags: whether content may set it and whether a state dump shows it.
-enum FieldFlags : unsigned { kContent = 1, kDump = 2, kDefault = kContent | kDump, kState = kDump };
+/// Field flags: whether content may set it, whether a state dump shows it, and whether every
+/// placed component must set it in content (the content check reports one left unset).
+enum FieldFlags : unsigned {
+  kContent = 1,
+  kDump = 2,
+  kRequired = 4,
+  kDefault = kContent | kDump,
+  kState = kDump,
+  kRequiredRef = kDefault | kRequired
+};
 
 /// Resolves references while a content file is read and collects its errors.
 class ReferenceResolver {

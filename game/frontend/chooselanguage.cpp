@@ -1,6 +1,7 @@
 #include "game/frontend/chooselanguage.h"
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/media/animator.h"
 #include "engine/ui/canvas.h"
 #include "game/common/preference_keys.h"
@@ -22,10 +23,25 @@ void ShowWindow(engine::Component& c, bool shown) {
 
 void chooselanguage::Start() {
   mWindowAnimator = GetComponent<engine::Animator>();
-  if (!prefs::ChooseLanguage.Has(world().prefs())) Invoke("ModalWindowIn", kOpenDelay);
+  if (!prefs::ChooseLanguage.Has(world().prefs())) {
+    Invoke("ModalWindowIn", kOpenDelay);
+    waiting_ = true;
+    if (auto* group = GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = true;
+  }
+}
+
+void chooselanguage::Update() {
+  if (!waiting_) return;
+  const engine::Input& in = world().input();
+  bool pressed = in.GetMouseButtonDown(0);
+  for (int i = 0; i < in.touchCount() && !pressed; ++i) pressed = in.GetTouch(i).phase == engine::TouchPhase::Began;
+  if (!pressed) return;
+  CancelInvoke("ModalWindowIn");
+  ModalWindowIn();
 }
 
 void chooselanguage::ModalWindowIn() {
+  waiting_ = false;
   if (mWindowAnimator) mWindowAnimator->Play("Modal Window In");
   ShowWindow(*this, true);
   if (enableSplash && brushAnimator) brushAnimator->Play("Transition Out");

@@ -28,12 +28,18 @@ class chooselanguage : public engine::Component {
   engine::Handle<engine::Animator> mWindowAnimator;
 
   void Start() override;
+  /// While the window waits to open, a press anywhere opens it at once: the window already
+  /// stands over the screen (unseen), so the press is never taken by what lies under it.
+  void Update() override;
   /// Plays the window in (and the brush out).
   void ModalWindowIn();
   /// Plays the window out, remembers that it was closed and runs the first-start check.
   void ModalWindowOut();
 
   static void Register(engine::TypeBuilder<chooselanguage>& t);
+
+ private:
+  bool waiting_ = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/frontend/delete_splash_screen1.h"
 #include "game/frontend/disable_on_play.h"
 #include "game/frontend/first_open.h"
+#include "game/frontend/language_choice_mark.h"
 #include "game/frontend/load_menu_scene.h"
 #include "game/frontend/load_scene.h"
 #include "game/frontend/loadme.h"
@@ -35,6 +36,7 @@ void RegisterFrontendTypes(engine::TypeRegistry& r) {
   r.Add<Music>("Music");
   r.Add<localization>("localization");
   r.Add<chooselanguage>("chooselanguage");
+  r.Add<LanguageChoiceMark>("LanguageChoiceMark");
   r.Add<TextLanguage>("TextLanguage");
   r.Add<TextLanguageMultiplayer>("TextLanguageMultiplayer");
   r.Add<TextLanguageMultiplayerTEXT>("TextLanguageMultiplayerTEXT");

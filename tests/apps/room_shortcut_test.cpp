@@ -101,6 +101,7 @@ TEST_F(RoomShortcutTest, FailuresStopTheScriptAtTheirLine) {
 
 TEST_F(RoomShortcutTest, QuittingTheGameEndsTheScriptQuietly) {
   Make(1);
+  ASSERT_EQ(Run("pref set ChooseLanguage int 1\n"), kExitOk) << "no first-run window over the start screen";
   EXPECT_EQ(Run("click ExitButton\nframes 5\ndump none\nexpect /frame == 0\n"), kExitOk) << err.str();
   EXPECT_TRUE(session->world(1).quitRequested());
   EXPECT_EQ(interp->lastDump(), nullptr) << "nothing ran after the quit";

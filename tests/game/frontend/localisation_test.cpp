@@ -130,14 +130,14 @@ TEST(Localisation, TheLanguageWindowOpensOnceAfterASecondAndClosingItSendsANewPl
   ASSERT_NE(group, nullptr);
   s.h.Seconds(0.8f, kFrame);
   EXPECT_EQ(s.Opened(), 0u);
-  EXPECT_FALSE(group->blocksRaycasts) << "a closed window lets taps through to the start screen";
+  EXPECT_TRUE(group->blocksRaycasts) << "the waiting window holds presses: the start screen under it takes none";
   s.h.Seconds(0.3f, kFrame);
   EXPECT_EQ(s.Opened(), 1u);
   EXPECT_TRUE(group->blocksRaycasts && group->interactable);
   EXPECT_FLOAT_EQ(group->alpha, 1.f);
   // The player picks English and closes the window.
-  s.w.Find("Canvas/LanguageWindow/EngButton")->GetComponent<engine::Button>()->Press();
-  s.w.Find("Canvas/LanguageWindow/OkButton")->GetComponent<engine::Button>()->Press();
+  s.w.Find("LanguageCanvas/LanguageWindow/EngButton")->GetComponent<engine::Button>()->Press();
+  s.w.Find("LanguageCanvas/LanguageWindow/OkButton")->GetComponent<engine::Button>()->Press();
   EXPECT_EQ(s.w.prefs().GetString("Language"), "Eng");
   EXPECT_EQ(s.w.prefs().GetInt("ChooseLanguage"), 1);
   s.h.Step(kFrame);

@@ -92,6 +92,7 @@ TEST(MenuLayout, EachScreenAloneTakesThePointerWhileItIsOpen) {
   MenuScene s;
   s.w.prefs().SetString("Language", "Eng");
   s.w.prefs().SetInt("IsNewPlayer", 1);  // a returning player: no first-run window
+  s.w.prefs().SetInt("ChooseLanguage", 1);
   s.w.prefs().SetInt("SlotItemID0", 1);   // a pistol in the first slot
   s.w.prefs().SetInt("SlotAmount0", 1);
   s.Load();
@@ -138,6 +139,7 @@ TEST(MenuLayout, PlayAndMultiplayerBothLeadToTheLobby) {
   for (const char* button : {"Canvas/MainMenu/PlayButton", "LobbyButtons/MultiplayerButton"}) {
     MenuScene s;
     s.w.prefs().SetInt("IsNewPlayer", 1);
+    s.w.prefs().SetInt("ChooseLanguage", 1);  // no first-run window over the menu
     s.Load();
     Tap(s, button);
     s.Seconds(1.2f);

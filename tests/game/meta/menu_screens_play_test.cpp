@@ -15,6 +15,7 @@
 #include "engine/ui/selectable.h"
 #include "game/meta/fortune_wheel.h"
 #include "tests/apps/app_fixture.h"
+#include "tests/game/lobby/lobby_fixture.h"
 
 namespace lanterns {
 namespace {
@@ -58,11 +59,7 @@ class MenuScreensPlay : public test::RealContentRun {
         if (it->text == wheel->_winSlots[k].WinName) return static_cast<int>(k);
     return -1;
   }
-  std::string TextAt(const std::string& path) {
-    engine::GameObject* go = w().Find(path);
-    auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
-    return t ? t->text : "<none>";
-  }
+  std::string TextAt(const std::string& path) { return lobbytest::TextAt(w(), path); }
 };
 
 TEST_F(MenuScreensPlay, AtEachOfTheTenStopsThePointerShowsTheSectorThatPays) {
