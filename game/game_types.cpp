@@ -21,26 +21,38 @@
 
 namespace game {
 
+namespace {
+void RegisterInto(engine::TypeRegistry& r) {
+  RegisterCommonTypes(r);
+  RegisterPlayerTypes(r);
+  RegisterItemTypes(r);
+  RegisterWeaponTypes(r);
+  RegisterMonsterTypes(r);
+  RegisterLevelTypes(r);
+  RegisterDeathTypes(r);
+  RegisterRoomTypes(r);
+  RegisterLobbyTypes(r);
+  RegisterChatTypes(r);
+  RegisterMetaTypes(r);
+  RegisterFrontendTypes(r);
+  RegisterServiceTypes(r);
+}
+}  // namespace
+
 void RegisterGameTypes() {
   engine::RegisterEngineTypes();
   net::RegisterNetTypes();
   static std::once_flag once;
-  std::call_once(once, [] {
-    engine::TypeRegistry& r = engine::TypeRegistry::Global();
-    RegisterCommonTypes(r);
-    RegisterPlayerTypes(r);
-    RegisterItemTypes(r);
-    RegisterWeaponTypes(r);
-    RegisterMonsterTypes(r);
-    RegisterLevelTypes(r);
-    RegisterDeathTypes(r);
-    RegisterRoomTypes(r);
-    RegisterLobbyTypes(r);
-    RegisterChatTypes(r);
-    RegisterMetaTypes(r);
-    RegisterFrontendTypes(r);
-    RegisterServiceTypes(r);
-  });
+  std::call_once(once, [] { RegisterInto(engine::TypeRegistry::Global()); });
+}
+
+std::vector<std::string> GameTypeNames() {
+  RegisterGameTypes();  // bases are looked up in the process's registry
+  engine::TypeRegistry own;  // only the game's registrations land here
+  RegisterInto(own);
+  std::vector<std::string> names;
+  for (const engine::TypeInfo* t : own.All()) names.push_back(t->name);
+  return names;
 }
 
 }  // namespace game

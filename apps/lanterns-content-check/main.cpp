@@ -1,6 +1,6 @@
 // lanterns-content-check [DIR]: loads every scene, template and asset under DIR (default: the
-// current folder's content/, else the source tree's), builds each once, prints every error and
-// exits 1 when there is any.
+// current folder's content/, else the source tree's), builds each once, runs the screen checks,
+// prints every error and exits 1 when there is any.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/lanterns-content-check/lib/content_checks.h"
+#include "apps/lanterns-content-check/lib/screen_checks.h"
 #include "engine/content/content_library.h"
 #include "game/game_types.h"
 
@@ -27,7 +29,13 @@ void Usage(std::FILE* out) {
   std::fprintf(out,
                "usage: lanterns-content-check [DIR]\n"
                "Loads the game's content from DIR (default: ./content, else the source tree's content/),\n"
-               "builds every scene and template once, and prints each error. Exit status 1 on any error.\n");
+               "builds every scene and template once, and prints each error. Exit status 1 on any error.\n"
+               "It then runs these checks; the two on screens run only once the content loads cleanly:\n"
+               "  required    every placed component sets the fields its type marks required\n"
+               "  placement   every registered component type is placed somewhere or listed as code-only\n"
+               "On every screen (each scene as it starts in a client, then each menu panel open in turn):\n"
+               "  reach       every interactable control takes a press at its centre (else: what covers it)\n"
+               "  language    with English or Portuguese chosen, no text shows Cyrillic\n");
 }
 
 }  // namespace
@@ -54,6 +62,12 @@ int main(int argc, char** argv) {
     game::RegisterGameTypes();
     lib = engine::ContentLibrary::LoadDirectory(dir, errors);
     for (auto& e : lib->Check()) errors.push_back(std::move(e));
+    for (auto& e : lanterns::check::CheckRequiredReferences(*lib)) errors.push_back(std::move(e));
+    for (auto& e : lanterns::check::CheckPlacement(*lib)) errors.push_back(std::move(e));
+    if (errors.empty()) {  // the screens need content that loads
+      for (auto& e : lanterns::check::CheckReach(lib)) errors.push_back(std::move(e));
+      for (auto& e : lanterns::check::CheckLanguage(lib)) errors.push_back(std::move(e));
+    }
   } catch (const std::exception& e) {
     errors.push_back(std::string("the check itself failed: ") + e.what());
   }

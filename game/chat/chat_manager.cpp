@@ -117,8 +117,8 @@ void ChatManager::BuildChatContents() {
 }
 
 void ChatManager::Register(engine::TypeBuilder<ChatManager>& t) {
-  t.field<&ChatManager::ChatInput>("ChatInput")
-      .field<&ChatManager::ChatContent>("ChatContent")
+  t.field<&ChatManager::ChatInput>("ChatInput", engine::kRequiredRef)
+      .field<&ChatManager::ChatContent>("ChatContent", engine::kRequiredRef)
       .field<&ChatManager::_maximumMessages>("_maximumMessages")
       .field<&ChatManager::timer>("timer", engine::kState)
       .field<&ChatManager::language>("language", engine::kState)

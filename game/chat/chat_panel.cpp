@@ -21,12 +21,12 @@ void ChatPanel::Show(bool on) {
 }
 
 void ChatPanel::Register(engine::TypeBuilder<ChatPanel>& t) {
-  t.field<&ChatPanel::ChatsPanel>("ChatsPanel")
-      .field<&ChatPanel::buttonPause>("buttonPause")
-      .field<&ChatPanel::buttonQuestion>("buttonQuestion")
-      .field<&ChatPanel::chat1>("chat1")
-      .field<&ChatPanel::chat2>("chat2")
-      .field<&ChatPanel::voiceButton>("voiceButton")
+  t.field<&ChatPanel::ChatsPanel>("ChatsPanel", engine::kRequiredRef)
+      .field<&ChatPanel::buttonPause>("buttonPause", engine::kRequiredRef)
+      .field<&ChatPanel::buttonQuestion>("buttonQuestion", engine::kRequiredRef)
+      .field<&ChatPanel::chat1>("chat1", engine::kRequiredRef)
+      .field<&ChatPanel::chat2>("chat2", engine::kRequiredRef)
+      .field<&ChatPanel::voiceButton>("voiceButton", engine::kRequiredRef)
       .method<&ChatPanel::chatOn>("chatOn")
       .method<&ChatPanel::chatOff>("chatOff");
 }

@@ -111,10 +111,10 @@ void questionon::_continue() {
 void paauseMenu::Register(engine::TypeBuilder<paauseMenu>& t) {
   using engine::kDump;
   t.field<&paauseMenu::isPaused>("isPaused", kDump)
-      .field<&paauseMenu::pp>("pp")
-      .field<&paauseMenu::settings>("settings")
-      .field<&paauseMenu::joystick>("joystick")
-      .field<&paauseMenu::GamePlayUI>("GamePlayUI")
+      .field<&paauseMenu::pp>("pp", engine::kRequiredRef)
+      .field<&paauseMenu::settings>("settings", engine::kRequiredRef)
+      .field<&paauseMenu::joystick>("joystick", engine::kRequiredRef)
+      .field<&paauseMenu::GamePlayUI>("GamePlayUI", engine::kRequiredRef)
       .field<&CarryGuard::cam1>("cam1", kDump)
       .field<&CarryGuard::canLight>("canLight", kDump)
       .method<&paauseMenu::PauseOn>("PauseOn")
@@ -128,17 +128,17 @@ void paauseMenu::Register(engine::TypeBuilder<paauseMenu>& t) {
 void questionon::Register(engine::TypeBuilder<questionon>& t) {
   using engine::kDump;
   t.field<&questionon::isPaused>("isPaused", kDump)
-      .field<&questionon::pp>("pp")
-      .field<&questionon::settings>("settings")
-      .field<&questionon::joystick>("joystick")
-      .field<&questionon::panelSens>("panelSens")
-      .field<&questionon::button1>("button1")
-      .field<&questionon::button2>("button2")
+      .field<&questionon::pp>("pp", engine::kRequiredRef)
+      .field<&questionon::settings>("settings", engine::kRequiredRef)
+      .field<&questionon::joystick>("joystick", engine::kRequiredRef)
+      .field<&questionon::panelSens>("panelSens", engine::kRequiredRef)
+      .field<&questionon::button1>("button1", engine::kRequiredRef)
+      .field<&questionon::button2>("button2", engine::kRequiredRef)
       .field<&CarryGuard::cam1>("cam1", kDump)
       .field<&CarryGuard::canLight>("canLight", kDump)
-      .field<&questionon::chatButton1>("chatButton1")
-      .field<&questionon::chatButton2>("chatButton2")
-      .field<&questionon::voiceButton>("voiceButton")
+      .field<&questionon::chatButton1>("chatButton1", engine::kRequiredRef)
+      .field<&questionon::chatButton2>("chatButton2", engine::kRequiredRef)
+      .field<&questionon::voiceButton>("voiceButton", engine::kRequiredRef)
       .method<&questionon::PauseOn>("PauseOn")
       .method<&questionon::_continue>("_continue");
 }

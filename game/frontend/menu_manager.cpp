@@ -31,7 +31,7 @@ void MenuManager::CloseMenuObject(engine::GameObject* menuObject) {
 }
 
 void MenuManager::Register(engine::TypeBuilder<MenuManager>& t) {
-  t.field<&MenuManager::menus>("menus")
+  t.field<&MenuManager::menus>("menus", engine::kRequiredRef)
       .method<static_cast<void (MenuManager::*)(std::string)>(&MenuManager::OpenMenu)>("OpenMenu")
       .method<&MenuManager::CloseMenuObject>("CloseMenu");
 }

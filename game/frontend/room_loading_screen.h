@@ -26,7 +26,8 @@ class RoomLoadingScreen : public engine::Component {
   void Start() override;
 
   template <class T> static void RegisterBar(engine::TypeBuilder<T>& t) {
-    t.template field<&RoomLoadingScreen::BarTxt>("BarTxt").template field<&RoomLoadingScreen::LoadBar>("LoadBar");
+    t.template field<&RoomLoadingScreen::BarTxt>("BarTxt", engine::kRequiredRef)
+        .template field<&RoomLoadingScreen::LoadBar>("LoadBar", engine::kRequiredRef);
   }
 
  protected:

@@ -27,7 +27,7 @@ void MenuButton::Update() {
 }
 
 void MenuButton::Register(engine::TypeBuilder<MenuButton>& t) {
-  t.field<&MenuButton::SceneName>("SceneName").method<&MenuButton::ButtonClick>("ButtonClick");
+  t.field<&MenuButton::SceneName>("SceneName", engine::kRequiredRef).method<&MenuButton::ButtonClick>("ButtonClick");
 }
 
 }  // namespace game

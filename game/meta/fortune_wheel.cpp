@@ -136,15 +136,15 @@ void FortuneWheel::GetWin(const WheelSlot& slot) {
 }
 
 void FortuneWheel::Register(engine::TypeBuilder<FortuneWheel>& t) {
-  t.field<&FortuneWheel::_ammoTemplate>("_ammoTemplate")
-      .field<&FortuneWheel::_batteryTemplate>("_batteryTemplate")
+  t.field<&FortuneWheel::_ammoTemplate>("_ammoTemplate", engine::kRequiredRef)
+      .field<&FortuneWheel::_batteryTemplate>("_batteryTemplate", engine::kRequiredRef)
       .field<&FortuneWheel::_isAbleToSpin>("_isAbleToSpin", engine::kState)
       .field<&FortuneWheel::_isAbleToSpinForAd>("_isAbleToSpinForAd", engine::kState)
-      .field<&FortuneWheel::_inventory>("_inventory")
-      .field<&FortuneWheel::_winSlots>("_winSlots")
+      .field<&FortuneWheel::_inventory>("_inventory", engine::kRequiredRef)
+      .field<&FortuneWheel::_winSlots>("_winSlots", engine::kRequiredRef)
       .field<&FortuneWheel::_spinForAdButton>("_spinForAdButton")
       .field<&FortuneWheel::_spinForExpButton>("_spinForExpButton")
-      .field<&FortuneWheel::_expText>("_expText")
+      .field<&FortuneWheel::_expText>("_expText", engine::kRequiredRef)
       .field<&FortuneWheel::_steps>("_steps", engine::kState)
       .field<&FortuneWheel::_delay>("_delay", engine::kState)
       .field<&FortuneWheel::_step>("_step", engine::kState)
