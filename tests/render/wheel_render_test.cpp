@@ -20,7 +20,8 @@ int Marks(const Picture& p, engine::Vector2 centre, float w, float h, engine::Co
 
 TEST_F(WheelRenderTest, TurningTheWheelCarriesItsCaptionsRoundTheDisc) {
   if (!presenter->fontError().empty()) GTEST_SKIP() << presenter->fontError();
-  Run("scene Menu\nclick Canvas/MainMenu/WheelButton\nframes 2\n");
+  // A returning player: no first-run window over the menu.
+  Run("pref set ChooseLanguage int 1\nscene Menu\nclick Canvas/MainMenu/WheelButton\nframes 2\n");
   game::FortuneWheel* wheel = game::FortuneWheel::Instance(world());
   ASSERT_NE(wheel, nullptr);
   engine::GameObject* disc = wheel->gameObject();
