@@ -12,45 +12,33 @@
 namespace lanterns::check {
 
 const std::vector<CodeOnlyType>& CodeOnlyTypes() {
-  // Why each one is placed nowhere. "Not placed yet" names the subsystem whose content would
-  // place it: the check keeps the list honest, and a type placed later leaves it.
+  // Why each one is placed nowhere. A type marked pending waits for its subsystem's content
+  // (named in the reason): placing it is no fault; placing one of the others is (the list
+  // would no longer be true).
   static const std::vector<CodeOnlyType> kTypes = {
       // The front end's own.
       {"loadme", "a direct load of the level: the game enters it through the room service, so the whole room "
                  "follows (the loading scene's LoadScene)"},
-      {"SceneExit", "the level's escape key opens the pause panel; a second handler would leave the level on the "
-                    "same press"},
       {"DisableOnPlay", "there is no scene editor, so nothing is shown only while editing"},
       {"DeleteSplashScreen1", "a marker without behaviour for a splash screen the game does not have"},
       {"SnapScrolling", "the menu's lists page with arrow buttons; none scrolls by dragging"},
       {"SnapScrolling2", "the menu's lists page with arrow buttons; none scrolls by dragging"},
       {"vuborpersonaja", "the second, simpler chooser: the skin shop is the menu's one chooser"},
-      {"RestartGame", "solo restart from the level's menus: the pause panel leaves instead; not placed yet"},
       // Other subsystems' components their content does not place yet.
-      {"CameraControllerPanelPlugin", "player: not placed yet"},
-      {"FPSUnlock", "player: not placed yet"},
-      {"Filtringbutton", "player: not placed yet"},
-      {"FindTargetCamera", "player: not placed yet"},
-      {"HandNetChecker", "player: not placed yet"},
-      {"LookTargetParser", "player: not placed yet"},
-      {"billboard", "player: not placed yet"},
-      {"cameratarget", "player: not placed yet"},
-      {"fixedposition", "player: not placed yet"},
-      {"fpslock", "player: not placed yet"},
-      {"lighttransform", "player: not placed yet"},
-      {"lighttransform1", "player: not placed yet"},
-      {"platformsnet", "player: not placed yet"},
-      {"rotationObject", "player: not placed yet"},
-      {"touchpadss228", "player: not placed yet"},
-      {"DisableDieScripts22", "death: not placed yet"},
-      {"disableDieScripts", "death: not placed yet"},
-      {"GoldFox", "weapons: not placed yet"},
-      {"WeaponPick", "items: not placed yet"},
-      {"consumables", "items: not placed yet"},
-      {"pickup", "items: not placed yet"},
-      {"MonsterManager", "monsters: not placed yet"},
-      {"spawnMonsterM", "monsters: not placed yet"},
-      {"spawnWeeper", "monsters: not placed yet"},
+      {"CameraControllerPanelPlugin", "player: not placed yet", true},
+      {"FindTargetCamera", "player: not placed yet", true},
+      {"HandNetChecker", "player: not placed yet", true},
+      {"LookTargetParser", "player: not placed yet", true},
+      {"lighttransform1", "player: not placed yet", true},
+      {"platformsnet", "player: not placed yet", true},
+      {"rotationObject", "player: not placed yet", true},
+      {"touchpadss228", "player: not placed yet", true},
+      {"WeaponPick", "items: not placed yet", true},
+      {"consumables", "items: not placed yet", true},
+      {"pickup", "items: not placed yet", true},
+      {"MonsterManager", "monsters: not placed yet", true},
+      {"spawnMonsterM", "monsters: not placed yet", true},
+      {"spawnWeeper", "monsters: not placed yet", true},
   };
   return kTypes;
 }
@@ -109,13 +97,17 @@ std::vector<std::string> CheckPlacement(const engine::ContentLibrary& content) {
     placed.insert(c.value("type", std::string()));
   });
   std::set<std::string> codeOnly;
-  for (const CodeOnlyType& t : CodeOnlyTypes()) codeOnly.insert(t.type);
+  std::set<std::string> pending;
+  for (const CodeOnlyType& t : CodeOnlyTypes()) {
+    codeOnly.insert(t.type);
+    if (t.pending) pending.insert(t.type);
+  }
   std::vector<std::string> errors;
   const engine::TypeRegistry& registry = engine::TypeRegistry::Global();
   for (const std::string& name : game::GameTypeNames()) {
     const engine::TypeInfo* t = registry.Find(name);
     if (!t || t->isAsset || !t->createComponent) continue;  // records and assets are never placed
-    if (placed.count(t->name) && codeOnly.count(t->name))
+    if (placed.count(t->name) && codeOnly.count(t->name) && !pending.count(t->name))
       errors.push_back("placement: component type " + t->name + " is placed, yet listed as code-only");
     else if (!placed.count(t->name) && !codeOnly.count(t->name))
       errors.push_back("placement: component type " + t->name +

@@ -11,6 +11,8 @@ namespace lanterns::check {
 struct CodeOnlyType {
   const char* type;
   const char* reason;
+  /// Waiting for its subsystem's content: placing it later is no fault.
+  bool pending = false;
 };
 const std::vector<CodeOnlyType>& CodeOnlyTypes();
 
