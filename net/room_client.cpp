@@ -413,6 +413,11 @@ void RoomClient::Handle(proto::Message& msg) {
       else if (m.op == proto::OpOf<proto::ChatPublish>() || m.op == proto::OpOf<proto::ChatSubscribe>()) {
         chatRefusals_.push_back(ChatRefusal{m.code, m.message});
         if (chatRefusals_.size() > 100) chatRefusals_.pop_front();
+      } else if (m.op == proto::OpOf<proto::Rpc>()) {
+        world_.log().Warning("room service: the server refused a call (code " + std::to_string(m.code) + "): " +
+                             m.message.substr(0, m.message.find(proto::kRefusedLineMark)));
+        callRefusals_.push_back(ChatRefusal{m.code, m.message});
+        if (callRefusals_.size() > 100) callRefusals_.pop_front();
       } else
         world_.log().Warning("room service: the server refused a request (code " + std::to_string(m.code) +
                              "): " + m.message);

@@ -149,6 +149,13 @@ class RoomClient : public engine::WorldSystem {
     chatRefusals_.clear();
     return out;
   }
+  /// Remote calls the server refused since the last call (a room chat line sent too fast:
+  /// its message names the line after proto::kRefusedLineMark), oldest first.
+  std::vector<ChatRefusal> TakeCallRefusals() {
+    std::vector<ChatRefusal> out(callRefusals_.begin(), callRefusals_.end());
+    callRefusals_.clear();
+    return out;
+  }
 
   // WorldSystem.
   int order() const override { return 100; }
@@ -209,7 +216,7 @@ class RoomClient : public engine::WorldSystem {
   std::optional<proto::Redirect> redirect_;  // followed, waiting for the new server's welcome
   int redirectsInARow_ = 0;
   std::deque<ChatLine> chatInbox_;
-  std::deque<ChatRefusal> chatRefusals_;
+  std::deque<ChatRefusal> chatRefusals_, callRefusals_;
   std::string userId_;
   // The secret the server gave us in each room we joined (a few, newest last): only it takes
   // our inactive actor back when we rejoin.

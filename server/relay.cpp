@@ -140,7 +140,9 @@ bool RoomServer::Impl::RoomChatAllowed(Client& c, const proto::Rpc& m) {
   else c.roomChatTokens = std::min(opt.roomChatBurst, c.roomChatTokens + (now - c.roomChatTokensAt) * opt.roomChatRatePerSecond);
   c.roomChatTokensAt = now;
   if (c.roomChatTokens < 1) {
-    ChatRefused(c, proto::OpOf<proto::Rpc>(), proto::kRateLimited, "chatting too fast");
+    const std::string* line = m.args.empty() ? nullptr : std::get_if<std::string>(&m.args.front());
+    ChatRefused(c, proto::OpOf<proto::Rpc>(), proto::kRateLimited,
+                std::string("chatting too fast") + (line ? proto::kRefusedLineMark + *line : std::string()));
     return false;
   }
   c.roomChatTokens -= 1;

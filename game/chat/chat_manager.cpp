@@ -18,6 +18,9 @@ namespace game {
 
 namespace {
 
+// What the sender's own copy of a line the server refused says after it.
+const LanguageVariants kNotSent{" — не отправлено", " — not sent", " — não enviado", " — не надіслано"};
+
 const LanguageVariants kGreeting{"Спасибо за то, что вы с нами", "Thank you for being with us",
                                  "Obrigado por estar conosco", ""};
 
@@ -61,9 +64,27 @@ void ChatManager::Start() {
   if (greeting && !greeting->empty()) _messages.push_back(*greeting);
 }
 
+void ChatManager::MarkRefusedLines() {
+  for (const auto& refusal : net::RoomClient::Of(world()).TakeCallRefusals()) {
+    std::size_t mark = refusal.message.find(net::proto::kRefusedLineMark);
+    if (mark == std::string::npos) continue;
+    std::string line = refusal.message.substr(mark + 1);
+    CutUtf8(line, kChatLineBytesLimit);
+    // The newest own copy not marked yet: a line sent twice is refused in the order sent.
+    for (auto it = _messages.rbegin(); it != _messages.rend(); ++it)
+      if (*it == line) {
+        const std::string* notSent = kNotSent.Pick(language);
+        *it += notSent ? *notSent : *kNotSent.Pick("Eng");
+        _buildDelay = 0;  // the sender sees it at once
+        break;
+      }
+  }
+}
+
 void ChatManager::Update() {
   engine::World& w = world();
   timer += w.time().deltaTime;
+  MarkRefusedLines();
   if (w.input().GetKey(engine::KeyCode::Return) || w.input().GetKey(engine::KeyCode::KeypadEnter)) SubmitChat();
   if (net::RoomClient::Of(w).InRoom()) {
     if (ChatContent) ChatContent->maxVisibleLines = _maximumMessages;

@@ -54,6 +54,8 @@ class ChatManager : public engine::Component {
   static void Register(engine::TypeBuilder<ChatManager>& t);
 
  private:
+  /// The sender's own copy of each line the server refused is marked as not sent.
+  void MarkRefusedLines();
   engine::Handle<net::NetworkView> _view;
 };
 

@@ -92,6 +92,9 @@ struct Welcome { double serverTime = 0; };
 struct Kick { KickReason reason = KickReason::Protocol; std::string text; };
 struct RoomList { bool full = false; std::vector<RoomInfo> rooms; };
 struct OpFailed { std::int32_t op = 0; std::int32_t code = 0; std::string message; };
+/// A refused room chat line comes back to its sender in the refusal's message, after this mark,
+/// so the sender can tell which of its lines did not go out.
+inline constexpr char kRefusedLineMark = '\n';
 struct JoinedRoom {
   std::string name;
   RoomOptions options;
