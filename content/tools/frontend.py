@@ -29,6 +29,8 @@ def scene_table():
         {"index": 6, "name": "SchoolSceneMenu", "files": ["scenes/school_menu.json", "scenes/school_menu/death.json"]},
         # Reached on purpose only (a script's "scene Bundles"): it fetches a content bundle.
         {"index": 7, "name": "Bundles", "file": "scenes/bundles.json"},
+        # The loading screen on the way back to the start.
+        {"index": 8, "name": "BackToStart", "file": "scenes/back_to_start.json"},
     ]}
 
 
@@ -257,22 +259,26 @@ def menu_scene():
         screen, first_run, menus, settings_logic(), obj("FirstOpen", components=[comp("FirstOpen")])]}
 
 
+def placeholder(name, text):
+    return {"objects": [canvas([caption(name, text)])]}
+
+
 def disconnected_scene():
     """Where a player lands who left the lobby's connection: it says so and leads back to the
     start through the loading screen on the way back."""
     return {"objects": [
-        obj("BackToStart", components=[comp("MenuButton", {"SceneName": "SchoolSceneMenu"})]),
+        obj("BackToStart", components=[comp("MenuButton", {"SceneName": "BackToStart"})]),
         canvas([
             label("DisconnectedCaption", ("СОЕДИНЕНИЕ ПОТЕРЯНО", "DISCONNECTED", "DESCONECTADO", "З'ЄДНАННЯ ВТРАЧЕНО"),
                   (0, 120), (1100, 120)),
-            menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (0, -60),
+            menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (0, -250),
                         [binding("BackToStart", "MenuButton", "ButtonClick")]),
         ])]}
 
 
 def way_back_scene():
-    """The loading screen on the way back from the level's menus: it loads the start scene
-    through the room service and shows how far the load is."""
+    """The loading screen on the way back to the start (from the disconnected screen): it loads
+    the start scene through the room service and shows how far the load is."""
     return {"objects": [canvas([
         label("LoadingCaption", ("ЗАГРУЗКА", "LOADING", "CARREGANDO", "ЗАВАНТАЖЕННЯ"), (0, 60), (900, 120)),
         obj("LoadBar", components=[rect((0.5, 0), (0.5, 0), (0, 120), (900, 30)), comp("Image", {"type": "Filled"})]),
@@ -297,4 +303,5 @@ def write_all(w):
     w.write("scenes/start.json", start_scene())
     w.write("scenes/disconnected.json", disconnected_scene())
     w.write("scenes/menu.json", menu_scene())
-    w.write("scenes/school_menu.json", way_back_scene())
+    w.write("scenes/school_menu.json", placeholder("SchoolMenuCaption", "School menu"))
+    w.write("scenes/back_to_start.json", way_back_scene())

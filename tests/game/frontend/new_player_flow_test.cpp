@@ -77,7 +77,7 @@ TEST_F(NewPlayerFlow, TheDisconnectedSceneLeadsBackToTheStartThroughTheLoadingSc
          "scene Disconnected\nframes 2\n");
   EXPECT_EQ(TextAt("Canvas/DisconnectedCaption"), "DESCONECTADO");
   Script("click BackButton\nframes 3\n");
-  EXPECT_EQ(w().activeScene().name, "SchoolSceneMenu") << "the loading screen on the way back";
+  EXPECT_EQ(w().activeScene().name, "BackToStart") << "the loading screen on the way back";
   EXPECT_EQ(TextAt("Canvas/LoadingCaption"), "CARREGANDO");
   Script("seconds 1\n");
   EXPECT_EQ(w().activeScene().buildIndex, 0);
