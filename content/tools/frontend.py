@@ -3,6 +3,7 @@ menu scene's main panel, settings panel and first-run language window, the label
 languages, and the small scenes later work fills in."""
 import icons
 from contentkit import binding, canvas, caption, comp, obj, rect, ref
+from player import LOOK_SENSITIVITY
 
 LAYERS = {"8": "PlayerChar", "9": "PlayerChar2", "10": "Enemy", "11": "Item", "12": "Rune"}
 
@@ -123,9 +124,9 @@ def language_window(root):
         comp("localization", {"t1": ref(root + "/LanguageWindow"), "t2": ref(root + "/LanguageWindow")}),
         comp("chooselanguage", {"brushAnimator": ref(root + "/Brush"), "FirstOpenGame": ref("FirstOpen")}),
     ], children=[obj("Backdrop", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                                             comp("Image", {"color": [0, 0, 0, 0.85]})]),
+                                             comp("Image", {"color": [0, 0, 0, 1]})]),
                  obj("Frame", components=[rect((0.5, 0.5), (0.5, 0.5), (0, 0), (1120, 460)),
-                                          comp("Image", {"color": [0.05, 0.05, 0.08, 0.95], "raycastTarget": False}),
+                                          comp("Image", {"color": [0.05, 0.05, 0.08, 1], "raycastTarget": False}),
                                           icons.border()]),
                  label("Title", ("ВЫБЕРИТЕ ЯЗЫК", "CHOOSE YOUR LANGUAGE", "ESCOLHA O IDIOMA", "ОБЕРІТЬ МОВУ"),
                        (0, 150), (1000, 90), kind="TextLanguageTMP")]
@@ -179,12 +180,12 @@ def main_panel():
                    comp("MenuLoader", {"din": "StartDin", "audio1": ref("MenuMusic")})], open_=True)
 
 
-def slider(name, y, component, method, max_value=1.0, value=1.0):
+def slider(name, y, component, method, max_value=1.0, value=1.0, min_value=0.0):
     """A track, the fill up to the value and a handle at it."""
     path = f"Canvas/SettingsPanel/{name}"
     return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (150, y), (460, 40)),
                                  comp("Image", {"color": icons.FIELD}), icons.border(),
-                                 comp("Slider", {"minValue": 0, "maxValue": max_value, "value": value,
+                                 comp("Slider", {"minValue": min_value, "maxValue": max_value, "value": value,
                                                  "fillRect": ref(f"{path}/Fill"), "handleRect": ref(f"{path}/Handle"),
                                                  "onValueChanged": [binding("SettingsLogic", component, method)]})],
                children=[obj("Fill", components=[rect((0, 0), (1, 1), (0, 0), (-8, -16)),
@@ -219,8 +220,9 @@ def settings_panel():
                        kind="TextLanguageMultiplayer")]
         + labels
         + [slider("VolumeSlider", 190, "Settings", "ChangeVol"), slider("MusicSlider", 90, "musicvoume", "Changevolume"),
-           slider("SensSlider", -10, "sensivitysettings", "SetMouseSensitivity", 10, 2)]
-        + drops + language_buttons(p, -260, x0=-300, step=200)
+           # The look panel's scale: its own first value stands in the slider's middle third.
+           slider("SensSlider", -10, "sensivitysettings", "SetMouseSensitivity", 200, LOOK_SENSITIVITY, 10)]
+        + drops + language_buttons(p, -260, x0=-375, step=250)
         + [menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (-520, 300),
                        [binding(p + "/BackButton", "Ok1", "Close")] + hide_beside_main("Open"), size=(200, 70))])
 

@@ -19,6 +19,10 @@ SKIN_COLOURS = [[0.75, 0.3, 0.25, 1], [0.25, 0.45, 0.75, 1], [0.3, 0.65, 0.35, 1
                 [0.6, 0.35, 0.7, 1]]
 BODY_PARTS = ["Hips", "Torso", "HeadMesh", "Hair", "LeftArm", "RightArm", "LeftLeg", "RightLeg"]
 
+# The look panel's first "Sens" value: the turning speed a first run starts with (the menu's
+# sensitivity slider is laid out around it).
+LOOK_SENSITIVITY = 60
+
 
 def character_clips():
     """The body's clips and the sound events marked on them: a foot down twice per stride, a
@@ -100,7 +104,7 @@ def touch_ui():
     look = obj("LookPanel", components=[
         rect((0.45, 0), (1, 1), (0, 0), (0, 0)),
         comp("Image", {"color": [1, 1, 1, 0]}),
-        comp("CameraControllerPanel", {"isMobile": True, "sensitivity": 60, "CVC": ref("CM vcam1")}),
+        comp("CameraControllerPanel", {"isMobile": True, "sensitivity": LOOK_SENSITIVITY, "CVC": ref("CM vcam1")}),
         comp("TouchField"),
     ])
     stick = obj("FixedJoystick", components=[

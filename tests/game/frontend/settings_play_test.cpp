@@ -80,7 +80,7 @@ TEST_F(SettingsPlay, DamagedOrWronglyTypedValuesReadAsTheDefaultWithOneWarningAK
     SCOPED_TRACE(c.stored);
     OpenSettings(c.stored);
     Script("seconds 1\n");
-    EXPECT_FLOAT_EQ(SliderValue("Canvas/SettingsPanel/SensSlider"), 2.f) << "the slider keeps its own value";
+    EXPECT_FLOAT_EQ(SliderValue("Canvas/SettingsPanel/SensSlider"), 60.f) << "the slider keeps its own value";
     EXPECT_EQ(WarningsAbout("Sens"), 1);
     EXPECT_EQ(WarningsAbout("Language"), 1) << "every text reads the language every frame, one warning";
     EXPECT_EQ(w().Find("Canvas/SettingsPanel/Title")->GetComponent<engine::Text>()->text, "НАСТРОЙКИ")
