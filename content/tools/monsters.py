@@ -152,11 +152,6 @@ def school_part():
         objs.append(obj(f"LostPage{k + 1}", tag="lostPage", pos=(x, y, z), layer=IGNORE_RAYCAST, components=[
             comp("BoxCollider", {"size": [0.6, 0.6, 0.6], "isTrigger": True})]))
     objs.append(canvas([
-        # A bite flashes the screen red (the victim's own character fades it out).
-        obj("HitCue", components=[
-            rect((0, 0), (1, 1), (0, 0), (0, 0)),
-            comp("Image", {"color": [0.7, 0, 0, 1], "raycastTarget": False}),
-            comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False})]),
         obj("Pages", components=[rect((0, 1), (0, 1), (0, 0), (0, 0)), comp("gameplayCanvas", {
             "directionalLight": ref("DirectionalLight"), "monsters": [ref("Stalker")],
             "txtPages": ref("MonsterCanvas/Pages/PagesText"), "pagesTotal": 4})], children=[
@@ -188,7 +183,7 @@ def character_components():
         comp("rigsearch", {"leftHandIk": ref("LeftHandIK"), "rigBuilder": ref(".")}),
         comp("PlayerHealth", {"startingHealth": 100}),
         comp("PlayerDamage"),
-        comp("BiteFeedback", {"cueSeconds": 0.6, "cueAlpha": 0.5, "biterReach": 4}),
+        comp("BiteFeedback", {"biterReach": 4}),
     ]
 
 

@@ -1,12 +1,10 @@
 #include "game/monsters/bite_feedback.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/ui/canvas.h"
 #include "game/common/local_player.h"
 #include "game/monsters/enemy_tips.h"
 #include "game/monsters/monster_sounds.h"
@@ -17,7 +15,6 @@ namespace game {
 void BiteFeedback::Start() {
   health_ = GetComponent<npc::PlayerHealth>();
   tips_ = GetComponentInChildren<EnemyTips>(true);
-  if (engine::GameObject* cue = world().Find("MonsterCanvas/HitCue")) cue_ = cue->GetComponent<engine::CanvasGroup>();
   if (npc::PlayerHealth* h = health_.get()) lastHealth_ = h->CurrentHealth;
 }
 
@@ -40,7 +37,6 @@ void BiteFeedback::Bitten(const std::string& tag) {
   if (engine::GameObject* biter = Biter(tag))
     if (auto* sounds = biter->GetComponent<MonsterSounds>()) sounds->Bite();
   if (!IsOwnedHere(*this)) return;
-  cueFrom_ = world().time().time;
   if (EnemyTips* tips = tips_.get()) tips->Bitten(tag);
 }
 
@@ -49,16 +45,10 @@ void BiteFeedback::Update() {
     if (lastHealth_ >= 0 && h->CurrentHealth < lastHealth_ && h->CurrentHealth >= 0) Bitten(h->damagerTag);
     lastHealth_ = h->CurrentHealth;
   }
-  engine::CanvasGroup* cue = cue_.get();
-  if (!cue || !IsOwnedHere(*this)) return;
-  const float since = static_cast<float>(world().time().time - cueFrom_);
-  cue->alpha = cueAlpha * std::clamp(1.f - since / cueSeconds, 0.f, 1.f);
 }
 
 void BiteFeedback::Register(engine::TypeBuilder<BiteFeedback>& t) {
-  t.field<&BiteFeedback::cueSeconds>("cueSeconds")
-      .field<&BiteFeedback::cueAlpha>("cueAlpha")
-      .field<&BiteFeedback::biterReach>("biterReach");
+  t.field<&BiteFeedback::biterReach>("biterReach");
 }
 
 }  // namespace game

@@ -1,13 +1,12 @@
 #pragma once
 // What a bite tells the players, on the character (every copy): the biting monster snaps where
-// it stands, on every client; on the victim's own screen a red flash fades out and the tip of
-// the monster that bit comes up.
+// it stands, on every client, and on the victim's own screen the tip of the monster that bit
+// comes up (HurtFeedback flashes that screen red for any hurt).
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
 
 namespace engine {
-class CanvasGroup;
 class GameObject;
 }  // namespace engine
 namespace npc {
@@ -20,10 +19,6 @@ class EnemyTips;
 
 class BiteFeedback : public engine::Component {
  public:
-  /// Seconds the red flash takes to fade out.
-  float cueSeconds = 0.6f;
-  /// The flash's strongest opacity, 0..1.
-  float cueAlpha = 0.5f;
   /// Farthest from the victim, metres, that the biting monster is looked for.
   float biterReach = 4.f;
 
@@ -36,11 +31,8 @@ class BiteFeedback : public engine::Component {
   engine::GameObject* Biter(const std::string& tag) const;
 
   engine::Handle<npc::PlayerHealth> health_;
-  /// The level's full-screen flash ("MonsterCanvas/HitCue").
-  engine::Handle<engine::CanvasGroup> cue_;
   engine::Handle<EnemyTips> tips_;
   int lastHealth_ = -1;
-  double cueFrom_ = -1e9;
 };
 
 }  // namespace game

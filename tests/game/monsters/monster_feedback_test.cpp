@@ -5,9 +5,9 @@
 
 #include "engine/core/transform.h"
 #include "engine/media/audio_source.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/monsters/enemy_tips.h"
+#include "game/player/hurt_feedback.h"
 #include "platform/npc/player_health.h"
 #include "tests/game/death/death_room.h"
 #include "tests/game/monsters/monster_room.h"
@@ -24,7 +24,8 @@ std::size_t Plays(engine::World& w, const std::string& clip, const std::string& 
   return n;
 }
 
-float Cue(engine::World& w) { return Named(w, "HitCue")->GetComponent<engine::CanvasGroup>()->alpha; }
+// The red flash over client `i`'s own view.
+float Cue(gametest::GameRoom& r, int i) { return gametest::Own(r, i)->GetComponentInChildren<game::HurtFeedback>(true)->flash(); }
 
 TEST_F(MonstersInLevel, TheRatIsHeardComingAndItsBiteIsSeenAndHeard) {
   engine::GameObject* guest = gametest::Own(r, 1);
@@ -38,8 +39,8 @@ TEST_F(MonstersInLevel, TheRatIsHeardComingAndItsBiteIsSeenAndHeard) {
   auto* health = guest->GetComponent<npc::PlayerHealth>();
   ASSERT_TRUE(r.Until([&] { return health->CurrentHealth < 100; }, 8.f));
   r.h.Step();
-  EXPECT_GT(Cue(r.w(1)), 0.3f) << "the victim's screen flashes";
-  EXPECT_EQ(Cue(r.w(0)), 0.f) << "the host was not bitten";
+  EXPECT_GT(Cue(r, 1), 0.3f) << "the victim's screen flashes";
+  EXPECT_EQ(Cue(r, 0), 0.f) << "the host was not bitten";
   EXPECT_EQ(tips->_text->text, tips->_ratPhrases[0]) << "the biter's tip";
   for (int i = 0; i < 2; ++i) {
     EXPECT_GT(Plays(r.w(i), "Bite", "Rat(Clone)"), 0u) << "client " << i;
@@ -47,7 +48,7 @@ TEST_F(MonstersInLevel, TheRatIsHeardComingAndItsBiteIsSeenAndHeard) {
     EXPECT_GT(Plays(r.w(i), "Growl", "Rat(Clone)"), 0u) << "client " << i;
   }
   // The flash fades between bites.
-  ASSERT_TRUE(r.Until([&] { return Cue(r.w(1)) < 0.05f; }, 1.f));
+  ASSERT_TRUE(r.Until([&] { return Cue(r, 1) < 0.05f; }, 1.f));
 }
 
 }  // namespace
