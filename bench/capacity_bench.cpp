@@ -61,6 +61,10 @@ bench::NetnsPlan g_netns;
 int g_connectWindow = 0;  // per bot thread
 // The server's admission threshold: off by default, so a run measures how far a core goes.
 double g_admitBusy = 1;
+// Rooms whose bots first connect when the measured window opens, to see the server refuse new
+// rooms past saturation while the others' latency is measured.
+int g_lateRooms = 0;
+std::atomic<bool> g_lateGo{false};
 constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms
 
 // What one bot thread measured; only its thread writes it, read after the thread ends.
@@ -86,7 +90,7 @@ struct Counters {
 struct Bot {
   ENetPeer* peer = nullptr;
   int room = 0;
-  bool connected = false, rawRelay = false;
+  bool connected = false, rawRelay = false, late = false;
   std::atomic<bool> ready{false};
   int actor = 0, frame = 0, lastFailure = 0, welcomes = 0, redirects = 0;
   double phase = 0, nextSend = 0;
@@ -107,6 +111,7 @@ struct BotThread {
   // players arrive over time, and a server's first port has a bounded number of slots.
   ENetAddress target{};
   std::size_t nextToConnect = 0, connectWindow = 0;
+  bool lateOpened = false;
 };
 
 // Starts the connections the window allows: bots neither in a room nor waiting to connect
@@ -116,6 +121,7 @@ void ConnectMore(BotThread& t) {
   for (std::size_t i = 0; i < t.nextToConnect; ++i) onTheWay += !t.bots[i]->ready;
   while (t.nextToConnect < t.bots.size() && (t.connectWindow == 0 || onTheWay < t.connectWindow)) {
     Bot* b = t.bots[t.nextToConnect++];
+    if (b->late) continue;  // these come when the measured window opens
     b->peer = enet_host_connect(t.host, &t.target, 2, static_cast<enet_uint32>(b->room));
     if (b->peer) b->peer->data = b;
     ++onTheWay;
@@ -225,6 +231,14 @@ void RunBots(BotThread& t, const std::atomic<bool>& measuring, const std::atomic
   };
   while (!stop) {
     if (t.nextToConnect < t.bots.size()) ConnectMore(t);
+    if (!t.lateOpened && g_lateGo.load(std::memory_order_acquire)) {
+      for (Bot* b : t.bots)
+        if (b->late) {
+          b->peer = enet_host_connect(t.host, &t.target, 2, static_cast<enet_uint32>(b->room));
+          if (b->peer) b->peer->data = b;
+        }
+      t.lateOpened = true;
+    }
     hold.Begin();
     ENetEvent ev;
     int got = enet_host_service(t.host, &ev, 0);
@@ -424,7 +438,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     server::ServerOptions o;
     o.tickHz = tickHz;
     // Sized to the bots: ENet walks every slot on each pass.
-    o.maxConnections = static_cast<std::size_t>(rooms) * 4 + 64;
+    o.maxConnections = static_cast<std::size_t>(rooms + g_lateRooms) * 4 + 64;
     o.maxConnectionsPerAddress = 0;
     o.maxRooms = o.maxRoomsPerAddress = 100000;
     o.admitBusyFraction = g_admitBusy;
@@ -482,10 +496,11 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     if (!botCores.empty()) c->core = botCores[static_cast<std::size_t>(t) % botCores.size()];
     crews.push_back(std::move(c));
   }
-  for (int r = 0; r < rooms; ++r)
+  for (int r = 0; r < rooms + g_lateRooms; ++r)
     for (int seat = 0; seat < 4; ++seat) {
       auto b = std::make_unique<Bot>();
       b->room = r;
+      b->late = r >= rooms;
       b->rawRelay = mode == "relay";
       // Staggered across the frame, as clients are.
       b->phase = kFrame * static_cast<double>((r * 4 + seat) % 97) / 97.0;
@@ -509,7 +524,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   double deadline = Now() + 30;
   auto allReady = [&] {
     for (auto& b : bots)
-      if (!b->ready) return false;
+      if (!b->ready && !b->late) return false;
     return true;
   };
   while (!allReady() && Now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -528,6 +543,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   std::vector<double> bots0 = botCpu();
   std::uint64_t written0 = written, sent0 = sent, in0 = botDatagrams();
   measuring.store(true, std::memory_order_release);
+  g_lateGo.store(true, std::memory_order_release);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   measuring.store(false, std::memory_order_release);
   double cpu1 = serverCpu, w1 = Now(), wait1 = RunQueueWait(g_serverTid);
@@ -556,15 +572,24 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   res.usPerMessage = messages > 0 ? (cpu1 - cpu0) * 1e6 / messages : 0;
   for (std::size_t i = 0; i < bots0.size(); ++i) res.botBusiest = std::max(res.botBusiest, (bots1[i] - bots0[i]) / (w1 - w0));
   res.datagramsInPerPeer = static_cast<double>(in1 - in0) / (w1 - w0) / (rooms * 4.0);
-  int ready = 0, told = 0;
+  g_lateGo = false;
+  int ready = 0, told = 0, lateIn = 0, lateFull = 0;
   for (auto& b : bots) {
+    if (b->late) {
+      lateIn += b->ready;
+      lateFull += b->lastFailure == proto::kServerFull;
+      continue;
+    }
     ready += b->ready;
     if (!b->ready && told++ < 5)  // the first few say why
       std::fprintf(stderr, "bot of room %d: connected %d, welcomes %d, last failure %d\n", b->room, b->connected,
                    b->welcomes, b->lastFailure);
   }
-  res.allIn = ready == static_cast<int>(bots.size());
-  if (!res.allIn) std::fprintf(stderr, "%s %d rooms: only %d of %zu bots got in\n", mode.c_str(), rooms, ready, bots.size());
+  res.allIn = ready == rooms * 4;
+  if (!res.allIn) std::fprintf(stderr, "%s %d rooms: only %d of %d bots got in\n", mode.c_str(), rooms, ready, rooms * 4);
+  if (g_lateRooms > 0)
+    std::fprintf(stderr, "%s %d rooms: of %d late rooms' bots %d got in, %d were told the servers are full\n", mode.c_str(),
+                 rooms, g_lateRooms * 4, lateIn, lateFull);
   return res;
 }
 
@@ -602,6 +627,9 @@ int main(int argc, char** argv) {
       ->take_all();
   app.add_option("--admit-busy", g_admitBusy,
                  "The server refuses new rooms past this busy fraction (1: never; the server's default is 0.75)")
+      ->capture_default_str();
+  app.add_option("--late-rooms", g_lateRooms,
+                 "Rooms whose bots first come when the measured window opens (see --admit-busy)")
       ->capture_default_str();
   app.add_option("--send-hz", sendHz, "Datagrams each bot sends a second (one frame each)")->capture_default_str();
   app.add_option("--stream-every", kStreamEvery, "Frames between a bot's state streams")->capture_default_str();
