@@ -120,7 +120,9 @@ btScalar SegmentBoxDistance2(const btVector3& a, const btVector3& b, const btVec
     }
   }
   cuts[n++] = 1;
-  std::sort(cuts, cuts + n);
+  // At most eight cuts: an insertion sort (std::sort's unrolled one trips GCC's bounds warning).
+  for (int k = 1; k < n; ++k)
+    for (int j = k; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
   btScalar best = BT_LARGE_FLOAT;
   for (int k = 0; k + 1 < n; ++k) {
     const btScalar t0 = cuts[k], t1 = cuts[k + 1], mid = (t0 + t1) * 0.5f;

@@ -62,8 +62,12 @@ TEST(ConvexOverlap, AgreesWithBulletsDistanceAwayFromTouching) {
           wrong += !got;
         }
         // A slack moves the border by that much.
-        if (!boxes && gap > 0.06f && gap < 0.09f) EXPECT_TRUE(ConvexOverlap(*a, ta, *b, tb, 0.1f));
-        if (!boxes && gap > 1e-3f && gap < 0.04f) EXPECT_FALSE(ConvexOverlap(*a, ta, *b, tb, -0.05f));
+        if (!boxes && gap > 0.06f && gap < 0.09f) {
+          EXPECT_TRUE(ConvexOverlap(*a, ta, *b, tb, 0.1f));
+        }
+        if (!boxes && gap > 1e-3f && gap < 0.04f) {
+          EXPECT_FALSE(ConvexOverlap(*a, ta, *b, tb, -0.05f));
+        }
       }
       EXPECT_EQ(wrong, 0);
       EXPECT_GT(overlapping, 20);

@@ -170,8 +170,11 @@ TEST_P(TriggerMatchTest, EveryTriggerEventAsRecorded) {
   };
   digests(kept, keptDigests);
   digests(now, nowDigests);
-  for (auto& [window, line] : keptDigests)
-    if (!allowedSeconds.count(window)) EXPECT_EQ(nowDigests[window], line) << m.file;
+  for (auto& [window, line] : keptDigests) {
+    if (!allowedSeconds.count(window)) {
+      EXPECT_EQ(nowDigests[window], line) << m.file;
+    }
+  }
 }
 
 std::string MatchName(const ::testing::TestParamInfo<TriggerMatch>& info) {

@@ -71,8 +71,12 @@ TEST(ViewUtilities, EachSkinsDeathSwitchTurnsItsMissionHandlerOff) {
     ASSERT_TRUE(r.InLevelWith(0, 1));
     r.Seconds(0.2f);
     engine::GameObject* me = gametest::Own(r, 0);
-    if (skin == 1) EXPECT_NE(me->GetComponent<game::disableDieScripts>(), nullptr);
-    if (skin == 2) EXPECT_NE(me->GetComponent<game::DisableDieScripts22>(), nullptr);
+    if (skin == 1) {
+      EXPECT_NE(me->GetComponent<game::disableDieScripts>(), nullptr);
+    }
+    if (skin == 2) {
+      EXPECT_NE(me->GetComponent<game::DisableDieScripts22>(), nullptr);
+    }
     auto* missions = me->GetComponent<game::MissionComplite>();
     ASSERT_TRUE(missions->enabled());
     gametest::HealthOf(r, 0)->TakeDamage(npc::PlayerHealth::kMaxHit, "Rat");
