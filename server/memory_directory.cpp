@@ -51,8 +51,8 @@ struct MemoryDirectory::State {
     if (r.info.build != build) c.status = DirectoryStatus::BuildMismatch;
     else if (!r.info.open) c.status = DirectoryStatus::Closed;
     else if (r.info.players + static_cast<int>(r.seats.size()) >= r.info.maxPlayers) c.status = DirectoryStatus::Full;
+    else if ((c.token = NewSeatToken()).empty()) c.status = DirectoryStatus::Unavailable;
     else {
-      c.token = NewSeatToken();
       r.seats[c.token] = now + hold;
       c.status = DirectoryStatus::Ok;
     }

@@ -1,10 +1,10 @@
 // Lobby, rooms and players: creating, joining, leaving, host hand-over, level sync.
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 
 #include "server/names.h"
+#include "server/seat_token.h"
 #include "server/room_server_impl.h"
 
 namespace server {
@@ -13,14 +13,6 @@ namespace {
 // Rooms listed per lobby message: each message stays far below a packet's cap.
 constexpr std::size_t kListBytesPerMessage = 16 * 1024;
 
-std::string NewSecret() {
-  unsigned char raw[16];
-  if (RAND_bytes(raw, sizeof raw) != 1) return {};
-  static const char* hex = "0123456789abcdef";
-  std::string s;
-  for (unsigned char b : raw) s += {hex[b >> 4], hex[b & 15]};
-  return s;
-}
 bool SameSecret(const std::string& a, const std::string& b) {
   return !a.empty() && a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -238,7 +230,7 @@ void RoomServer::Impl::Enter(Client& c, Room& r, Player* p) {
     p = &r.players[actor];
     p->actor = actor;
     p->userId = c.userId;
-    p->secret = NewSecret();
+    p->secret = NewSeatToken();
   }
   p->active = true;
   p->client = c.id;

@@ -2,13 +2,11 @@
 
 #include <openssl/rand.h>
 
-#include <stdexcept>
-
 namespace server {
 
 std::string NewSeatToken() {
   unsigned char raw[16];
-  if (RAND_bytes(raw, sizeof raw) != 1) throw std::runtime_error("no secure random bytes for a seat token");
+  if (RAND_bytes(raw, sizeof raw) != 1) return {};
   static const char* hex = "0123456789abcdef";
   std::string s;
   for (unsigned char b : raw) s += {hex[b >> 4], hex[b & 15]};

@@ -418,6 +418,7 @@ SeatClaim RedisDirectory::FindRoom(const std::string& region, const std::string&
 SeatClaim RedisDirectory::ClaimSeat(const std::string& region, const std::string& name, const std::string& build) {
   Impl& d = *impl_;
   std::string token = NewSeatToken();
+  if (token.empty()) return SeatClaim{};  // no secure randomness: unavailable, never a guessable seat
   return d.ClaimFrom(d.Eval(RedisScript::ClaimSeat, {d.RoomKey(region, name), d.SeatsKey(region, name)},
                             {build, token, d.holdMs}),
                      token);
@@ -426,6 +427,7 @@ SeatClaim RedisDirectory::ClaimSeat(const std::string& region, const std::string
 SeatClaim RedisDirectory::ClaimRandomSeat(const std::string& region, const std::string& build) {
   Impl& d = *impl_;
   std::string token = NewSeatToken();
+  if (token.empty()) return SeatClaim{};
   return d.ClaimFrom(d.Eval(RedisScript::ClaimRandomSeat, {d.Key("rooms:" + region)},
                             {d.Key("room:"), d.Key("seats:"), region, build, token,
                              d.holdMs}),
