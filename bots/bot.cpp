@@ -207,6 +207,7 @@ void Bot::Level() {
     doing_ = "dead";
     if (hands_.busy() || now() < nextUiAction_) return;
     nextUiAction_ = now() + 1.f;
+    if (CloseCoveringPanel()) return;
     // Alive on the death screen (a chance room's draw): close it and play on.
     if (health_ > 0 && closePresses_ < 2) {
       if (hands_.Click("CanvasDie/CloseButton")) ++closePresses_;
@@ -295,6 +296,21 @@ void Bot::Level() {
     return;
   }
   Pursue(*character);
+}
+
+bool Bot::CloseCoveringPanel() {
+  auto shown = [&](const char* name) {
+    engine::GameObject* go = world_->Find(name);
+    return go && go->activeInHierarchy();
+  };
+  if (shown("HostLeftPanel")) return hands_.Click("HostLeftPanel/HostLeftOk");
+  if (!shown("PausePanel")) return false;
+  // Died on its way out: the pause menu it opened is the way on.
+  if (leaving_ || rejoin_) {
+    LeaveThroughPause();
+    return true;
+  }
+  return hands_.Click("PausePanel/ContinueButton");
 }
 
 void Bot::LeaveThroughPause() {

@@ -83,6 +83,10 @@ class Bot {
   bool UseFromBag(const std::string& item, const char* button);
   /// Opens the pause menu, then presses its leave button.
   void LeaveThroughPause();
+  /// Deals with a panel of the pause menu's canvas that lies over the death screen: closes the
+  /// host-left notice, and a pause menu opened just before dying (or leaves through it when it
+  /// was on its way out); true when it pressed something.
+  bool CloseCoveringPanel();
   void ChooseGoal(engine::GameObject& character);
   void Pursue(engine::GameObject& character);
   /// Deals with the nearest monster (faces, fights or flees it); true while that takes the

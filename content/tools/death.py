@@ -108,8 +108,10 @@ def pause_menu():
         rect((0.5, 0.5), (0.5, 0.5), (0, 0), (800, 260)), comp("Image", {"color": [0.1, 0.05, 0.05, 0.95]})], children=[
         caption("HostLeftCaption", "The host has left the game", pos=(0, 40)),
         button("HostLeftOk", (0, -70), (220, 80), "OK", "PauseCanvas", "MasterLeaves", "HidePanel")])
+    # Above the death screen (20): a dead player with no revival left still has the pause
+    # menu's way out of the level.
     return obj("PauseCanvas", components=[
-        comp("Canvas", {"sortingOrder": 10}), rect((0, 0), (1, 1), (0, 0), (0, 0)),
+        comp("Canvas", {"sortingOrder": 30}), rect((0, 0), (1, 1), (0, 0), (0, 0)),
         comp("paauseMenu", {"pp": ref("PauseCanvas/PausePanel"), "settings": ref("PauseCanvas/SettingsPanel"),
                             "joystick": ref("Canvas/FixedJoystick"), "GamePlayUI": ref("Canvas")}),
         comp("questionon", {"pp": ref("PauseCanvas/HelpOverlay"), "settings": ref("PauseCanvas/SettingsPanel"),

@@ -28,8 +28,6 @@ bool MentionsClient(const referee::Violation& v, const std::set<int>& clients) {
 // fault is fixed; until then the matches report them and the test lets them pass.
 //  - The scene's carried props (camera device, flashlight) are pushed about by the players and
 //    nothing syncs their pose: clients see them apart.
-//  - On the death screen its shade covers the pause button: a dead player with no revival left
-//    has no way out of the level but closing the game.
 //  - A player back in the level (reopened game) sees the doors shut (their opening is not
 //    replayed to a late joiner), the others' characters, held lights and monsters where they
 //    stood when it joined, and chest contents nobody else has; the character it left behind
@@ -39,7 +37,6 @@ bool MentionsClient(const referee::Violation& v, const std::set<int>& clients) {
 //    the room is gone, which logs an error.
 bool KnownFault(const referee::Violation& v, const std::set<int>& cameBack) {
   if (v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "))) return true;
-  if (v.rule == "click" && v.objects == "PauseButton" && v.detail.find("\"Shade\"") != std::string::npos) return true;
   if (v.rule == "monster-target" && Names(v, "Stalker")) return true;
   if (v.rule == "log" && v.detail.find("remote call \"PlayerDieText\" outside a room") != std::string::npos) return true;
   if (v.rule == "bounds" && !cameBack.empty() && Names(v, "Character")) return true;
