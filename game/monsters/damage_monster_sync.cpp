@@ -4,19 +4,19 @@
 
 #include "engine/core/world.h"
 #include "net/stream.h"
-#include "platform/npc/monster_agent.h"
+#include "game/monsters/hittable_monster.h"
 
 namespace game {
 
 void DamageMonsterSync::OnSerializeView(net::StreamWriter& stream) {
-  auto* agent = GetComponent<npc::MonsterAgent>();
+  auto* agent = GetComponent<HittableMonster>();
   stream.Send(agent && !agent->dead() ? std::max(agent->CurrentHealth, 0) : 0);
 }
 
 void DamageMonsterSync::OnSerializeView(net::StreamReader& stream) {
   int h = 0;
   if (!stream.Read(h)) return;
-  auto* agent = GetComponent<npc::MonsterAgent>();
+  auto* agent = GetComponent<HittableMonster>();
   if (!agent) return;
   if (agent->dead()) {
     agent->CurrentHealth = 0;  // a dead monster has no health left, whatever was written to it

@@ -9,6 +9,7 @@
 #include "game/monsters/damage_monster_sync.h"
 #include "game/monsters/enemy_tips.h"
 #include "game/monsters/gameplay_canvas.h"
+#include "game/monsters/hittable_monster.h"
 #include "game/monsters/monster.h"
 #include "game/monsters/monster_sounds.h"
 #include "game/monsters/spawn_monsters.h"
@@ -21,6 +22,7 @@ namespace game {
 
 void RegisterMonsterTypes(engine::TypeRegistry& r) {
   npc::RegisterNpcTypes(r);
+  r.Add<HittableMonster>("MonsterAgent");
   r.Add<DamageMonsterSync>("DamageMonsterSync");
   r.Add<MonsterSounds>("MonsterSounds");
   r.Add<BiteFeedback>("BiteFeedback");

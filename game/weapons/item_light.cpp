@@ -7,11 +7,11 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/slider.h"
 #include "game/common/message_panel.h"
+#include "game/monsters/hittable_monster.h"
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
 #include "game/items/item_scriptable.h"
 #include "game/weapons/held_calls.h"
-#include "platform/npc/monster_agent.h"
 
 namespace game {
 
@@ -111,17 +111,17 @@ void ItemLight::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag(kGhostTag)) return;
   world().log().Info("ENTERED GHOST");
   if (TimeLeft <= 0 || !_isFiring) return;
-  auto* ghost = other.GetComponent<npc::MonsterAgent>();
-  if (!ghost) ghost = other.GetComponentInParent<npc::MonsterAgent>();
+  auto* ghost = other.GetComponent<HittableMonster>();
+  if (!ghost) ghost = other.GetComponentInParent<HittableMonster>();
   if (!ghost) return;
   world().log().Info("ENTERED GHOST 1");
   ghost->DamageRPC("torch");
   StartCoroutine(GhostRevive(ghost));
 }
 
-engine::Coroutine ItemLight::GhostRevive(engine::Handle<npc::MonsterAgent> ghost) {
+engine::Coroutine ItemLight::GhostRevive(engine::Handle<HittableMonster> ghost) {
   co_await engine::WaitForSeconds(kGhostRecovers);
-  if (npc::MonsterAgent* g = ghost.get(); g && g->CurrentHealth > 0) g->DamageRPC("rest");
+  if (HittableMonster* g = ghost.get(); g && g->CurrentHealth > 0) g->DamageRPC("rest");
 }
 
 void ItemLight::Register(engine::TypeBuilder<ItemLight>& t) {

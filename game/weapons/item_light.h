@@ -20,11 +20,9 @@ class ParticleSystem;
 class Slider;
 }  // namespace engine
 
-namespace npc {
-class MonsterAgent;
-}
-
 namespace game {
+
+class HittableMonster;
 
 class ItemLight : public Item, public HeldLamp, public FiringLight {
  public:
@@ -78,7 +76,7 @@ class ItemLight : public Item, public HeldLamp, public FiringLight {
   /// Shows the need-lighter message panel.
   void NeedLighter();
   /// Ten seconds after a hit, a ghost that still lives is back at full health.
-  engine::Coroutine GhostRevive(engine::Handle<npc::MonsterAgent> ghost);
+  engine::Coroutine GhostRevive(engine::Handle<HittableMonster> ghost);
   void ShowSeconds();
 
   bool _isFiring = false;

@@ -2,22 +2,19 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "game/monsters/damage_table.h"
+#include "game/monsters/hittable_monster.h"
 #include "game/monsters/weeper_death.h"
-#include "platform/npc/monster_agent.h"
 
 namespace game {
 
-namespace {
-constexpr float kDeadRatSinks = 0.3f;
-}
-
-npc::MonsterAgent* MonsterOf(engine::GameObject& obj) {
-  npc::MonsterAgent* agent = obj.GetComponentInParent<npc::MonsterAgent>();
+HittableMonster* MonsterOf(engine::GameObject& obj) {
+  HittableMonster* agent = obj.GetComponentInParent<HittableMonster>();
   return agent && !agent->dead() ? agent : nullptr;
 }
 
 void HitMonster(engine::GameObject& obj, const std::string& word) {
-  npc::MonsterAgent* agent = MonsterOf(obj);
+  HittableMonster* agent = MonsterOf(obj);
   if (!agent) return;
   agent->DamageRPC(word);
   // A dead rat sinks (its death lays it down on every client already; this adds nothing then).

@@ -6,15 +6,14 @@
 namespace engine {
 class GameObject;
 }
-namespace npc {
-class MonsterAgent;
-}
 
 namespace game {
 
+class HittableMonster;
+
 /// The agent of the living monster `obj` belongs to (on it or above it); null for anything else,
 /// and for a body that is only waiting to be removed (no round or stab is spent on it).
-npc::MonsterAgent* MonsterOf(engine::GameObject& obj);
+HittableMonster* MonsterOf(engine::GameObject& obj);
 /// Sends the weapon word to `obj`'s monster; a rat left at 0 health sinks 0.3 m.
 void HitMonster(engine::GameObject& obj, const std::string& word);
 /// The slime's death effect on every client (nothing for other monsters).

@@ -13,7 +13,7 @@
 namespace npc {
 
 namespace {
-enum Fault : unsigned { kNegative = 1, kAlreadyDead = 2, kUnknownWord = 4 };
+enum Fault : unsigned { kNegative = 1, kAlreadyDead = 2 };
 }  // namespace
 
 void MonsterAgent::Awake() {
@@ -82,75 +82,12 @@ void MonsterAgent::RemoveBody() {
   world().Destroy(gameObject());
 }
 
-void MonsterAgent::ApplyGameDamage(int amount) {
-  // The game's hits: a player, no attacker transform, ragdoll force 100, never critical.
-  Damage(amount, AttackerKind::Player, nullptr, 100, false);
-}
-
-void MonsterAgent::DamageRPC(std::string type) {
-  const char* call = type == "pistol"    ? "PistolDamage"
-                     : type == "knife"   ? "KnifeDamage"
-                     : type == "battery" ? "BatteryDamage"
-                     : type == "torch"   ? "TorchDamage"
-                     : type == "rest"    ? "RestoreDamage"
-                                         : nullptr;
-  if (!call) {
-    WarnOnce(kUnknownWord, "unknown damage word \"" + type.substr(0, 32) + "\" ignored");
-    return;
-  }
-  auto* view = GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && view->RPC(call, net::RemoteTarget::All)) return;
-  // Outside a room the call runs here only.
-  const std::string c = call;
-  if (c == "PistolDamage") PistolDamage();
-  else if (c == "KnifeDamage") KnifeDamage();
-  else if (c == "BatteryDamage") BatteryDamage();
-  else if (c == "TorchDamage") TorchDamage();
-  else RestoreDamage();
-}
-
-void MonsterAgent::PistolDamage() {
-  ++calls_;
-  ApplyGameDamage(20);
-}
-void MonsterAgent::KnifeDamage() {
-  ++calls_;
-  ApplyGameDamage(10);
-}
-void MonsterAgent::BatteryDamage() {
-  ++calls_;
-  ApplyGameDamage(10000);
-}
-
-void MonsterAgent::TorchDamage() {
-  ++calls_;
-  // A torch only takes a monster in full strength down to 20, never further.
-  if (dead_ || CurrentHealth <= 80) return;
-  world().log().Info("GHOST DAMAGED");
-  ApplyGameDamage(80);
-}
-
-void MonsterAgent::RestoreDamage() {
-  ++calls_;
+void MonsterAgent::Restore() {
   if (dead_) {
     WarnOnce(kAlreadyDead, "restore on a dead monster ignored");
     return;
   }
   CurrentHealth = kFullHealth;
-}
-
-void MonsterAgent::Register(engine::TypeBuilder<MonsterAgent>& t) {
-  t.field<&MonsterAgent::CurrentHealth>("CurrentHealth")
-      .field<&MonsterAgent::removeBodyAfter>("removeBodyAfter")
-      .field<&MonsterAgent::deathSink>("deathSink")
-      .field<&MonsterAgent::anim>("anim")
-      .method<&MonsterAgent::RemoveBody>("RemoveBody")
-      .method<&MonsterAgent::DamageRPC>("DamageRPC")
-      .rpc<&MonsterAgent::PistolDamage>("PistolDamage", engine::RpcCaller::Anyone)
-      .rpc<&MonsterAgent::KnifeDamage>("KnifeDamage", engine::RpcCaller::Anyone)
-      .rpc<&MonsterAgent::BatteryDamage>("BatteryDamage", engine::RpcCaller::Anyone)
-      .rpc<&MonsterAgent::TorchDamage>("TorchDamage", engine::RpcCaller::Anyone)
-      .rpc<&MonsterAgent::RestoreDamage>("RestoreDamage", engine::RpcCaller::Anyone);
 }
 
 }  // namespace npc

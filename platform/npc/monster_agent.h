@@ -1,7 +1,7 @@
 #pragma once
 // The NPC package's monster: its health, its own damage operation and the hit and death
-// reactions. The brain (MonsterBrain) moves it; the game's weapons reach it through DamageRPC,
-// which every client applies to its own copy.
+// reactions. The brain (MonsterBrain) moves it. What the game's weapons do to it is the game's
+// (game/monsters/damage_table.h): the game registers its subclass under this component's name.
 #include <string>
 
 #include "engine/core/component.h"
@@ -20,7 +20,7 @@ enum class AttackerKind { Player = 0, Npc = 1, Environment = 2 };
 
 class MonsterAgent : public engine::Component {
  public:
-  /// Full health; what "rest" restores.
+  /// Full health; what Restore gives back.
   static constexpr int kFullHealth = 100;
 
   /// Health left; at or below zero the monster is dead.
@@ -38,19 +38,8 @@ class MonsterAgent : public engine::Component {
   bool dead() const { return dead_; }
   /// Hits taken since creation (a test and a dump read it).
   int hitsTaken() const { return hits_; }
-  /// The game's damage calls received (every client gets each one), so the health stream can
-  /// tell its owner has not seen the latest yet.
-  int callsReceived() const { return calls_; }
-
-  /// The game's damage entry point: sends the weapon word's remote call to every client,
-  /// this one at once. Unknown words do nothing (logged once).
-  void DamageRPC(std::string type);
-  // The receiving ends of DamageRPC's calls.
-  void PistolDamage();
-  void KnifeDamage();
-  void BatteryDamage();
-  void TorchDamage();
-  void RestoreDamage();
+  /// Back to full health; a dead monster stays dead (logged once, as damage to it is).
+  void Restore();
   /// The owner's delayed removal of the dead body.
   void RemoveBody();
   /// Lays a dead monster's body down where it stands: nothing moves it any more (its navigation
@@ -60,18 +49,20 @@ class MonsterAgent : public engine::Component {
   void LayDown(float sink);
 
   void Awake() override;
-  static void Register(engine::TypeBuilder<MonsterAgent>& t);
+  /// The package's fields and methods, for the type the game registers under "MonsterAgent"
+  /// (platform/npc/monster_agent_fields.h).
+  template <class T> static void RegisterFields(engine::TypeBuilder<T>& t);
+
+ protected:
+  /// Logs `text` the first time this monster meets fault `bit` (bits from 8 up are a subclass's).
+  void WarnOnce(unsigned bit, const std::string& text);
 
  private:
   void Die();
-  void ApplyGameDamage(int amount);
-  /// Logs `text` the first time this monster meets fault `bit`.
-  void WarnOnce(unsigned bit, const std::string& text);
 
   bool dead_ = false;
   float sunk_ = 0.f;
   int hits_ = 0;
-  int calls_ = 0;
   unsigned warned_ = 0;
 };
 

@@ -21,7 +21,7 @@ using gametest::AgentOf;
 using weapontest::TwoInSchool;
 
 /// The health client 1 shows for its copy of `monster` each frame for `seconds`.
-std::vector<int> Watch(gametest::GameRoom& r, npc::MonsterAgent* copy, float seconds) {
+std::vector<int> Watch(gametest::GameRoom& r, game::HittableMonster* copy, float seconds) {
   std::vector<int> seen;
   for (float t = 0; t < seconds; t += gametest::kFrame) {
     r.Seconds(gametest::kFrame);
@@ -36,8 +36,8 @@ struct OverASlowLink : TwoInSchool {
 };
 
 TEST_F(OverASlowLink, TheShootersCopyNeverGoesBackUpWhileTheOwnerCatchesUp) {
-  npc::MonsterAgent* host = AgentOf(Rat(0));
-  npc::MonsterAgent* guest = AgentOf(Rat(1));
+  game::HittableMonster* host = AgentOf(Rat(0));
+  game::HittableMonster* guest = AgentOf(Rat(1));
   r.Seconds(0.5f);  // the stream has been flowing a while
   guest->DamageRPC("pistol");
   std::vector<int> seen = Watch(r, guest, 0.1f);
@@ -50,8 +50,8 @@ TEST_F(OverASlowLink, TheShootersCopyNeverGoesBackUpWhileTheOwnerCatchesUp) {
 }
 
 TEST_F(TwoInSchool, ACopyTheOwnerDisagreesWithIsStillPulledToTheOwner) {
-  npc::MonsterAgent* host = AgentOf(Slime(0));
-  npc::MonsterAgent* guest = AgentOf(Slime(1));
+  game::HittableMonster* host = AgentOf(Slime(0));
+  game::HittableMonster* guest = AgentOf(Slime(1));
   // The guest's torch bites its copy at 90 only; the owner's copy, at 70, is out of its reach.
   host->CurrentHealth = 70;
   guest->CurrentHealth = 90;
@@ -63,9 +63,9 @@ TEST_F(TwoInSchool, ACopyTheOwnerDisagreesWithIsStillPulledToTheOwner) {
 
 TEST_F(TwoInSchool, ABurningGhostAndAKilledOneReadNoHealthOnEitherClient) {
   // Client i's agent of the ghost with network view `view`, or null once it is gone there.
-  auto ghostOn = [&](int i, int view) -> npc::MonsterAgent* {
+  auto ghostOn = [&](int i, int view) -> game::HittableMonster* {
     net::NetworkView* v = r.rc(i).FindView(view);
-    return v ? v->GetComponent<npc::MonsterAgent>() : nullptr;
+    return v ? v->GetComponent<game::HittableMonster>() : nullptr;
   };
   // The zones that clear ghosts away from the players stay out of it.
   for (int i = 0; i < 2; ++i)
@@ -85,7 +85,7 @@ TEST_F(TwoInSchool, ABurningGhostAndAKilledOneReadNoHealthOnEitherClient) {
   r.Seconds(0.5f);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    npc::MonsterAgent* a = ghostOn(i, ghost);
+    game::HittableMonster* a = ghostOn(i, ghost);
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->dead());
     EXPECT_EQ(a->CurrentHealth, 0);

@@ -46,7 +46,7 @@ void SceneMonster(engine::World& w, int viewId) {
   auto* view = go->AddComponent<net::NetworkView>();
   NoRefs none;
   engine::TypeRegistry::Global().Of(*view)->FindField("viewID")->read(*view, nlohmann::json(viewId), none);
-  go->AddComponent<npc::MonsterAgent>();
+  go->AddComponent<game::HittableMonster>();
   go->SetActive(true);
 }
 

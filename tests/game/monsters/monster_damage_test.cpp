@@ -30,8 +30,8 @@ class DamageTable : public MonstersInLevel, public ::testing::WithParamInterface
 // by the remote call, and both agree.
 TEST_P(DamageTable, EveryClientAppliesTheWordsDamageTheSendersCopyAtOnce) {
   const Hit hit = GetParam();
-  npc::MonsterAgent* owner = AgentOf(Slime(0));
-  npc::MonsterAgent* guest = AgentOf(Slime(1));
+  game::HittableMonster* owner = AgentOf(Slime(0));
+  game::HittableMonster* guest = AgentOf(Slime(1));
   ASSERT_TRUE(owner && guest);
   owner->CurrentHealth = guest->CurrentHealth = hit.before;
   r.Seconds(0.3f);
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Words, DamageTable,
                                            Hit{"axe", 60, 60}, Hit{"", 60, 60}, Hit{"Pistol", 60, 60}));
 
 TEST_F(MonstersInLevel, TorchWritesTheGhostLineOnlyWhenItBites) {
-  npc::MonsterAgent* slime = AgentOf(Slime(0));
+  game::HittableMonster* slime = AgentOf(Slime(0));
   slime->DamageRPC("torch");
   slime->DamageRPC("torch");
   EXPECT_EQ(slime->CurrentHealth, 20);
@@ -57,8 +57,8 @@ TEST_F(MonstersInLevel, TorchWritesTheGhostLineOnlyWhenItBites) {
 }
 
 TEST_F(MonstersInLevel, BatteryKillsOnEveryClientAndTheOwnerRemovesTheBodyForEveryone) {
-  npc::MonsterAgent* owner = AgentOf(Slime(0));
-  npc::MonsterAgent* guest = AgentOf(Slime(1));
+  game::HittableMonster* owner = AgentOf(Slime(0));
+  game::HittableMonster* guest = AgentOf(Slime(1));
   guest->DamageRPC("battery");
   EXPECT_TRUE(guest->dead());
   r.Seconds(0.5f);
@@ -74,7 +74,7 @@ TEST_F(MonstersInLevel, BatteryKillsOnEveryClientAndTheOwnerRemovesTheBodyForEve
 }
 
 TEST_F(MonstersInLevel, UnknownWordsAndNegativeAmountsAreIgnoredAndLoggedOnce) {
-  npc::MonsterAgent* rat = AgentOf(Rat(1));
+  game::HittableMonster* rat = AgentOf(Rat(1));
   const int health = rat->CurrentHealth;
   for (int k = 0; k < 3; ++k) {
     rat->DamageRPC("fireball");
@@ -86,8 +86,8 @@ TEST_F(MonstersInLevel, UnknownWordsAndNegativeAmountsAreIgnoredAndLoggedOnce) {
 }
 
 TEST_F(MonstersInLevel, HealthStreamPullsCopiesBothWays) {
-  npc::MonsterAgent* owner = AgentOf(Slime(0));
-  npc::MonsterAgent* copy = AgentOf(Slime(1));
+  game::HittableMonster* owner = AgentOf(Slime(0));
+  game::HittableMonster* copy = AgentOf(Slime(1));
   // The owner alone lost health: the copy takes the difference as a hit.
   owner->Damage(30, npc::AttackerKind::Player, nullptr, 100, false);
   const int hitsBefore = copy->hitsTaken();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "net/network_view.h"
-#include "platform/npc/monster_agent.h"
+#include "game/monsters/hittable_monster.h"
 #include "tests/game/game_room.h"
 
 namespace gametest {
@@ -25,7 +25,7 @@ inline engine::GameObject* CopyOf(GameRoom& r, int client, engine::GameObject* o
   return v ? v->gameObject() : nullptr;
 }
 
-inline npc::MonsterAgent* AgentOf(engine::GameObject* go) { return go ? go->GetComponent<npc::MonsterAgent>() : nullptr; }
+inline game::HittableMonster* AgentOf(engine::GameObject* go) { return go ? go->GetComponent<game::HittableMonster>() : nullptr; }
 
 /// `n` players in a shared room in the school level; the host (client 0) has placed the rat and
 /// the slime.
