@@ -5,8 +5,15 @@
 
 #include <msgpack.hpp>
 
+#include "net/protocol/stream_values.h"
+
 namespace net::proto {
 namespace {
+
+/// A stream's values go in their compact form (stream_values.h) rather than as [kind, value] pairs.
+struct CompactValues {
+  std::vector<engine::Value>& values;
+};
 
 // Field lists: one line per message, in wire order.
 auto Tie(RoomOptions& m) { return std::tie(m.maxPlayers, m.visible, m.open, m.playerTtlMs); }
@@ -42,7 +49,10 @@ auto Tie(Instantiate& m) {
 }
 auto Tie(Destroy& m) { return std::tie(m.sender, m.viewId); }
 auto Tie(Rpc& m) { return std::tie(m.sender, m.viewId, m.method, m.target, m.args); }
-auto Tie(Stream& m) { return std::tie(m.sender, m.viewId, m.seq, m.values); }
+auto Tie(Stream& m) {
+  return std::tuple<std::int32_t&, std::int32_t&, std::uint32_t&, CompactValues>(m.sender, m.viewId, m.seq,
+                                                                                 CompactValues{m.values});
+}
 auto Tie(LevelLoaded& m) { return std::tie(m.buildIndex); }
 auto Tie(ChatSubscribe& m) { return std::tie(m.channel, m.history); }
 auto Tie(ChatUnsubscribe& m) { return std::tie(m.channel); }
@@ -87,7 +97,13 @@ template <class T> void Put(Packer& pk, const T& v) {
   } else if constexpr (std::is_same_v<T, engine::Vector3>) PutFloats(pk, &v.x, 3);
   else if constexpr (std::is_same_v<T, engine::Quaternion>) PutFloats(pk, &v.x, 4);
   else if constexpr (std::is_same_v<T, engine::Value>) PutValue(pk, v);
-  else if constexpr (requires { v.begin(); v.size(); }) {
+  else if constexpr (std::is_same_v<T, CompactValues>) {
+    thread_local std::vector<std::uint8_t> scratch;
+    scratch.clear();
+    PackStreamValues(v.values, scratch);
+    pk.pack_bin(static_cast<std::uint32_t>(scratch.size()));
+    pk.pack_bin_body(reinterpret_cast<const char*>(scratch.data()), static_cast<std::uint32_t>(scratch.size()));
+  } else if constexpr (requires { v.begin(); v.size(); }) {
     pk.pack_array(static_cast<std::uint32_t>(v.size()));
     for (const auto& x : v) Put(pk, x);
   } else {
@@ -186,6 +202,10 @@ template <class T> bool Reader::Get(const msgpack::object& o, T& v) {
     return Floats(o, &v.x, 4);
   } else if constexpr (std::is_same_v<T, engine::Value>) {
     return GetValue(o, v);
+  } else if constexpr (std::is_same_v<T, CompactValues>) {
+    if (o.type != object_type::BIN) return false;
+    return UnpackStreamValues(reinterpret_cast<const std::uint8_t*>(o.via.bin.ptr), o.via.bin.size, lim.maxValues,
+                              lim.maxStringBytes, lim.maxArrayItems, v.values);
   } else if constexpr (requires { v.push_back(typename T::value_type{}); }) {
     if (o.type != object_type::ARRAY) return false;
     std::size_t cap = std::is_same_v<typename T::value_type, engine::Value> ? lim.maxValues : lim.maxArrayItems;
@@ -267,7 +287,7 @@ void DecodeInto(const std::uint8_t* data, std::size_t size, const Limits& limits
   }
   Reader reader{limits};
   // The unpacker's own limits stop a hostile length prefix before it allocates.
-  msgpack::unpack_limit ul(limits.maxArrayItems + 16, 0, limits.maxStringBytes, 0, 0, 8);
+  msgpack::unpack_limit ul(limits.maxArrayItems + 16, 0, limits.maxStringBytes, limits.maxPacketBytes, 0, 8);
   std::size_t off = 1;
   while (off < size) {
     if (res.messages.size() >= limits.maxMessagesPerPacket) {

@@ -12,7 +12,7 @@
 namespace net::proto {
 
 /// Bumped whenever a message's layout changes; the server refuses other versions at hello.
-inline constexpr std::int32_t kProtocolVersion = 5;
+inline constexpr std::int32_t kProtocolVersion = 6;
 
 /// Views of scene content use ids below this; each actor owns [actor * kViewsPerActor, +kViewsPerActor).
 inline constexpr std::int32_t kViewsPerActor = 1000;
