@@ -45,6 +45,7 @@ TEST(ClientLink, AcknowledgementsWaitForDataInsteadOfAnsweringEachDatagram) {
   // 60 reliable calls, one every 10 ms, each its own datagram to the reader; the reader runs
   // frames of 10 ms, with data in every tenth.
   std::uint64_t before = s.host->traffic().datagramsIn, sentBefore = sender.host->totalSentPackets;
+  const double start = Seconds();
   for (int i = 0; i < 60; ++i) {
     sender.Send(proto::Rpc{0, 1, "Say", proto::RpcTarget::Others, {engine::Value(i)}});
     double end = Seconds() + 0.01;
@@ -53,9 +54,13 @@ TEST(ClientLink, AcknowledgementsWaitForDataInsteadOfAnsweringEachDatagram) {
     frame(i % 10 == 9);
   }
   s.Until({&sender}, [&] { return frame(false), false; }, 0.2);
+  const double elapsed = Seconds() - start;
   std::uint64_t fromReader = s.host->traffic().datagramsIn - before - (sender.host->totalSentPackets - sentBefore);
-  // Answering each would be 60 and more; with data every 100 ms about 8.
-  EXPECT_LE(fromReader, 14u);
+  // Answering each would be 60 and more. Held, they leave with the 6 frames of data or when
+  // one has waited 100 ms: on a busy machine the frames run long and the second comes more often.
+  const auto held = static_cast<std::uint64_t>(6 + elapsed / 0.1 + 3);
+  EXPECT_LE(fromReader, held) << "over " << elapsed << " s";
+  EXPECT_LT(fromReader, 30u);
   EXPECT_GE(fromReader, 6u) << "the acknowledgements must still leave";
   EXPECT_EQ(link->state(), net::LinkState::Connected);
 }
