@@ -17,6 +17,9 @@ struct DirectoryServer {
   std::string build;    // empty: any
   std::vector<std::string> regions;  // empty: every region
   int rooms = 0, players = 0;        // its load
+  // False for an entry host: it takes players in and places every room on a server that
+  // holds rooms, so nobody sends players to it for a room.
+  bool holdsRooms = true;
 };
 
 /// One room as the directory records it. `players` counts the seats its holder has given

@@ -12,6 +12,7 @@ namespace server {
 namespace {
 constexpr double kHeartbeatEvery = 1;
 const char* kNoDirectory = "the room directory cannot be reached; try again in a moment";
+const char* kNoRoomServer = "no server can take a new room now; try again in a moment";
 
 std::int32_t CodeOf(DirectoryStatus s) {
   switch (s) {
@@ -119,7 +120,7 @@ bool RoomServer::Impl::CreateThroughDirectory(Client& c, const std::string& name
   for (const DirectoryServer& s : servers) {
     bool regionOk = s.regions.empty();
     for (auto& r : s.regions) regionOk |= r == c.region;
-    if (!regionOk || (!s.build.empty() && s.build != c.build) || s.id == self.id) continue;
+    if (!regionOk || (!s.build.empty() && s.build != c.build) || s.id == self.id || !s.holdsRooms) continue;
     if (!best || std::tie(s.players, s.rooms) < std::tie(best->players, best->rooms)) best = &s;
   }
   int ownRooms = static_cast<int>(rooms.size());
@@ -131,7 +132,12 @@ bool RoomServer::Impl::CreateThroughDirectory(Client& c, const std::string& name
   record.open = options.open;
   record.players = 1;  // the player making it
   record.maxPlayers = options.maxPlayers;
-  bool elsewhere = best && std::tie(best->players, best->rooms) < std::tie(ownPlayers, ownRooms);
+  // An entry host makes none itself: without a server to take it, the room waits for one.
+  if (!self.holdsRooms && !best) {
+    Refuse(c, proto::OpOf<proto::CreateRoom>(), proto::kUnavailable, kNoRoomServer);
+    return true;
+  }
+  bool elsewhere = best && (!self.holdsRooms || std::tie(best->players, best->rooms) < std::tie(ownPlayers, ownRooms));
   record.server = elsewhere ? best->id : self.id;
   if (DirectoryStatus st = directory->CreateRoom(record); st != DirectoryStatus::Ok) return fail(st);
   if (!elsewhere) return false;
@@ -155,6 +161,12 @@ bool RoomServer::Impl::TakeSeat(Client& c, Room& r, const std::string& token) {
 }
 
 void RoomServer::Impl::JoinElsewhere(Client& c, const proto::JoinRoom& m) {
+  // A player coming back with their secret keeps the seat they had (a full room holds it for
+  // them): no new seat is claimed, and the room's holder checks the secret.
+  if (!m.secret.empty()) {
+    SeatClaim found = directory->FindRoom(c.region, m.name);
+    if (found.status == DirectoryStatus::Ok) return SendRedirect(c, found.room.server, m.name, {}, false, {});
+  }
   SeatClaim claim = directory->ClaimSeat(c.region, m.name, c.build);
   if (claim.status != DirectoryStatus::Ok)
     return Refuse(c, proto::OpOf<proto::JoinRoom>(), CodeOf(claim.status), WhyNot(claim.status, m.name));

@@ -77,20 +77,51 @@ struct EnetServerHost::Impl {
   std::uint64_t datagramsIn = 0, bytesIn = 0;
 };
 
-std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAddress, std::uint16_t port,
-                                                       ServerOptions options, std::string& error) {
+namespace {
+void InitEnet() {
   static std::once_flag once;
   std::call_once(once, [] { enet_initialize(); });
-  ENetAddress addr;
+}
+bool Resolve(const std::string& bindAddress, std::uint16_t port, ENetAddress& addr, std::string& error) {
+  InitEnet();
   addr.host = ENET_HOST_ANY;
-  if (!bindAddress.empty() && enet_address_set_host(&addr, bindAddress.c_str()) != 0) {
-    error = "cannot resolve \"" + bindAddress + "\"";
-    return nullptr;
-  }
   addr.port = port;
+  if (bindAddress.empty() || enet_address_set_host(&addr, bindAddress.c_str()) == 0) return true;
+  error = "cannot resolve \"" + bindAddress + "\"";
+  return false;
+}
+// Binds the host's socket (ENet made it unbound) to a port other sockets of this process may
+// share: the kernel keeps each client's datagrams to one of them, by its address and port.
+bool BindShared(ENetHost* host, const ENetAddress& addr) {
+  int one = 1;
+  if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) return false;
+  if (enet_socket_bind(host->socket, &addr) != 0) return false;
+  return enet_socket_get_address(host->socket, &host->address) == 0;
+}
+}  // namespace
+
+bool UdpPortFree(const std::string& bindAddress, std::uint16_t port) {
+  ENetAddress addr;
+  std::string error;
+  if (!Resolve(bindAddress, port, addr, error)) return false;
+  ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  if (probe == ENET_SOCKET_NULL) return false;
+  bool free = enet_socket_bind(probe, &addr) == 0;
+  enet_socket_destroy(probe);
+  return free;
+}
+
+std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAddress, std::uint16_t port,
+                                                       ServerOptions options, std::string& error, bool sharePort) {
+  ENetAddress addr;
+  if (!Resolve(bindAddress, port, addr, error)) return nullptr;
   // ENet walks every peer slot on each pass: size the host to what is allowed, not its maximum.
   std::size_t slots = std::clamp<std::size_t>(options.maxConnections, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
-  ENetHost* host = enet_host_create(&addr, slots, 2, 0, 0);
+  ENetHost* host = enet_host_create(sharePort ? nullptr : &addr, slots, 2, 0, 0);
+  if (host && sharePort && !BindShared(host, addr)) {
+    enet_host_destroy(host);
+    host = nullptr;
+  }
   if (!host) {
     error = "cannot bind UDP port " + std::to_string(port);
     return nullptr;

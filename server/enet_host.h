@@ -13,12 +13,19 @@ struct _ENetEvent;
 
 namespace server {
 
+/// Whether a plain UDP socket can bind `bindAddress`:`port`, so no other socket (of this or
+/// another process) holds it.
+bool UdpPortFree(const std::string& bindAddress, std::uint16_t port);
+
 class EnetServerHost {
  public:
   /// Binds `bindAddress`:`port` (port 0 picks a free one) with room for
-  /// `options.maxConnections` peers; null with `error` on failure.
+  /// `options.maxConnections` peers; null with `error` on failure. With `sharePort`, hosts
+  /// of this process bind one port together and the kernel spreads new connections among
+  /// them, each client's datagrams always to the same host (SO_REUSEPORT); check first with
+  /// UdpPortFree that no other process holds it.
   static std::unique_ptr<EnetServerHost> Create(const std::string& bindAddress, std::uint16_t port,
-                                                ServerOptions options, std::string& error);
+                                                ServerOptions options, std::string& error, bool sharePort = false);
   ~EnetServerHost();
 
   /// The bound port.

@@ -106,6 +106,12 @@ DirectoryStatus MemoryDirectory::CreateRoom(DirectoryRoom& room) {
   room.order = ++state_->order;
   it->second.info = room;
   it->second.expires = now + ttl_;
+  // The holder's load counts the room at once, so rooms placed before its next heartbeat
+  // spread over the servers.
+  if (auto holder = state_->servers.find(room.server); holder != state_->servers.end()) {
+    ++holder->second.info.rooms;
+    holder->second.info.players += room.players;
+  }
   return DirectoryStatus::Ok;
 }
 

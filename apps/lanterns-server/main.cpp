@@ -23,16 +23,16 @@ std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 void OnSignal(int) { g_stop = true; }
 
-std::string StatusLine(server::EnetServerHost& h) {
+std::string StatusLine(server::EnetServerHost& h, const std::string& tag) {
   server::RoomServer& logic = h.logic();
   server::RefusalLog& r = logic.refusals();
   server::EnetServerHost::Traffic t = h.traffic();
-  return fmt::format("port {}: {} rooms, {} connections, {} kicked, core {:.0f}% busy{}, {} new rooms refused as full; "
+  return fmt::format("port {} ({}): {} rooms, {} connections, {} kicked, core {:.0f}% busy{}, {} new rooms refused as full; "
                      "traffic in {} datagrams {} bytes, out {} datagrams {} bytes; "
                      "{} connections refused or dropped in all ({} over "
                      "the limit per address, {} with every slot taken, {} displaced before hello, {} dropped before "
                      "hello)",
-                     h.port(), logic.roomCount(), logic.clientCount(), logic.stats().kicked, 100 * h.busyFraction(),
+                     h.port(), tag, logic.roomCount(), logic.clientCount(), logic.stats().kicked, 100 * h.busyFraction(),
                      logic.full() ? " (full)" : "", logic.stats().refusedFull, t.datagramsIn, t.bytesIn,
                      t.datagramsOut, t.bytesOut, r.total(),
                      r.Total(server::kRefusedPerAddress), r.Total(server::kRefusedFull),
@@ -68,12 +68,13 @@ int main(int argc, char** argv) {
                  "room codes and global chat then reach across every server registered there")
       ->type_name("URL");
   app.add_option("--public-address", publicAddress,
-                 "HOST:PORT other servers send clients to for rooms held here (default: the bound address "
-                 "and port); with workers, worker N is sent PORT+N")
+                 "HOST:PORT players reach this server at and other servers send them to for rooms held here "
+                 "(default: the bound address and port); with workers, worker N's rooms are sent to PORT+N")
       ->type_name("HOST:PORT");
   app.add_option("--workers", workers,
-                 "Room hosts in this process, each its own port (the first one's and the next ones) and core; "
-                 "clients connect to the first and are sent on as their rooms need (default: the number of cores)")
+                 "Room hosts in this process, each on a core of its own; with more than one, worker N holds "
+                 "rooms on --port plus N and all take players in on --port, each its share, sending them on "
+                 "as their rooms need (default: the number of cores)")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
   server::ServerOptions base;
@@ -141,41 +142,76 @@ int main(int argc, char** argv) {
   if (!directoryUrl.empty() && publicHost.empty() && bind == "0.0.0.0")
     spdlog::warn("--directory without --public-address: other servers send clients to 127.0.0.1");
 
-  std::vector<std::unique_ptr<server::EnetServerHost>> hosts;
+  // What each host serves. One worker per region port: that port's host holds its rooms.
+  // Several workers on one port: each holds rooms on a port of its own (the first port plus
+  // its number), and each also takes players in on the first port, which all of them share:
+  // the kernel spreads new connections over them, and an entry host places every room on the
+  // least loaded worker and sends the player there, as for a room on another server.
+  struct Planned {
+    std::string region, tag;
+    int port = 0, publicPort = 0, worker = 0;
+    bool entry = false;
+  };
+  std::vector<Planned> planned;
   for (auto& [region, p] : plan) {
-    for (int w = 0; w < workers; ++w) {
-      server::ServerOptions o = base;
-      if (!region.empty()) o.regions = {region};
-      std::string tag = region.empty() ? "all regions" : "region " + region;
-      if (workers > 1) tag += ", worker " + std::to_string(w);
-      o.log = [tag](const std::string& line) { spdlog::info("[{}] {}", tag, line); };
-      int wantPort = p == 0 ? 0 : p + w;
-      if (wantPort > 65535) {
-        spdlog::error("{}: port {} is past 65535", tag, wantPort);
+    std::string tag = region.empty() ? "all regions" : "region " + region;
+    if (workers == 1) {
+      planned.push_back({region, tag, p, publicPort, 0, false});
+      continue;
+    }
+    if (p != 0 && !server::UdpPortFree(bind, static_cast<std::uint16_t>(p))) {
+      spdlog::error("{}: cannot bind UDP port {}: it is in use", tag, p);
+      return 1;
+    }
+    for (int w = 1; w <= workers; ++w)
+      planned.push_back({region, tag + ", entry " + std::to_string(w), p, publicPort, w, true});
+    for (int w = 1; w <= workers; ++w) {
+      if (p != 0 && p + w > 65535) {
+        spdlog::error("{}: port {} is past 65535", tag, p + w);
         return 2;
       }
-      auto h = server::EnetServerHost::Create(bind, static_cast<std::uint16_t>(wantPort), std::move(o), error);
-      if (!h) {
-        spdlog::error("{}: {}", tag, error);
-        return 1;
-      }
-      spdlog::info("listening on {}:{} for {}", bind, h->port(), tag);
-      std::shared_ptr<server::Directory> directory = shared;
-      if (!directoryUrl.empty()) {
-        server::RedisDirectory::Options ro;
-        ro.log = [tag](const std::string& line) { spdlog::warn("[{}] {}", tag, line); };
-        directory = std::make_shared<server::RedisDirectory>(redis, ro);
-      }
-      if (directory) {
-        server::DirectoryServer self;
-        std::string host = !publicHost.empty() ? publicHost : bind == "0.0.0.0" ? "127.0.0.1" : bind;
-        int pub = publicPort > 0 ? publicPort + w : h->port();
-        self.id = host + ":" + std::to_string(pub);
-        self.address = self.id;
-        h->logic().UseDirectory(directory, self);
-      }
-      hosts.push_back(std::move(h));
+      planned.push_back({region, tag + ", worker " + std::to_string(w), p == 0 ? 0 : p + w,
+                         publicPort > 0 ? publicPort + w : 0, w, false});
     }
+  }
+
+  std::vector<std::unique_ptr<server::EnetServerHost>> hosts;
+  std::vector<std::string> tags;
+  std::vector<int> workerOf;  // per host: the thread serving it (0: the main one)
+  int sharedPort = 0;         // the entry port, once the first entry host has it
+  for (Planned& at : planned) {
+    server::ServerOptions o = base;
+    if (!at.region.empty()) o.regions = {at.region};
+    std::string tag = at.tag;
+    o.log = [tag](const std::string& line) { spdlog::info("[{}] {}", tag, line); };
+    int wantPort = at.entry && sharedPort ? sharedPort : at.port;
+    auto h = server::EnetServerHost::Create(bind, static_cast<std::uint16_t>(wantPort), std::move(o), error, at.entry);
+    if (!h) {
+      spdlog::error("{}: {}", tag, error);
+      return 1;
+    }
+    if (!at.entry) spdlog::info("listening on {}:{} for {}", bind, h->port(), tag);
+    else if (!sharedPort) spdlog::info("listening on {}:{} for {}, the entry of all {} workers", bind, h->port(), at.region.empty() ? "all regions" : "region " + at.region, workers);
+    if (at.entry) sharedPort = h->port();
+    std::shared_ptr<server::Directory> directory = shared;
+    if (!directoryUrl.empty()) {
+      server::RedisDirectory::Options ro;
+      ro.log = [tag](const std::string& line) { spdlog::warn("[{}] {}", tag, line); };
+      directory = std::make_shared<server::RedisDirectory>(redis, ro);
+    }
+    if (directory) {
+      server::DirectoryServer self;
+      std::string host = !publicHost.empty() ? publicHost : bind == "0.0.0.0" ? "127.0.0.1" : bind;
+      self.address = host + ":" + std::to_string(at.entry ? (publicPort > 0 ? publicPort : h->port())
+                                                          : at.publicPort > 0 ? at.publicPort : h->port());
+      // Entry hosts share an address; nobody is sent to one, but each reads its own chat.
+      self.id = at.entry ? self.address + "/entry" + std::to_string(at.worker) : self.address;
+      self.holdsRooms = !at.entry;
+      h->logic().UseDirectory(directory, self);
+    }
+    hosts.push_back(std::move(h));
+    tags.push_back(tag);
+    workerOf.push_back(at.worker > 1 ? at.worker - 1 : 0);
   }
 
   std::signal(SIGINT, OnSignal);
@@ -183,37 +219,35 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   auto clock = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   for (auto& h : hosts) h->SetClock(clock);
-  // The hosts of one region port share a loop; each worker has a thread of its own.
-  // Each reports its own hosts' status: a host's state belongs to the thread serving it.
-  auto serve = [&](std::vector<server::EnetServerHost*> group) {
+  // The hosts of one region port share a loop, and so do a worker's two; each worker has a
+  // thread of its own. Each reports its own hosts' status: a host's state belongs to the
+  // thread serving it.
+  auto serve = [&](std::vector<std::size_t> group) {
     double nextStatus = statusEvery > 0 ? statusEvery : INFINITY;
     while (!g_stop) {
       if (clock() >= nextStatus) {
         nextStatus += statusEvery;
-        for (auto* h : group) spdlog::info("status: {}", StatusLine(*h));
+        for (std::size_t i : group) spdlog::info("status: {}", StatusLine(*hosts[i], tags[i]));
       }
       // Sleep until the next tick is due (at most 5 ms, so signals are seen).
       double now = clock(), until = 0.005;
-      for (auto* h : group) until = std::min(until, h->UntilTick(now));
+      for (std::size_t i : group) until = std::min(until, hosts[i]->UntilTick(now));
       int waitMs = static_cast<int>(std::ceil(until * 1000 / static_cast<double>(group.size())));
-      for (auto* h : group) h->Service(waitMs, clock());
+      for (std::size_t i : group) hosts[i]->Service(waitMs, clock());
     }
   };
+  std::vector<std::vector<std::size_t>> groups(static_cast<std::size_t>(workers));
+  for (std::size_t i = 0; i < hosts.size(); ++i) groups[static_cast<std::size_t>(workerOf[i])].push_back(i);
   std::vector<std::thread> threads;
-  if (workers > 1) {
-    for (std::size_t i = 1; i < hosts.size(); ++i) threads.emplace_back(serve, std::vector{hosts[i].get()});
-    serve({hosts[0].get()});
-  } else {
-    std::vector<server::EnetServerHost*> all;
-    for (auto& h : hosts) all.push_back(h.get());
-    serve(all);
-  }
+  for (std::size_t g = 1; g < groups.size(); ++g) threads.emplace_back(serve, groups[g]);
+  serve(groups[0]);
   for (auto& t : threads) t.join();
   spdlog::info("stopping");
-  for (auto& h : hosts) {
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    server::EnetServerHost* h = hosts[i].get();
     const auto& s = h->logic().stats();
-    spdlog::info("port {}: {} packets, {} messages, {} relayed, {} malformed, {} refused, {} kicked, {} rooms created",
-                 h->port(), s.packets, s.messages, s.relayed, s.malformed, s.refused, s.kicked, s.roomsCreated);
+    spdlog::info("port {} ({}): {} packets, {} messages, {} relayed, {} malformed, {} refused, {} kicked, {} rooms created",
+                 h->port(), tags[i], s.packets, s.messages, s.relayed, s.malformed, s.refused, s.kicked, s.roomsCreated);
     h->logic().LeaveDirectory();
     h->Shutdown();
   }

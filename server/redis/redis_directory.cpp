@@ -1,6 +1,6 @@
 // Keys (P is the prefix; names and regions never hold control characters, so "\x1f" joins
 // them safely; every value travels as a separate argument, never spliced into a command):
-//   P server:ID          hash address build regions rooms players       expires
+//   P server:ID          hash address build regions rooms players entry  expires
 //   P servers            set of server ids (pruned when a server's hash is gone)
 //   P room:REGION\x1fNAME hash region name build server visible open players max order, expires
 //   P seats:REGION\x1fNAME sorted set token -> expiry (ms, Redis's clock)
@@ -314,7 +314,8 @@ DirectoryStatus RedisDirectory::Heartbeat(const DirectoryServer& self, const std
   std::string key = d.Key("server:" + self.id);
   std::vector<std::vector<std::string>> cmds;
   cmds.push_back({"HSET", key, "address", self.address, "build", self.build, "regions", JoinRegions(self.regions),
-                  "rooms", std::to_string(self.rooms), "players", std::to_string(self.players)});
+                  "rooms", std::to_string(self.rooms), "players", std::to_string(self.players), "entry",
+                  self.holdsRooms ? "0" : "1"});
   cmds.push_back({"PEXPIRE", key, d.ttlMs});
   cmds.push_back({"SADD", d.Key("servers"), self.id});
   for (const DirectoryRoom& r : rooms)
@@ -340,7 +341,7 @@ std::vector<DirectoryServer> RedisDirectory::Servers() {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < ids->elements; ++i) {
     names.push_back(Str(ids->element[i]));
-    cmds.push_back({"HMGET", d.Key("server:" + names.back()), "address", "build", "regions", "rooms", "players"});
+    cmds.push_back({"HMGET", d.Key("server:" + names.back()), "address", "build", "regions", "rooms", "players", "entry"});
   }
   auto replies = d.Pipeline(cmds);
   std::vector<std::vector<std::string>> prune;
@@ -357,6 +358,7 @@ std::vector<DirectoryServer> RedisDirectory::Servers() {
     s.regions = SplitRegions(Str(r->element[2]));
     s.rooms = static_cast<int>(Int(r->element[3]));
     s.players = static_cast<int>(Int(r->element[4]));
+    s.holdsRooms = r->elements < 6 || Int(r->element[5]) == 0;  // a record without the field holds rooms
     out.push_back(std::move(s));
   }
   d.Pipeline(prune);
@@ -366,7 +368,9 @@ std::vector<DirectoryServer> RedisDirectory::Servers() {
 DirectoryStatus RedisDirectory::CreateRoom(DirectoryRoom& room) {
   Impl& d = *impl_;
   Reply r = d.Eval(RedisScript::CreateRoom,
-                   {d.RoomKey(room.region, room.name), d.Key("rooms:" + room.region), d.Key("order")}, d.RoomArgs(room));
+                   {d.RoomKey(room.region, room.name), d.Key("rooms:" + room.region), d.Key("order"),
+                    d.Key("server:" + room.server)},
+                   d.RoomArgs(room));
   if (!r) return DirectoryStatus::Unavailable;
   long long order = Int(r.get());
   if (order < 0) return DirectoryStatus::Taken;

@@ -10,8 +10,10 @@ namespace {
 // The nine fields of a room record, in the order the client code reads them.
 #define LANTERNS_ROOM_FIELDS "'region', 'name', 'build', 'server', 'visible', 'open', 'players', 'max', 'order'"
 
-// KEYS: room, rooms-of-region, order counter. ARGV: region name build server visible open
-// players max ttl-ms. The order of creation, or -1 when the name is taken.
+// KEYS: room, rooms-of-region, order counter, the holder's server record. ARGV: region name
+// build server visible open players max ttl-ms. The holder's load counts the room at once, so
+// rooms placed before its next heartbeat spread over the servers. The order of creation, or
+// -1 when the name is taken.
 const char* kCreateRoom =
     "if redis.call('EXISTS', KEYS[1]) == 1 then return -1 end "
     "local order = redis.call('INCR', KEYS[3]) "
@@ -19,6 +21,9 @@ const char* kCreateRoom =
     "  'visible', ARGV[5], 'open', ARGV[6], 'players', ARGV[7], 'max', ARGV[8], 'order', order) "
     "redis.call('PEXPIRE', KEYS[1], ARGV[9]) "
     "redis.call('ZADD', KEYS[2], order, ARGV[2]) "
+    "if redis.call('EXISTS', KEYS[4]) == 1 then "
+    "  redis.call('HINCRBY', KEYS[4], 'rooms', 1) redis.call('HINCRBY', KEYS[4], 'players', ARGV[7]) "
+    "end "
     "return order";
 
 // KEYS: room, seats, rooms-of-region, order counter. ARGV as for a creation. Only the room's

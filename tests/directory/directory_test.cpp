@@ -2,6 +2,7 @@
 // redis-server per test): unique names across servers, seats that never oversell, the oldest
 // open room for a random join, records that die with their server, chat across servers.
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,31 @@ TEST_P(DirectoryTest, NamesAreUniqueAcrossServersAndListedWithTheirHolder) {
   EXPECT_EQ(c->FindRoom("eu", "12345").status, DirectoryStatus::NotFound);
   DirectoryRoom reuse = Room("12345", "C", 1, 4);
   EXPECT_EQ(c->CreateRoom(reuse), DirectoryStatus::Ok);
+}
+
+TEST_P(DirectoryTest, ARoomPlacedCountsInItsHoldersLoadAtOnceAndAnEntryHostIsListedAsOne) {
+  auto a = b.Client(), c = b.Client();
+  DirectoryServer entry = Server("E");
+  entry.holdsRooms = false;
+  ASSERT_EQ(a->Heartbeat(Server("A"), {}), DirectoryStatus::Ok);
+  ASSERT_EQ(c->Heartbeat(entry, {}), DirectoryStatus::Ok);
+  // Placed by another server before A's next heartbeat: A's load shows them already.
+  for (std::string name : {"r1", "r2"}) {
+    DirectoryRoom r = Room(name, "A", 1, 4);
+    ASSERT_EQ(c->CreateRoom(r), DirectoryStatus::Ok);
+  }
+  std::map<std::string, DirectoryServer> byId;
+  for (DirectoryServer& s : c->Servers()) byId[s.id] = s;
+  ASSERT_EQ(byId.size(), 2u);
+  EXPECT_EQ(byId["A"].rooms, 2);
+  EXPECT_EQ(byId["A"].players, 2);
+  EXPECT_TRUE(byId["A"].holdsRooms);
+  EXPECT_FALSE(byId["E"].holdsRooms);
+  // The holder's own count wins at its heartbeat.
+  ASSERT_EQ(a->Heartbeat(Server("A"), {}), DirectoryStatus::Ok);
+  for (DirectoryServer& s : c->Servers()) {
+    if (s.id == "A") EXPECT_EQ(s.rooms, 0);
+  }
 }
 
 TEST_P(DirectoryTest, ClaimsAnswerWhyAJoinCannotBe) {

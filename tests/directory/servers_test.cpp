@@ -15,6 +15,7 @@
 #include "net/room_client.h"
 #include "net/room_types.h"
 #include "server/redis/redis_directory.h"
+#include "tests/directory/quick_player.h"
 #include "tests/directory/redis_fixture.h"
 #include "tests/support/harness.h"
 
@@ -22,30 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using lanterns::test::ChildProcess;
+using lanterns::test::QuickPlayer;
 using lanterns::test::RedisProcess;
-
-/// Plays quick play as the lobby does (a random room, else a new one of four) and keeps the
-/// lobby's room list.
-class QuickPlayer : public engine::Component, public net::RoomCallbacks {
- public:
-  bool quickPlay = false;
-  std::string newRoomName;
-  std::map<std::string, net::RoomInfo> listed;
-  std::vector<std::string> failures;
-  void OnJoinRandomFailed(int, const std::string&) override {
-    net::RoomOptions o;
-    o.maxPlayers = 4;
-    net::RoomClient::Of(world()).CreateRoom(newRoomName, o);
-  }
-  void OnJoinedLobby() override { listed.clear(); }
-  void OnRoomListUpdate(const std::vector<net::RoomInfo>& list) override {
-    for (auto& r : list)
-      if (r.removedFromList) listed.erase(r.name);
-      else listed[r.name] = r;
-  }
-  void OnCreateRoomFailed(int code, const std::string& m) override { failures.push_back(std::to_string(code) + " " + m); }
-  void OnJoinRoomFailed(int code, const std::string& m) override { failures.push_back(std::to_string(code) + " " + m); }
-};
 
 std::string LogText(engine::World& w) {
   std::string out;
@@ -59,10 +38,6 @@ class ServersTest : public testing::Test {
     if (RedisProcess::Program().empty()) GTEST_SKIP() << "redis-server is not installed";
     exe = std::string(LANTERNS_BINARY_DIR) + "/apps/lanterns-server";
     if (!fs::exists(exe)) GTEST_SKIP() << "build lanterns-server first";
-    if (!engine::TypeRegistry::Global().Find("DirectoryQuickPlayer")) {
-      net::RegisterNetTypes();
-      engine::TypeRegistry::Global().Add<QuickPlayer>("DirectoryQuickPlayer");
-    }
     redis = std::make_unique<RedisProcess>();
     ASSERT_TRUE(redis->ok());
     for (int i = 0; i < 3; ++i) StartServer(i);
@@ -76,21 +51,7 @@ class ServersTest : public testing::Test {
   }
   /// `n` clients; client k talks to server k % 3 (or `only` when given).
   void MakeClients(int n, int only = -1) {
-    h = std::make_unique<lanterns::test::Harness>(n, 11);
-    // ENet runs on the wall clock: frames keep to it.
-    h->beforeFrame = [] { std::this_thread::sleep_for(std::chrono::milliseconds(16)); };
-    for (int k = 0; k < n; ++k) {
-      engine::World& w = h->world(k);
-      w.LoadScene(0);
-      auto* go = w.CreateObject("player");
-      w.DontDestroyOnLoad(go);
-      players.push_back(go->AddComponent<QuickPlayer>());
-      players.back()->newRoomName = "room" + std::to_string(k);
-      auto& rc = net::RoomClient::Of(w);
-      rc.SetNickName("player" + std::to_string(k));
-      rc.settings().regionAddresses["eu"] = "127.0.0.1:" + std::to_string(ports[only >= 0 ? only : k % 3]);
-    }
-    h->Step();
+    h = lanterns::test::MakeLobbyClients(n, 11, [&](int k) { return ports[only >= 0 ? only : k % 3]; }, players);
   }
   net::RoomClient& rc(int k) { return net::RoomClient::Of(h->world(k)); }
   bool Until(const std::function<bool()>& f, float seconds = 10) { return h->Until(f, seconds); }
