@@ -23,16 +23,16 @@ std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 void OnSignal(int) { g_stop = true; }
 
-std::string StatusLine(server::EnetServerHost& h, const std::string& tag) {
+std::string StatusLine(server::EnetServerHost& h) {
   server::RoomServer& logic = h.logic();
   server::RefusalLog& r = logic.refusals();
   server::EnetServerHost::Traffic t = h.traffic();
-  return fmt::format("port {} ({}): {} rooms, {} connections, {} kicked, core {:.0f}% busy{}, {} new rooms refused as full; "
+  return fmt::format("port {}: {} rooms, {} connections, {} kicked, core {:.0f}% busy{}, {} new rooms refused as full; "
                      "traffic in {} datagrams {} bytes, out {} datagrams {} bytes; "
                      "{} connections refused or dropped in all ({} over "
                      "the limit per address, {} with every slot taken, {} displaced before hello, {} dropped before "
                      "hello)",
-                     h.port(), tag, logic.roomCount(), logic.clientCount(), logic.stats().kicked, 100 * h.busyFraction(),
+                     h.port(), logic.roomCount(), logic.clientCount(), logic.stats().kicked, 100 * h.busyFraction(),
                      logic.full() ? " (full)" : "", logic.stats().refusedFull, t.datagramsIn, t.bytesIn,
                      t.datagramsOut, t.bytesOut, r.total(),
                      r.Total(server::kRefusedPerAddress), r.Total(server::kRefusedFull),
@@ -179,6 +179,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> tags;
   std::vector<int> workerOf;  // per host: the thread serving it (0: the main one)
   int sharedPort = 0;         // the entry port, once the first entry host has it
+  // Said once every host is bound: a client that connected while the entry hosts were still
+  // joining the shared port could see its datagrams move from one host to another.
+  std::vector<std::string> listening;
   for (Planned& at : planned) {
     server::ServerOptions o = base;
     if (!at.region.empty()) o.regions = {at.region};
@@ -190,8 +193,10 @@ int main(int argc, char** argv) {
       spdlog::error("{}: {}", tag, error);
       return 1;
     }
-    if (!at.entry) spdlog::info("listening on {}:{} for {}", bind, h->port(), tag);
-    else if (!sharedPort) spdlog::info("listening on {}:{} for {}, the entry of all {} workers", bind, h->port(), at.region.empty() ? "all regions" : "region " + at.region, workers);
+    if (!at.entry) listening.push_back(fmt::format("listening on {}:{} for {}", bind, h->port(), tag));
+    else if (!sharedPort)
+      listening.push_back(fmt::format("listening on {}:{} for {}, the entry of all {} workers", bind, h->port(),
+                                      at.region.empty() ? "all regions" : "region " + at.region, workers));
     if (at.entry) sharedPort = h->port();
     std::shared_ptr<server::Directory> directory = shared;
     if (!directoryUrl.empty()) {
@@ -214,6 +219,8 @@ int main(int argc, char** argv) {
     workerOf.push_back(at.worker > 1 ? at.worker - 1 : 0);
   }
 
+  for (const std::string& line : listening) spdlog::info("{}", line);
+
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   auto start = std::chrono::steady_clock::now();
@@ -227,7 +234,7 @@ int main(int argc, char** argv) {
     while (!g_stop) {
       if (clock() >= nextStatus) {
         nextStatus += statusEvery;
-        for (std::size_t i : group) spdlog::info("status: {}", StatusLine(*hosts[i], tags[i]));
+        for (std::size_t i : group) spdlog::info("[{}] status: {}", tags[i], StatusLine(*hosts[i]));
       }
       // Sleep until the next tick is due (at most 5 ms, so signals are seen).
       double now = clock(), until = 0.005;
@@ -246,8 +253,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < hosts.size(); ++i) {
     server::EnetServerHost* h = hosts[i].get();
     const auto& s = h->logic().stats();
-    spdlog::info("port {} ({}): {} packets, {} messages, {} relayed, {} malformed, {} refused, {} kicked, {} rooms created",
-                 h->port(), tags[i], s.packets, s.messages, s.relayed, s.malformed, s.refused, s.kicked, s.roomsCreated);
+    spdlog::info("[{}] port {}: {} packets, {} messages, {} relayed, {} malformed, {} refused, {} kicked, {} rooms created",
+                 tags[i], h->port(), s.packets, s.messages, s.relayed, s.malformed, s.refused, s.kicked, s.roomsCreated);
     h->logic().LeaveDirectory();
     h->Shutdown();
   }
