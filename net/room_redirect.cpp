@@ -27,9 +27,15 @@ void RoomClient::FollowRedirect(const proto::Redirect& m) {
     redirectsInARow_ = 0;
     return refuse("too many moves in a row");
   }
+  // A client whose first link came from its own maker (a replay gives back the links a run
+  // recorded) takes the next one from it too; others connect to the address.
   std::string error;
-  auto next = MakeEnetTransport(m.address, settings_.connectTimeout, error);
-  if (!next) return refuse(error);
+  std::unique_ptr<ClientTransport> next;
+  if (embedded_ && !settings_.regionAddresses.count(settings_.fixedRegion)) next = embedded_(world_);
+  else next = MakeEnetTransport(m.address, settings_.connectTimeout, error);
+  if (!next) return refuse(error.empty() ? "no link" : error);
+  // A recording taps this link as it taps the first.
+  if (wrap_) next = wrap_(std::move(next));
   world_.log().Info("room service: room \"" + m.room + "\" is on " + m.address + "; moving there");
   if (transport_) {
     OnNetworkFlush();
