@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -57,13 +58,13 @@ class GameObject : public Object {
   // the frame; a component destroyed on its own is no longer handed out.
   template <class T> T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyRequested_) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyRequested_) out.push_back(t);
     return out;
   }
   /// Depth first, this object first; inactive objects (and what is under them) are skipped

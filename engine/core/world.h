@@ -106,7 +106,7 @@ class World {
       e.epoch = componentsEpoch_;
     }
     for (; e.scanned < components_.size(); ++e.scanned)
-      if (Component* c = components_[e.scanned]; c && dynamic_cast<T*>(c)) e.items.push_back(c);
+      if (Component* c = components_[e.scanned]; c && ComponentCast<T>(c)) e.items.push_back(c);
     return e.items;
   }
 
