@@ -26,14 +26,16 @@ net::NetworkView* Item::LiveView() const {
   return v;
 }
 
-bool Item::SendToAll(const char* method) {
+bool Item::SendToAll(const char* method, net::RemoteTarget target) {
   net::NetworkView* v = LiveView();
-  return v && v->RPC(method, net::RemoteTarget::All);
+  return v && v->RPC(method, target);
 }
 
 void Item::Collectable() { SendToAll("IsCollectableRPC"); }
 void Item::IsNotCollectable() { SendToAll("IsNotCollectableRPC"); }
-void Item::DestroyItem() { SendToAll("DestroyItemRPC"); }
+// Buffered: an item of the scene file (a chest's contents) is in every fresh copy of the level,
+// so a player who comes in after it was taken must be told it is gone.
+void Item::DestroyItem() { SendToAll("DestroyItemRPC", net::RemoteTarget::AllBuffered); }
 
 bool Item::FromAnotherThanItsHolder(const engine::RpcInfo& info, const char* call) {
   if (!_hung || info.senderActor == 0) return false;

@@ -10,6 +10,15 @@
 
 namespace game {
 
+void OpenDoor::Awake() {
+  // A chest's contents are in the room from the start though hidden: their network views take
+  // their ids now, so a call about them (someone took the kit) reaches them while shut away,
+  // the calls a later joiner is replayed included.
+  for (auto& inside : _itemsInside)
+    if (engine::GameObject* go = inside.get())
+      for (net::NetworkView* view : go->GetComponentsInChildren<net::NetworkView>(true)) view->viewID();
+}
+
 void OpenDoor::Start() { _message = world().FindWithTag("NeedKeyMessage"); }
 
 void OpenDoor::Open() {
@@ -26,8 +35,10 @@ void OpenDoor::Open() {
   }
   if (!_isBox) {
     auto* view = GetComponent<net::NetworkView>();
-    // A door without a network view still opens here rather than eating the key for nothing.
-    if (!view || !view->RPC("OpenDoorRPC", net::RemoteTarget::All)) OpenDoorRPC();
+    // Buffered, so a player who comes into the room later finds the door open like everyone
+    // else. A door without a network view still opens here rather than eating the key for
+    // nothing.
+    if (!view || !view->RPC("OpenDoorRPC", net::RemoteTarget::AllBuffered)) OpenDoorRPC();
   }
   _inventory->RemoveKey(_keyType);
   if (_isBox) {

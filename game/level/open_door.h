@@ -40,6 +40,7 @@ class OpenDoor : public engine::Component {
   /// How far the door slides, in its own axes, when it opens, so the doorway is free to walk.
   engine::Vector3 _openOffset;
 
+  void Awake() override;
   void Start() override;
   /// Tries to open with the local player's key; without one shows the need-key panel.
   void Open();

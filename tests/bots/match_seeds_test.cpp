@@ -16,22 +16,12 @@ namespace {
 
 bool Names(const referee::Violation& v, const char* prefix) { return v.objects.rfind(prefix, 0) == 0; }
 
-bool MentionsClient(const referee::Violation& v, const std::set<int>& clients) {
-  for (int k : clients)
-    if (v.client == k || v.detail.find("client " + std::to_string(k) + " ") != std::string::npos ||
-        v.detail.find("(s) " + std::to_string(k)) != std::string::npos)
-      return true;
-  return false;
-}
-
 // Faults of the game itself, not yet mended, that the matches meet. Each entry goes once its
 // fault is fixed; until then the matches report them and the test lets them pass.
 //  - The scene's carried props (camera device, flashlight) are pushed about by the players and
 //    nothing syncs their pose: clients see them apart.
-//  - A player back in the level (reopened game) sees the doors shut (their opening is not
-//    replayed to a late joiner), the others' characters, held lights and monsters where they
-//    stood when it joined, and chest contents nobody else has; the character it left behind
-//    can fly off above the building on the others' screens.
+//  - The character a player left behind when it reopened the game can fly off above the
+//    building on the others' screens.
 //  - The stalker can see a living player for 2 s and take no target.
 //  - A player who dies as it leaves the level sends the death notice ("PlayerDieText") after
 //    the room is gone, which logs an error.
@@ -39,8 +29,7 @@ bool KnownFault(const referee::Violation& v, const std::set<int>& cameBack) {
   if (v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "))) return true;
   if (v.rule == "monster-target" && Names(v, "Stalker")) return true;
   if (v.rule == "log" && v.detail.find("remote call \"PlayerDieText\" outside a room") != std::string::npos) return true;
-  if (v.rule == "bounds" && !cameBack.empty() && Names(v, "Character")) return true;
-  return v.rule == "disagree" && MentionsClient(v, cameBack);
+  return v.rule == "bounds" && !cameBack.empty() && Names(v, "Character");
 }
 
 /// Three seeds a test, so the 21 matches spread over several tests.

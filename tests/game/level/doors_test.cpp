@@ -124,3 +124,32 @@ TEST_F(Doors, TheVentsEarlierTryUsesTheSameKeySoTheDoorLogsNothing) {
 }
 
 }  // namespace
+
+// How many first-aid kits client i carries.
+int FirstAidKits(leveltest::Level& level, int i) {
+  int n = 0;
+  for (int s = 0; s < level.store(i)->slotCount(); ++s) {
+    const game::ItemSlot* slot = level.store(i)->GetItemSlot(s);
+    n += slot->Item && slot->Item->ItemName == "FirstAidSmall" ? slot->Amount : 0;
+  }
+  return n;
+}
+
+// The chest opens on its opener's client only, but what was taken out of it is gone for
+// everyone, a player who comes into the room later included. (The tap that opens the chest
+// also takes what lies in it.)
+TEST(ChestContents, TakenBeforeAPlayerJoinedAreNotInTheChestForIt) {
+  leveltest::Level level(2, 1, "", 1);
+  const engine::Vector3 chest = level.At("YellowChest");
+  for (int i : {0, 1}) {
+    if (i == 1) level.JoinLate(1, 2);
+    level.GiveKey(KeyType::Yellow, i);
+    level.Stand({chest.x, 0.05f, chest.z + 1.2f}, i);
+    int before = FirstAidKits(level, i);
+    level.Tap(chest, i);
+    level.Seconds(0.5f);
+    EXPECT_EQ(level.Keys(KeyType::Yellow, i), 0) << "client " << i << " opened the chest";
+    EXPECT_EQ(FirstAidKits(level, i) - before, i == 0 ? 1 : 0) << "client " << i;
+    EXPECT_EQ(level.w(i).Find("FirstAidSmall"), nullptr) << "client " << i;
+  }
+}

@@ -62,5 +62,25 @@ TEST_F(LevelScript, ClientTwoOpensADoorClaimsAMissionAndCollectsARune) {
   EXPECT_EQ(Coins(2), 30 + 250);
 }
 
+// A player who comes into the room after the door was opened finds it open, where the
+// others see it.
+TEST_F(LevelScript, APlayerWhoJoinsLaterFindsTheOpenedDoorOpen) {
+  Make(3, 7);
+  std::string script = test::ReadDemoScript("door_mission_rune.txt");
+  std::size_t opened = script.find("tap YellowDoor\nframes 5\n");
+  ASSERT_NE(opened, std::string::npos);
+  script.resize(script.find('\n', script.find("frames 5", opened)) + 1);
+  script += R"(
+@3 quick
+seconds 3
+@3 dump YellowDoor
+@3 expect /room/players == 3
+@3 expect /objects/0/components/OpenDoor/_isClosed == true
+@3 expect /objects/0/position ~ [9.6, 0, -2]
+)";
+  EXPECT_EQ(Run(script, "door_then_join.txt"), kExitOk) << err.str();
+  EXPECT_EQ(err.str().find("expect failed"), std::string::npos) << err.str();
+}
+
 }  // namespace
 }  // namespace lanterns
