@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DSOURCE_DIR=<repo> -DRULES=<rules file> [-DSTAMP=<file>] -P include_direction.cmake
 # The rules file (written at configure time from the lanterns_module calls) gives for every
 # library folder the folders it may include: its own library's and those of every library it
-# links, directly or not. An include of another folder of the repository is a violation.
+# links, directly or not, narrowed inside a module by its folder rules (lanterns_folder_rule). An
+# include of another folder of the repository is a violation.
 include(${RULES})
 set(violations "")
 foreach(dir IN LISTS LANTERNS_MODULE_DIRS)
@@ -23,13 +24,18 @@ foreach(dir IN LISTS LANTERNS_MODULE_DIRS)
       if(target STREQUAL "")
         set(target "no library")
       endif()
-      string(APPEND violations "  ${rel} includes \"${inc}\": ${owner} does not link ${target} (${incdir})\n")
+      if(LANTERNS_FOLDER_RULED_${dir} AND target STREQUAL owner)
+        string(APPEND violations "  ${rel} includes \"${inc}\": ${dir} may not include ${incdir} (its lanterns_folder_rule)\n")
+      else()
+        string(APPEND violations "  ${rel} includes \"${inc}\": ${owner} does not link ${target} (${incdir})\n")
+      endif()
     endforeach()
   endforeach()
 endforeach()
 if(violations)
   message(FATAL_ERROR "Includes against the dependency direction:\n${violations}"
-                      "Include only what the library links (see the DEPS of its lanterns_module).")
+                      "Include only what the library links (see the DEPS of its lanterns_module) and, "
+                      "inside a library, what the folder's lanterns_folder_rule allows.")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})

@@ -6,7 +6,7 @@
 
 namespace game {
 
-void gameplayCanvas::Awake() { world().Shared<Statics>().instance = this; }
+void gameplayCanvas::Awake() { world().Shared<PagesGoal::Statics>().instance = this; }
 
 void gameplayCanvas::Start() { updateCanvas(); }
 

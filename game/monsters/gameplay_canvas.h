@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "game/player/presence_reactions.h"
 
 namespace engine {
 class GameObject;
@@ -18,13 +19,10 @@ namespace game {
 
 class monster;
 
-class gameplayCanvas : public engine::Component {
+class gameplayCanvas : public engine::Component, public PagesGoal {
  public:
-  struct Statics {
-    engine::Handle<gameplayCanvas> instance;
-  };
   /// This world's pages counter, or null.
-  static gameplayCanvas* instance(engine::World& w) { return w.Shared<Statics>().instance.get(); }
+  static gameplayCanvas* instance(engine::World& w) { return dynamic_cast<gameplayCanvas*>(PagesGoal::instance(w)); }
 
   engine::Handle<engine::GameObject> directionalLight;
   std::vector<engine::Handle<monster>> monsters;
@@ -34,7 +32,7 @@ class gameplayCanvas : public engine::Component {
   int pagesFound = 0;
 
   /// One page was collected.
-  void findPage();
+  void findPage() override;
   /// Writes "Pages found/total" to the label.
   void updateCanvas();
 

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
 #include "game/monsters/stride.h"
+#include "game/player/presence_reactions.h"
 
 namespace engine {
 class Animator;
@@ -22,7 +23,7 @@ class Transform;
 
 namespace game {
 
-class monster : public engine::Component {
+class monster : public engine::Component, public SightWatcher {
  public:
   /// The current target: the nearest living, active "Player" (characters arrive over the
   /// network after the level, leave, die and revive), kept once seen while it hunts it.
@@ -47,7 +48,7 @@ class monster : public engine::Component {
   float alertness = 20.f;
 
   /// The sight test, run by a player's presence trigger while it stays in the eyes volume.
-  void checkSight();
+  void checkSight() override;
   /// Plays footstep clip `num` (animation events of the walk cycle).
   void footstep(int num);
   /// Kills the stalker for good (all pages found).

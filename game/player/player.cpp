@@ -4,8 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/monsters/gameplay_canvas.h"
-#include "game/monsters/monster.h"
+#include "game/player/presence_reactions.h"
 
 namespace game {
 
@@ -13,12 +12,12 @@ void player::OnTriggerStay(engine::Collider& other) {
   engine::GameObject* o = other.gameObject();
   if (o->name() == "eyes") {
     engine::Transform* parent = o->transform()->parent();
-    if (auto* stalker = parent ? parent->gameObject()->GetComponent<monster>() : nullptr) stalker->checkSight();
+    if (auto* stalker = parent ? parent->gameObject()->GetComponent<SightWatcher>() : nullptr) stalker->checkSight();
     return;
   }
   if (!other.CompareTag("lostPage") || o->destroyPending()) return;
   world().Destroy(o);
-  if (auto* pages = gameplayCanvas::instance(world())) pages->findPage();
+  if (auto* pages = PagesGoal::instance(world())) pages->findPage();
 }
 
 void player::Register(engine::TypeBuilder<player>& t) { t.field<&player::alive>("alive"); }
