@@ -98,9 +98,9 @@ def panel(name, menu_name, children, components=None, open_=False):
 LANGUAGES = [("Ru", "Русский"), ("Eng", "English"), ("Por", "Português"), ("Ukr", "Українська")]
 
 
-def language_buttons(target, y, x0=-390, step=260):
+def language_buttons(target, y, x0=-390, step=260, height=80, width=240):
     """The four language buttons; the chosen one shows a bar beneath its name."""
-    return [obj(f"{code}Button", components=[rect((0.5, 0.5), (0.5, 0.5), (x0 + k * step, y), (240, 80)),
+    return [obj(f"{code}Button", components=[rect((0.5, 0.5), (0.5, 0.5), (x0 + k * step, y), (width, height)),
                                              comp("Image", {"color": icons.BUTTON}), icons.border(),
                                              comp("Button", {"onClick": [binding(target, "localization", code)]}),
                                              comp("LanguageChoiceMark", {"code": code,
@@ -180,63 +180,139 @@ def main_panel():
                    comp("MenuLoader", {"din": "StartDin", "audio1": ref("MenuMusic")})], open_=True)
 
 
+# The settings panel in two columns: the sound, look, picture and window rows on the left, the
+# keys on the right, the languages along the bottom. Row labels are small enough that the
+# longest (Russian) name fits on one line.
+SETTINGS = "Canvas/SettingsPanel"
+ROW_FONT = 26
+LEFT_LABEL_X, LEFT_CONTROL_X, LEFT_CONTROL_W = -470, -165, 290
+KEY_LABEL_X, KEY_BUTTON_X, KEY_BUTTON_W = 170, 475, 230
+LEFT_ROWS = [225, 160, 95, 30, -35, -100, -165]
+KEY_ROWS = [240, 185, 130, 75, 20, -35, -90, -145, -200]
+KEYS = [("Forward", ("ВПЕРЁД", "FORWARD", "FRENTE", "ВПЕРЕД")),
+        ("Left", ("ВЛЕВО", "LEFT", "ESQUERDA", "ЛІВОРУЧ")),
+        ("Back", ("НАЗАД", "BACK", "TRÁS", "НАЗАД")),
+        ("Right", ("ВПРАВО", "RIGHT", "DIREITA", "ПРАВОРУЧ")),
+        ("Jump", ("ПРЫЖОК", "JUMP", "PULAR", "СТРИБОК")),
+        ("Run", ("БЕГ", "RUN", "CORRER", "БІГ")),
+        ("Crawl", ("ПОЛЗТИ", "CRAWL", "RASTEJAR", "ПОВЗТИ")),
+        ("PickUp", ("ВЗЯТЬ ОРУЖИЕ", "PICK UP WEAPON", "PEGAR ARMA", "ВЗЯТИ ЗБРОЮ")),
+        ("Drop", ("БРОСИТЬ ОРУЖИЕ", "DROP WEAPON", "SOLTAR ARMA", "КИНУТИ ЗБРОЮ"))]
+WINDOW_SIZES = ["1280×720", "1600×900", "1920×1080", "2560×1440"]
+
+
+def row_label(name, texts, pos, width=320):
+    ru, eng, por, ukr = texts
+    return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), pos, (width, 50)),
+                                 comp("Text", {"text": ru, "fontSize": ROW_FONT}),
+                                 comp("TextLanguageSized", {"textRu": ru, "textEng": eng, "textPor": por,
+                                                            "textUkr": ukr, "size": ROW_FONT})])
+
+
 def slider(name, y, component, method, max_value=1.0, value=1.0, min_value=0.0):
     """A track, the fill up to the value and a handle at it."""
-    path = f"Canvas/SettingsPanel/{name}"
-    return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (150, y), (460, 40)),
+    path = f"{SETTINGS}/{name}"
+    return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (LEFT_CONTROL_X, y), (LEFT_CONTROL_W, 36)),
                                  comp("Image", {"color": icons.FIELD}), icons.border(),
                                  comp("Slider", {"minValue": min_value, "maxValue": max_value, "value": value,
                                                  "fillRect": ref(f"{path}/Fill"), "handleRect": ref(f"{path}/Handle"),
                                                  "onValueChanged": [binding("SettingsLogic", component, method)]})],
-               children=[obj("Fill", components=[rect((0, 0), (1, 1), (0, 0), (-8, -16)),
+               children=[obj("Fill", components=[rect((0, 0), (1, 1), (0, 0), (-8, -14)),
                                                  comp("Image", {"color": icons.ACCENT, "raycastTarget": False})]),
-                         obj("Handle", components=[rect((1, 0.5), (1, 0.5), (0, 0), (26, 52)),
+                         obj("Handle", components=[rect((1, 0.5), (1, 0.5), (0, 0), (24, 48)),
                                                    comp("Image", {"color": icons.HANDLE_SOLID, "raycastTarget": False}),
                                                    icons.border(True)])])
 
 
-def settings_panel():
-    p = "Canvas/SettingsPanel"
-    drops = [obj(f"Quality{code}", active=code == "Ru", components=[
-        rect((0.5, 0.5), (0.5, 0.5), (150, -90), (460, 60)), comp("Image", {"color": icons.BUTTON}), icons.border(),
-        comp("Dropdown", {"options": options, "value": 1, "captionText": ref(f"{p}/Quality{code}/Caption"),
-                          "onValueChanged": [binding("SettingsLogic", "setquality", "SetQuality")]})],
-        children=[obj("Caption", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
-                                             comp("Text", {"text": options[1], "fontSize": 30})]),
-                  obj("Arrow", components=[rect((1, 0), (1, 1), (-30, 0), (40, 0)),
-                                           comp("Text", {"text": icons.glyph("caret-down"), "fontSize": 34,
+def dropdown(name, y, options, value, call, active=None):
+    return obj(name, active=active, components=[
+        rect((0.5, 0.5), (0.5, 0.5), (LEFT_CONTROL_X, y), (LEFT_CONTROL_W, 50)), comp("Image", {"color": icons.BUTTON}),
+        icons.border(),
+        comp("Dropdown", {"options": options, "value": value, "captionText": ref(f"{SETTINGS}/{name}/Caption"),
+                          "onValueChanged": [call]})],
+        children=[obj("Caption", components=[rect((0, 0), (1, 1), (-20, 0), (-40, 0)),
+                                             comp("Text", {"text": options[value], "fontSize": ROW_FONT})]),
+                  obj("Arrow", components=[rect((1, 0), (1, 1), (-24, 0), (36, 0)),
+                                           comp("Text", {"text": icons.glyph("caret-down"), "fontSize": 30,
                                                          "color": icons.ICON})])])
-        for code, options in QUALITY.items()]
-    names = [("VolumeLabel", ("ГРОМКОСТЬ", "VOLUME", "VOLUME", "ГУЧНІСТЬ"), 190),
-             ("MusicLabel", ("МУЗЫКА", "MUSIC", "MÚSICA", "МУЗИКА"), 90),
-             ("SensLabel", ("ЧУВСТВИТЕЛЬНОСТЬ", "SENSITIVITY", "SENSIBILIDADE", "ЧУТЛИВІСТЬ"), -10),
-             ("QualityLabel", ("КАЧЕСТВО", "QUALITY", "QUALIDADE", "ЯКІСТЬ"), -90),
-             ("LanguageLabel", ("ЯЗЫК", "LANGUAGE", "IDIOMA", "МОВА"), -180)]
-    labels = [label(n, t, (-330, y), (440, 70), kind="TextLanguageMultiplayerTEXT") for n, t, y in names]
+
+
+def switch_button(name, y, method):
+    """A button that switches a window setting; its caption says whether it is on."""
+    return obj(name, components=[rect((0.5, 0.5), (0.5, 0.5), (LEFT_CONTROL_X, y), (LEFT_CONTROL_W, 50)),
+                                 comp("Image", {"color": icons.BUTTON}), icons.border(),
+                                 comp("Button", {"onClick": [binding("SettingsLogic", "DisplaySettings", method)]})],
+               children=[obj("Caption", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                                    comp("Text", {"text": "", "fontSize": ROW_FONT})])])
+
+
+def key_row(action, texts, y):
+    """The action's name and the button that shows its key; pressed, it waits for a new one."""
+    key = f"{SETTINGS}/{action}Key"
+    button_ = obj(f"{action}Key", components=[
+        rect((0.5, 0.5), (0.5, 0.5), (KEY_BUTTON_X, y), (KEY_BUTTON_W, 46)), comp("Image", {"color": icons.BUTTON}),
+        icons.border(),
+        comp("Button", {"onClick": [binding(key, "KeyBindingButton", "Listen")]}),
+        comp("KeyBindingButton", {"action": action, "caption": ref(f"{key}/Caption", "Text"),
+                                  "label": ref(f"{SETTINGS}/{action}Label", "Text"),
+                                  "note": ref(f"{SETTINGS}/KeyNote", "Text")})],
+        children=[obj("Caption", components=[rect((0, 0), (1, 1), (0, 0), (0, 0)),
+                                             comp("Text", {"text": "", "fontSize": ROW_FONT})])])
+    return [row_label(f"{action}Label", texts, (KEY_LABEL_X, y), 300), button_]
+
+
+def settings_panel():
+    p = SETTINGS
+    drops = [dropdown(f"Quality{code}", LEFT_ROWS[3], options, 1, binding("SettingsLogic", "setquality", "SetQuality"),
+                      active=code == "Ru")
+             for code, options in QUALITY.items()]
+    window = [dropdown("WindowSize", LEFT_ROWS[4], WINDOW_SIZES, 0,
+                       binding("SettingsLogic", "DisplaySettings", "SetWindowSize")),
+              switch_button("FullscreenButton", LEFT_ROWS[5], "ToggleFullscreen"),
+              switch_button("VsyncButton", LEFT_ROWS[6], "ToggleVsync")]
+    names = [("VolumeLabel", ("ГРОМКОСТЬ", "VOLUME", "VOLUME", "ГУЧНІСТЬ")),
+             ("MusicLabel", ("МУЗЫКА", "MUSIC", "MÚSICA", "МУЗИКА")),
+             ("SensLabel", ("ЧУВСТВИТЕЛЬНОСТЬ", "SENSITIVITY", "SENSIBILIDADE", "ЧУТЛИВІСТЬ")),
+             ("QualityLabel", ("КАЧЕСТВО", "QUALITY", "QUALIDADE", "ЯКІСТЬ")),
+             ("WindowLabel", ("ОКНО", "WINDOW", "JANELA", "ВІКНО")),
+             ("FullscreenLabel", ("ВО ВЕСЬ ЭКРАН", "FULL SCREEN", "TELA CHEIA", "НА ВЕСЬ ЕКРАН")),
+             ("VsyncLabel", ("ВЕРТ. СИНХР.", "VSYNC", "VSYNC", "ВЕРТ. СИНХР."))]
+    labels = [row_label(n, t, (LEFT_LABEL_X, y)) for (n, t), y in zip(names, LEFT_ROWS)]
+    keys = [part for (action, texts), y in zip(KEYS, KEY_ROWS) for part in key_row(action, texts, y)]
+    note = obj("KeyNote", components=[rect((0.5, 0.5), (0.5, 0.5), (320, -250), (620, 32)),
+                                      comp("Text", {"text": "", "fontSize": 22, "color": [0.95, 0.82, 0.5, 1]})])
+    language = [row_label("LanguageLabel", ("ЯЗЫК", "LANGUAGE", "IDIOMA", "МОВА"), (-555, -305), 160)]
+    title = label("Title", ("НАСТРОЙКИ", "SETTINGS", "CONFIGURAÇÕES", "НАЛАШТУВАННЯ"), (0, 305), (700, 80),
+                  kind="TextLanguageMultiplayer")
+    # Opaque: the menu's 3D skin preview behind must not show through.
     return obj("SettingsPanel", active=False, components=[
-        rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0, 0, 0, 0.75]}),
+        rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0.02, 0.02, 0.03, 1]}),
         comp("localization", {"t1": ref(p), "t2": ref(p)}),
-    ], children=[label("Title", ("НАСТРОЙКИ", "SETTINGS", "CONFIGURAÇÕES", "НАЛАШТУВАННЯ"), (0, 300), (800, 90),
-                       kind="TextLanguageMultiplayer")]
+    ], children=[title]
         + labels
-        + [slider("VolumeSlider", 190, "Settings", "ChangeVol"), slider("MusicSlider", 90, "musicvoume", "Changevolume"),
+        + [slider("VolumeSlider", LEFT_ROWS[0], "Settings", "ChangeVol"),
+           slider("MusicSlider", LEFT_ROWS[1], "musicvoume", "Changevolume"),
            # The look panel's scale: its own first value stands in the slider's middle third.
-           slider("SensSlider", -10, "sensivitysettings", "SetMouseSensitivity", 200, LOOK_SENSITIVITY, 10)]
-        + drops + language_buttons(p, -260, x0=-375, step=250)
-        + [menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (-520, 300),
-                       [binding(p + "/BackButton", "Ok1", "Close")] + hide_beside_main("Open"), size=(200, 70))])
+           slider("SensSlider", LEFT_ROWS[2], "sensivitysettings", "SetMouseSensitivity", 200, LOOK_SENSITIVITY, 10)]
+        + drops + window + keys + [note] + language
+        + language_buttons(p, -305, x0=-340, step=245, height=64, width=230)
+        + [menu_button("BackButton", ("НАЗАД", "BACK", "VOLTAR", "НАЗАД"), (-520, 305),
+                       [binding(p + "/BackButton", "Ok1", "Close")] + hide_beside_main("Open"), size=(200, 64))])
 
 
 def settings_logic():
     """The settings' components on an object that is always active, so the stored volumes reach
     the mixers when the menu starts, not only once the panel has been opened."""
-    p = "Canvas/SettingsPanel"
+    p = SETTINGS
     return obj("SettingsLogic", components=[
         comp("Settings", {"mainMixer": "MainMixer", "volSlider": ref(p + "/VolumeSlider")}),
         comp("musicvoume", {"musicMixer": "MusicMixer", "volsSlider": ref(p + "/MusicSlider")}),
         comp("sensivitysettings", {"mouseSensitivitySlider": ref(p + "/SensSlider")}),
         comp("setquality", {"dropEu": ref(p + "/QualityEng"), "dropRu": ref(p + "/QualityRu"),
-                            "dropPor": ref(p + "/QualityPor"), "dropUkr": ref(p + "/QualityUkr")})])
+                            "dropPor": ref(p + "/QualityPor"), "dropUkr": ref(p + "/QualityUkr")}),
+        comp("DisplaySettings", {"sizeDropdown": ref(p + "/WindowSize"),
+                                 "fullscreenCaption": ref(p + "/FullscreenButton/Caption", "Text"),
+                                 "vsyncCaption": ref(p + "/VsyncButton/Caption", "Text")})])
 
 
 def menu_scene():

@@ -20,7 +20,19 @@ const KeyEntry kKeys[] = {
     {KeyCode::Z, "Z"}, {KeyCode::Alpha0, "Alpha0"}, {KeyCode::Alpha1, "Alpha1"}, {KeyCode::Alpha2, "Alpha2"},
     {KeyCode::Alpha3, "Alpha3"}, {KeyCode::Alpha4, "Alpha4"}, {KeyCode::Alpha5, "Alpha5"},
     {KeyCode::Alpha6, "Alpha6"}, {KeyCode::Alpha7, "Alpha7"}, {KeyCode::Alpha8, "Alpha8"},
-    {KeyCode::Alpha9, "Alpha9"}, {KeyCode::F1, "F1"},
+    {KeyCode::Alpha9, "Alpha9"}, {KeyCode::F1, "F1"}, {KeyCode::F2, "F2"}, {KeyCode::F3, "F3"},
+    {KeyCode::F4, "F4"}, {KeyCode::F5, "F5"}, {KeyCode::F6, "F6"}, {KeyCode::F7, "F7"}, {KeyCode::F8, "F8"},
+    {KeyCode::F9, "F9"}, {KeyCode::F10, "F10"}, {KeyCode::F11, "F11"}, {KeyCode::F12, "F12"},
+    {KeyCode::LeftAlt, "LeftAlt"}, {KeyCode::CapsLock, "CapsLock"}, {KeyCode::Insert, "Insert"},
+    {KeyCode::Delete, "Delete"}, {KeyCode::Home, "Home"}, {KeyCode::End, "End"}, {KeyCode::PageUp, "PageUp"},
+    {KeyCode::PageDown, "PageDown"}, {KeyCode::Comma, "Comma"}, {KeyCode::Period, "Period"},
+    {KeyCode::Slash, "Slash"}, {KeyCode::Semicolon, "Semicolon"}, {KeyCode::Quote, "Quote"},
+    {KeyCode::LeftBracket, "LeftBracket"}, {KeyCode::RightBracket, "RightBracket"},
+    {KeyCode::Backslash, "Backslash"}, {KeyCode::Minus, "Minus"}, {KeyCode::Equals, "Equals"},
+    {KeyCode::BackQuote, "BackQuote"}, {KeyCode::Keypad0, "Keypad0"}, {KeyCode::Keypad1, "Keypad1"},
+    {KeyCode::Keypad2, "Keypad2"}, {KeyCode::Keypad3, "Keypad3"}, {KeyCode::Keypad4, "Keypad4"},
+    {KeyCode::Keypad5, "Keypad5"}, {KeyCode::Keypad6, "Keypad6"}, {KeyCode::Keypad7, "Keypad7"},
+    {KeyCode::Keypad8, "Keypad8"}, {KeyCode::Keypad9, "Keypad9"},
 };
 }  // namespace
 

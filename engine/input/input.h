@@ -26,6 +26,11 @@ enum class KeyCode {
   UpArrow, DownArrow, LeftArrow, RightArrow,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, F1,
+  // Added later, after the first ones so recorded key numbers keep their meaning.
+  F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, LeftAlt, CapsLock, Insert, Delete, Home, End, PageUp, PageDown,
+  Comma, Period, Slash, Semicolon, Quote, LeftBracket, RightBracket, Backslash, Minus, Equals, BackQuote,
+  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+  Last = Keypad9,
 };
 /// Key by its name ("Escape", "E", "UpArrow", "KeypadEnter"); KeyCode::None when unknown.
 KeyCode KeyFromName(const std::string& name);

@@ -21,6 +21,12 @@ inline const FloatKey Sens{"Sens", 0.f};
 inline const FloatKey Volumee{"Volumee", 1.f};
 inline const FloatKey MVolume{"MVolume", 1.f};
 inline const StringKey AppleUserId{"AppleUserId", ""};
+/// The desktop window: its size as "WIDTHxHEIGHT" (absent: 1280x720), whether it fills the
+/// screen and whether each frame waits for the display's refresh (1 = on; absent = off).
+/// Each desktop key binding is a key name under "Key" + the action (game/frontend/key_bindings.h).
+inline const StringKey WindowSize{"WindowSize", ""};
+inline const IntKey Fullscreen{"Fullscreen", 0};
+inline const IntKey VSync{"VSync", 0};
 /// 111 once the first start on an Apple-capable phone has signed in anonymously.
 inline const IntKey Ch1{"ch1", 0};
 

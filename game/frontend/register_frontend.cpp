@@ -5,7 +5,9 @@
 #include "game/frontend/chooselanguage.h"
 #include "game/frontend/delete_splash_screen1.h"
 #include "game/frontend/disable_on_play.h"
+#include "game/frontend/display_settings.h"
 #include "game/frontend/first_open.h"
+#include "game/frontend/key_binding_button.h"
 #include "game/frontend/language_choice_mark.h"
 #include "game/frontend/load_menu_scene.h"
 #include "game/frontend/load_scene.h"
@@ -50,6 +52,9 @@ void RegisterFrontendTypes(engine::TypeRegistry& r) {
   r.Add<setquality>("setquality");
   r.Add<Ok>("Ok");
   r.Add<Ok1>("Ok1");
+  r.Add<TextLanguageSized>("TextLanguageSized");
+  r.Add<KeyBindingButton>("KeyBindingButton");
+  r.Add<DisplaySettings>("DisplaySettings");
 }
 
 }  // namespace game

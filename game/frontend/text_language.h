@@ -70,6 +70,19 @@ class TextLanguageMultiplayerTEXT : public LanguageLabel {
   float FontSize(const std::string& code) const override { return code == "Eng" ? 75.f : 70.f; }
 };
 
+/// A label at the size content gives it (the settings panel's rows).
+class TextLanguageSized : public LanguageLabel {
+ public:
+  float size = 30.f;
+  static void Register(engine::TypeBuilder<TextLanguageSized>& t) {
+    RegisterLanguageLabel(t);
+    t.template field<&TextLanguageSized::size>("size");
+  }
+
+ protected:
+  float FontSize(const std::string&) const override { return size; }
+};
+
 /// The ping label at size 25.
 class TextLanguagePing : public LanguageLabel {
  public:

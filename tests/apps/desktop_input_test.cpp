@@ -10,6 +10,7 @@
 #include "game/common/local_player.h"
 #include "platform/ads/ad_network.h"
 #include "platform/cloud/service_settings.h"
+#include "tests/apps/sdl_events.h"
 #include "tests/engine/ui/ui_test_util.h"
 #include "tests/game/game_room.h"
 #include "tests/game/player/torch_in_bag.h"
@@ -19,39 +20,10 @@ namespace {
 
 using lanterns::DesktopInput;
 
-SDL_Event MouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-  SDL_Event e{};
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.button = button;
-  e.button.x = x;
-  e.button.y = y;
-  return e;
-}
-
-SDL_Event MouseMotion(int x, int y, int dx, int dy, Uint32 state = 0) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  e.motion.xrel = dx;
-  e.motion.yrel = dy;
-  e.motion.state = state;
-  return e;
-}
-
-SDL_Event KeyEvent(bool down, SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.sym = key;
-  return e;
-}
-
-SDL_Event TextEvent(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
-  return e;
-}
+using lanterns::test::KeyEvent;
+using lanterns::test::MouseButton;
+using lanterns::test::MouseMotion;
+using lanterns::test::TextEvent;
 
 class DesktopUi : public ::testing::Test {
  protected:
@@ -141,7 +113,7 @@ TEST(DesktopKeys, KeysTheGameReadsPassThrough) {
   struct Case { SDL_Keycode sdl; engine::KeyCode key; };
   for (Case c : {Case{SDLK_ESCAPE, engine::KeyCode::Escape}, Case{SDLK_RETURN, engine::KeyCode::Return},
                  Case{SDLK_e, engine::KeyCode::E}, Case{SDLK_7, engine::KeyCode::Alpha7},
-                 Case{SDLK_UP, engine::KeyCode::UpArrow}, Case{SDLK_F12, engine::KeyCode::None}})
+                 Case{SDLK_UP, engine::KeyCode::UpArrow}, Case{SDLK_F12, engine::KeyCode::F12}, Case{SDLK_PRINTSCREEN, engine::KeyCode::None}})
     EXPECT_EQ(lanterns::KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
 

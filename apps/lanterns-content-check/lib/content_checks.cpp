@@ -19,6 +19,8 @@ const std::vector<CodeOnlyType>& CodeOnlyTypes() {
       // The front end's own.
       {"loadme", "a direct load of the level: the game enters it through the room service, so the whole room "
                  "follows (the loading scene's LoadScene)"},
+      {"TextLanguageMultiplayerTEXT", "its size (70, 75 in English) is too large for a settings row, which "
+                                      "TextLanguageSized labels at the panel's own size"},
       {"DisableOnPlay", "there is no scene editor, so nothing is shown only while editing"},
       {"DeleteSplashScreen1", "a marker without behaviour for a splash screen the game does not have"},
       {"SnapScrolling", "the menu's lists page with arrow buttons; none scrolls by dragging"},

@@ -11,6 +11,7 @@
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/touch_field.h"
+#include "game/frontend/key_bindings.h"
 
 namespace lanterns {
 
@@ -35,8 +36,32 @@ engine::KeyCode KeyFromSdl(SDL_Keycode k) {
     case SDLK_LEFT: return KeyCode::LeftArrow;
     case SDLK_RIGHT: return KeyCode::RightArrow;
     case SDLK_F1: return KeyCode::F1;
-    default: return KeyCode::None;
+    case SDLK_LALT: case SDLK_RALT: return KeyCode::LeftAlt;
+    case SDLK_CAPSLOCK: return KeyCode::CapsLock;
+    case SDLK_INSERT: return KeyCode::Insert;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_HOME: return KeyCode::Home;
+    case SDLK_END: return KeyCode::End;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
+    case SDLK_COMMA: return KeyCode::Comma;
+    case SDLK_PERIOD: return KeyCode::Period;
+    case SDLK_SLASH: return KeyCode::Slash;
+    case SDLK_SEMICOLON: return KeyCode::Semicolon;
+    case SDLK_QUOTE: return KeyCode::Quote;
+    case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
+    case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
+    case SDLK_BACKSLASH: return KeyCode::Backslash;
+    case SDLK_MINUS: return KeyCode::Minus;
+    case SDLK_EQUALS: return KeyCode::Equals;
+    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+    default: break;
   }
+  if (k >= SDLK_F2 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F2) + (k - SDLK_F2));
+  if (k == SDLK_KP_0) return KeyCode::Keypad0;
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (k - SDLK_KP_1));
+  return KeyCode::None;
 }
 
 void DesktopInput::SetWindowSize(int windowW, int windowH, int drawableW, int drawableH) {
@@ -154,16 +179,39 @@ void DesktopInput::Key(const SDL_KeyboardEvent& k, bool down) {
   bool typing = false;
   for (engine::InputField* f : world_.FindObjectsOfType<engine::InputField>()) typing = typing || f->isFocused();
   if (typing && down && sym == SDLK_BACKSPACE) Backspace();
-  // While a field has the keyboard, letters and Space are text, not movement.
-  if (!typing) {
-    int slot = sym == SDLK_w ? 0 : sym == SDLK_a ? 1 : sym == SDLK_s ? 2 : sym == SDLK_d ? 3 : -1;
-    if (slot >= 0) held_[slot] = down;
-    if (sym == SDLK_SPACE) Button("JumpButton", kJumpFinger, down);
-    if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) Button("RunButton", kRunFinger, down);
-    if (sym == SDLK_c) Button("CrawlButton", kCrawlFinger, down);
-  }
   KeyCode key = KeyFromSdl(sym);
-  if (key == KeyCode::None) return;
+  // While a field has the keyboard, letters and Space are text, not movement; while a settings
+  // row waits for a key, every key is itself.
+  std::optional<game::KeyAction> action;
+  if (!typing && !game::KeyListening::Of(world_).action) action = game::ActionOf(world_.prefs(), key);
+  // A key lets go of what it pressed, even when its binding changed while it was held.
+  if (down) {
+    pressed_[key] = action;
+  } else if (auto it = pressed_.find(key); it != pressed_.end()) {
+    action = it->second;
+    pressed_.erase(it);
+  }
+  if (!action) {
+    if (key == KeyCode::None) return;
+    if (down) world_.input().KeyDown(key);
+    else world_.input().KeyUp(key);
+    return;
+  }
+  switch (*action) {
+    case game::KeyAction::Forward: held_[0] = down; break;
+    case game::KeyAction::Left: held_[1] = down; break;
+    case game::KeyAction::Back: held_[2] = down; break;
+    case game::KeyAction::Right: held_[3] = down; break;
+    case game::KeyAction::Jump: Button("JumpButton", kJumpFinger, down); break;
+    case game::KeyAction::Run: Button("RunButton", kRunFinger, down); break;
+    case game::KeyAction::Crawl: Button("CrawlButton", kCrawlFinger, down); break;
+    // The game reads these two keys itself: the bound key stands in for them.
+    case game::KeyAction::PickUp: GameKey(KeyCode::E, down); break;
+    case game::KeyAction::Drop: GameKey(KeyCode::G, down); break;
+  }
+}
+
+void DesktopInput::GameKey(KeyCode key, bool down) {
   if (down) world_.input().KeyDown(key);
   else world_.input().KeyUp(key);
 }

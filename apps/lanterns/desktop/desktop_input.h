@@ -2,8 +2,9 @@
 // A person's mouse, keyboard and touch screen turned into the world's input events, so the game
 // sees what it sees on a phone: the left button is touch 0; W/A/S/D hold the on-screen joystick;
 // the right button held (or the mouse captured after a click on the look panel) drags a finger
-// over the look panel; Space, Shift and C press the jump, run and crawl buttons the level shows;
-// every key the game reads passes through; typed text goes to the focused input field.
+// over the look panel; Space, Shift and C press the jump, run and crawl buttons the level shows
+// (each of these keys is the player's to change in the settings); every other key the game reads
+// passes through; typed text goes to the focused input field.
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "engine/input/input.h"
 #include "engine/math/vector.h"
+#include "game/frontend/key_bindings.h"
 
 namespace engine {
 class World;
@@ -45,7 +47,10 @@ class DesktopInput {
  private:
   engine::Vector2 ToScreen(int x, int y) const;
   engine::Vector2 ToScreenF(float nx, float ny) const;
+  /// A key does the action the player gave it (game/frontend/key_bindings.h), else reaches the
+  /// game as itself.
   void Key(const SDL_KeyboardEvent& k, bool down);
+  void GameKey(engine::KeyCode key, bool down);
   void Button(const std::string& object, int finger, bool down);
   void Look(float dx, float dy);
   /// Where the look finger goes down on the look panel `field`: its centre, or the free point
@@ -67,6 +72,8 @@ class DesktopInput {
   bool adPress_ = false;  // the left button went down on an ad's card
   bool capture_ = false;
   std::map<SDL_FingerID, int> fingers_;
+  /// Keys held now and the action each pressed (nullopt: it went down as itself).
+  std::map<engine::KeyCode, std::optional<game::KeyAction>> pressed_;
   int nextFinger_ = kFirstTouchFinger;
 };
 

@@ -12,6 +12,9 @@
 #include "apps/lanterns/lib/session.h"
 #include "engine/audio/sound_bridge.h"
 #include "engine/core/world.h"
+#include "game/common/preference_keys.h"
+#include "game/frontend/display_settings.h"
+#include "game/player/view_widgets.h"
 #include "platform/voice/voice_devices.h"
 
 namespace lanterns {
@@ -48,10 +51,25 @@ void DesktopRun::OpenSound() {
   else err_ << "lanterns: no microphone (" << why << "); others' voices are heard, yours is not sent\n";
 }
 
+DesktopRun::Display DesktopRun::StoredDisplay() {
+  const engine::Preferences& p = session_.world(1).prefs();
+  game::WindowSize size = game::StoredWindowSize(p);
+  return {size.width, size.height, game::prefs::Fullscreen.Get(p) != 0, game::prefs::VSync.Get(p) != 0};
+}
+
 bool DesktopRun::OpenWindow() {
   std::string why;
   options_.visible = true;
-  presenter_ = Presenter::Create(options_, why);
+  // The window opens as the player last set it, unless the command line says otherwise.
+  applied_ = StoredDisplay();
+  engine::gl::WindowOptions shown = options_;
+  if (!sizeGiven_) {
+    shown.width = applied_.width;
+    shown.height = applied_.height;
+  }
+  if (!fullscreenGiven_) shown.fullscreen = applied_.fullscreen;
+  shown.vsync = applied_.vsync;
+  presenter_ = Presenter::Create(shown, why);
   if (!presenter_) {
     err_ << "lanterns: cannot open the window (" << why << "); running headless\n";
     return false;
@@ -70,6 +88,8 @@ bool DesktopRun::OpenWindow() {
   return true;
 }
 
+engine::gl::GlWindow* DesktopRun::window() { return windowOpen_ ? &presenter_->window() : nullptr; }
+
 bool DesktopRun::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -85,7 +105,18 @@ bool DesktopRun::PollEvents() {
     if (input_->Handle(e)) presenter_->window().SetMouseCaptured(input_->wantsCapture());
   }
   input_->BeforeFrame();
+  FollowDisplayPrefs();
   return true;
+}
+
+void DesktopRun::FollowDisplayPrefs() {
+  Display now = StoredDisplay();
+  if (now == applied_) return;
+  engine::gl::GlWindow& w = presenter_->window();
+  if (now.fullscreen != applied_.fullscreen) w.SetFullscreen(now.fullscreen);
+  if (now.width != applied_.width || now.height != applied_.height) w.SetSize(now.width, now.height);
+  if (now.vsync != applied_.vsync) w.SetVsync(now.vsync);
+  applied_ = now;
 }
 
 void DesktopRun::Draw(double frameSeconds, double simSeconds) {
@@ -125,7 +156,8 @@ void DesktopRun::PlayUntilClosed() {
     auto simStart = Clock::now();
     session_.Step(static_cast<float>(dt));
     sim = std::chrono::duration<double>(Clock::now() - simStart).count();
-    Draw(frame, sim);  // the swap waits for the display's refresh
+    Draw(frame, sim);  // with vertical sync on, the swap waits for the display's refresh
+    pacer_.Pace(session_.world(1).Shared<game::FrameRate>().targetFrameRate);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "apps/lanterns/desktop/frame_pacer.h"
 #include "engine/render/gl/gl_window.h"
 
 namespace engine { class SoundBridge; }
@@ -25,10 +26,17 @@ class DesktopRun {
   DesktopRun(Session& session, engine::gl::WindowOptions window, std::string contentDir, std::ostream& err);
   ~DesktopRun();
 
+  /// The command line's --window and --fullscreen hold for this run over the stored ones.
+  void KeepCommandLineWindow(bool size, bool fullscreen) {
+    sizeGiven_ = size;
+    fullscreenGiven_ = fullscreen;
+  }
   /// Opens the window showing client 1 and the sound card playing its sound; false (with the
   /// reason on `err`) when the window cannot open. Without a sound card play goes on silent.
   bool OpenWindow();
   bool windowOpen() const { return windowOpen_; }
+  /// The open window (null before OpenWindow).
+  engine::gl::GlWindow* window();
   /// Draws and reads input after every session step (for a script run in the window).
   void AttachToSession();
   /// Steps the session on the wall clock until the window closes or every client quits.
@@ -41,6 +49,8 @@ class DesktopRun {
   bool PollEvents();
   void Draw(double frameSeconds, double simSeconds);
   void OpenSound();
+  /// Follows the window settings client 1 stores (size, full screen, vertical sync) as they change.
+  void FollowDisplayPrefs();
 
   Session& session_;
   engine::gl::WindowOptions options_;
@@ -51,6 +61,15 @@ class DesktopRun {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<engine::SoundBridge> sound_;  // after audio_: it feeds the device's mixer
   std::shared_ptr<SdlMicrophone> mic_;
+  struct Display {
+    int width = 0, height = 0;
+    bool fullscreen = false, vsync = false;
+    bool operator==(const Display&) const = default;
+  };
+  Display StoredDisplay();
+  Display applied_;
+  FramePacer pacer_;
+  bool sizeGiven_ = false, fullscreenGiven_ = false;
   bool windowOpen_ = false;
   bool closed_ = false;
 };

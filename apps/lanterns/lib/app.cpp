@@ -139,7 +139,10 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
     int code = app.exit(e, out, err);
     return code == 0 ? 0 : kExitScriptError;
   }
-  if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
+  if (!window.empty()) {
+    std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
+    o.windowGiven = true;
+  }
   if (!o.replay.empty() && (!o.script.empty() || !o.record.empty() || o.bots > 0)) {
     err << "lanterns: --replay plays a recording alone: no --script, --bots or --record with it\n";
     return kExitScriptError;
@@ -298,9 +301,9 @@ int RunApp(const AppOptions& o, std::ostream& out, std::ostream& err) {
   window.height = o.windowHeight;
   window.fullscreen = o.fullscreen;
   DesktopRun desktop(session, window, contentDir, err);
+  desktop.KeepCommandLineWindow(o.windowGiven, o.fullscreen);
   // A person at a screen gets the window; without one (or with --headless) the run is scripted.
   if (!o.headless && HasDisplay() && desktop.OpenWindow()) {
-    session.world(1).input().SetScreenSize(o.windowWidth, o.windowHeight);
     desktop.AttachToSession();
     session.KeepWorld(1);
   }

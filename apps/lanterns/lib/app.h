@@ -30,6 +30,8 @@ struct AppOptions {
   std::string contentDir;
   /// The window's size in pixels.
   int windowWidth = 1280, windowHeight = 720;
+  /// --window was given: its size holds over the stored one for this run.
+  bool windowGiven = false;
   bool fullscreen = false;
   /// Written with client 1's last frame when the run ends; empty: none.
   std::string screenshot;

@@ -72,7 +72,7 @@ bool DecodeInput(const std::vector<std::uint8_t>& bytes, std::vector<engine::Inp
     e.position.x = r.F32();
     e.position.y = r.F32();
     std::uint32_t key = r.U32();
-    if (key > static_cast<std::uint32_t>(engine::KeyCode::F1)) return false;
+    if (key > static_cast<std::uint32_t>(engine::KeyCode::Last)) return false;
     e.key = static_cast<engine::KeyCode>(key);
     e.axis = r.Str();
     e.value = r.F32();

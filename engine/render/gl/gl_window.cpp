@@ -46,6 +46,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const WindowOptions& o, std::string& 
   w->impl_ = std::make_unique<Impl>();
   w->impl_->window = win;
   w->impl_->context = ctx;
+  w->vsync_ = o.vsync;
   return w;
 }
 
@@ -65,6 +66,20 @@ unsigned GlWindow::id() const { return SDL_GetWindowID(impl_->window); }
 void GlWindow::SetMouseCaptured(bool captured) {
   captured_ = captured;
   SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+void GlWindow::Size(int& width, int& height) const { SDL_GetWindowSize(impl_->window, &width, &height); }
+
+bool GlWindow::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void GlWindow::SetSize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
+void GlWindow::SetFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+
+bool GlWindow::SetVsync(bool on) {
+  vsync_ = on;
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
 }
 
 std::string GlWindow::rendererName() const {

@@ -34,6 +34,18 @@ class GlWindow {
   /// Keeps the mouse in the window and reports relative moves (a captured look), or lets go.
   void SetMouseCaptured(bool captured);
   bool mouseCaptured() const { return captured_; }
+  /// The window's size in its own units, and whether it fills the screen.
+  void Size(int& width, int& height) const;
+  bool fullscreen() const;
+  /// Resizes the window (when it is not filling the screen, the size it comes back to).
+  void SetSize(int width, int height);
+  /// Fills the screen (at the desktop's own mode) or goes back to a window.
+  void SetFullscreen(bool on);
+  /// Whether each swap waits for the display's refresh; false when the driver cannot (a virtual
+  /// X server's cannot), and the frames are then paced by the clock alone.
+  bool SetVsync(bool on);
+  /// What was last asked of SetVsync (or at opening).
+  bool vsync() const { return vsync_; }
   /// The GL renderer string ("llvmpipe (LLVM ...)" under the software renderer).
   std::string rendererName() const;
 
@@ -42,6 +54,7 @@ class GlWindow {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool captured_ = false;
+  bool vsync_ = false;
 };
 
 }  // namespace engine::gl
