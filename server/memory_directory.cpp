@@ -16,6 +16,7 @@ double Now() {
 }
 // Chat lines kept for one reader that has not come for them yet.
 constexpr std::size_t kChatBacklog = 1000;
+constexpr double kSweepEvery = 0.05;  // seconds
 }  // namespace
 
 struct MemoryDirectory::State {
@@ -33,7 +34,13 @@ struct MemoryDirectory::State {
   std::uint64_t order = 0;
   std::map<std::string, std::deque<DirectoryChat>> chatFor;  // per reader
 
-  void Expire(double now) {
+  double nextSweep = 0;
+  // Walking every record on each request would make a join cost more the more rooms there
+  // are, with every worker waiting on the lock: records live seconds, so a sweep every
+  // kSweepEvery is soon enough (a clean stop sweeps at once).
+  void Expire(double now, bool force = false) {
+    if (!force && now < nextSweep) return;
+    nextSweep = now + kSweepEvery;
     for (auto it = servers.begin(); it != servers.end();) it = it->second.expires < now ? servers.erase(it) : std::next(it);
     for (auto it = rooms.begin(); it != rooms.end();) {
       Room& r = it->second;
@@ -86,7 +93,7 @@ void MemoryDirectory::Withdraw(const std::string& serverId) {
   std::lock_guard lock(mutex_);
   state_->servers.erase(serverId);
   state_->chatFor.erase(serverId);
-  state_->Expire(Now());
+  state_->Expire(Now(), true);
 }
 
 std::vector<DirectoryServer> MemoryDirectory::Servers() {
