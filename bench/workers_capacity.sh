@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Rooms of four one lanterns-server carries with 1, 2, 4 and 8 workers. The server is pinned to
 # as many cores as it has workers; the bench's bots (which follow the workers' redirects, as
-# clients do) run on other cores; each room count is run until the p99 passes 10 ms. Admission
+# clients do) run on other cores; each room count (PER_WORKER rooms per worker, in turn) is
+# run until the p99 passes 10 ms. Admission
 # control is off: the figure is what the cores carry, not where the server starts refusing.
 # As root the server and the bots sit in network namespaces of their own on one bridge
 # (scripts/capacity_netns.sh), as across machines; otherwise all on loopback.
 #   bash bench/workers_capacity.sh [BUILD_DIR] [WORKERS...]
 #   CAPACITY_ARGS="--send-hz 15 --stream-every 1" bash bench/workers_capacity.sh   (the bots' traffic)
+#   PER_WORKER="800 1000" bash bench/workers_capacity.sh build/release 4           (only these counts)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,8 +46,11 @@ for n in "${workers[@]}"; do
   server_cores=$(seq -s, "$first" $((cores - 1)))
   bot_cores=$(seq -s, $((first > 8 ? first - 8 : 0)) $((first - 1)))
   best=0
-  for r in 100 200 300 400 600 800 1000 1300 1600 2000 2500 3000; do
-    ((r * 4 > n * 4000)) && break  # each worker holds at most 4095 connections
+  # Rooms per worker: each worker's room host holds at most 4095 connections, so 1000 rooms of
+  # four is as far as a worker goes (the players come in through every worker's share of the
+  # first port and are sent on to their room's worker).
+  for per in ${PER_WORKER:-200 400 600 800 1000}; do
+    r=$((per * n))
     if ((${#netns[@]})); then
       line=$("${netns[@]}" --bot-cpus "${bot_cores//,/,}" -- bash "$0" --one "$build" "$n" "$r" "$server_cores" "$bot_cores")
     else
@@ -58,5 +63,10 @@ for n in "${workers[@]}"; do
     if [[ -z "$p99" ]] || awk -v p="$p99" -v d="${delivered:-0}" 'BEGIN{exit !(p < 0 || p >= 10 || d < 95)}'; then break; fi
     best=$r
   done
-  echo "workers $n: $best rooms of four at p99 < 10 ms"
+  ((n == 1)) && one=$best
+  if ((${one:-0} > 0)); then
+    echo "workers $n: $best rooms of four at p99 < 10 ms ($(awk -v b="$best" -v n="$n" -v o="$one" 'BEGIN{printf "%.2f", b / (n * o)}') of $n x one worker's)"
+  else
+    echo "workers $n: $best rooms of four at p99 < 10 ms"
+  fi
 done
