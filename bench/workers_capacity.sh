@@ -28,7 +28,7 @@ if [ "${1:-}" = --one ]; then
   server=$!
   sleep 0.5
   "$build/bench/capacity_bench" --connect "$address:$port" --rooms "$rooms" --repeat 3 --seconds 3 --threads 8 --connect-window 200 \
-    --bot-cores "$bot_cores" ${CAPACITY_ARGS:-} "$@" 2>/dev/null | tail -1 || true
+    --bot-cores "$bot_cores" ${CAPACITY_ARGS:-} "$@" 2>"/tmp/workers_capacity_${n}_bots.log" | tail -1 || true
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
   exit 0
@@ -56,7 +56,8 @@ for n in "${workers[@]}"; do
     else
       line=$(bash "$0" --one "$build" "$n" "$r" "$server_cores" "$bot_cores")
     fi
-    echo "workers $n rooms $r: $line"
+    # The machine's load when the run ended: other work on the bots' or the server's cores shows.
+    echo "workers $n rooms $r: $line (load $(cut -d' ' -f1 /proc/loadavg))"
     p99=$(awk '{print $4}' <<<"$line")
     delivered=$(awk '{print $5}' <<<"$line" | tr -d %)
     # Past p99 10 ms, or when not every bot got in and delivered its calls, the count is too many.
