@@ -61,6 +61,7 @@ bench::NetnsPlan g_netns;
 int g_connectWindow = 0;  // per bot thread
 // The server's admission threshold: off by default, so a run measures how far a core goes.
 double g_admitBusy = 1;
+double g_connectsPerSecond = server::ServerOptions{}.connectsPerSecond;
 // Rooms whose bots first connect when the measured window opens, to see the server refuse new
 // rooms past saturation while the others' latency is measured.
 int g_lateRooms = 0;
@@ -442,6 +443,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     o.maxConnectionsPerAddress = 0;
     o.maxRooms = o.maxRoomsPerAddress = 100000;
     o.admitBusyFraction = g_admitBusy;
+    o.connectsPerSecond = g_connectsPerSecond;
     if (std::getenv("CAPACITY_LOG")) o.log = [](const std::string& l) { std::fprintf(stderr, "server: %s\n", l.c_str()); };
     std::string error;
     auto h = server::EnetServerHost::Create(host, 0, o, error);
@@ -628,6 +630,8 @@ int main(int argc, char** argv) {
   app.add_option("--admit-busy", g_admitBusy,
                  "The server refuses new rooms past this busy fraction (1: never; the server's default is 0.75)")
       ->capture_default_str();
+  app.add_option("--connects-per-second", g_connectsPerSecond,
+                 "New connections the server takes on per second (0: no bound)")->capture_default_str();
   app.add_option("--late-rooms", g_lateRooms,
                  "Rooms whose bots first come when the measured window opens (see --admit-busy)")
       ->capture_default_str();

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "server/room_server.h"
@@ -54,9 +55,49 @@ bool ConnectionScreen::Drop() {
   return true;
 }
 
-bool ConnectionScreen::ScreenConnect(std::uint32_t connectId) {
-  // The same walk ENet makes to place a connect: its first free slot, the address's count.
+bool ConnectionScreen::ConnectTurn(double now) {
   const ENetAddress& from = host_->receivedAddress;
+  double rate = hooks_.connectRate ? hooks_.connectRate() : 0;
+  // A hundredth of a second's worth at once: a long pass does not bring a burst after it.
+  double burst = std::max(1.0, rate / 100);
+  if (now != tokensAt_) {
+    tokens_ = tokensAt_ < 0 ? burst : std::min(burst, tokens_ + (now - tokensAt_) * rate);
+    tokensAt_ = now;
+    inThisPass_ = 0;
+  }
+  if (rate <= 0 || tokens_ >= 1) {
+    tokens_ -= 1;
+    mostInAPass_ = std::max(mostInAPass_, ++inThisPass_);
+    return true;
+  }
+  std::size_t& waiting = waitingByAddress_[from.host];
+  if ((perAddress_ == 0 || waiting < perAddress_) && hooks_.defer && hooks_.defer()) {
+    ++waiting;
+    ++connectsDeferred_;
+    return false;
+  }
+  if (waiting == 0) waitingByAddress_.erase(from.host);
+  hooks_.refused(kRefusedWaiting, IpOf(from));
+  return false;
+}
+
+bool ConnectionScreen::ScreenConnect(std::uint32_t connectId) {
+  const ENetAddress& from = host_->receivedAddress;
+  if (hooks_.wasDeferred && hooks_.wasDeferred()) {
+    auto it = waitingByAddress_.find(from.host);
+    if (it != waitingByAddress_.end() && --it->second == 0) waitingByAddress_.erase(it);
+  }
+  // An address that holds its limit of connections is refused before its connect takes a
+  // turn: a storm from it never holds up the others' connects.
+  if (perAddress_ > 0 && hooks_.connectionsFrom) {
+    std::string ip = IpOf(from);
+    if (hooks_.connectionsFrom(ip) >= perAddress_) {
+      hooks_.refused(kRefusedPerAddress, ip);
+      return true;
+    }
+  }
+  if (!ConnectTurn(hooks_.now())) return true;
+  // The same walk ENet makes to place a connect: its first free slot, the address's count.
   ENetPeer* free = nullptr;
   std::size_t sameAddress = 0;
   for (ENetPeer* p = host_->peers; p < host_->peers + host_->peerCount; ++p) {

@@ -8,7 +8,10 @@
 //   few addresses displaces only their own; and never one younger than a grace time, so a
 //   connection has the time to say hello before the next newcomer takes its slot;
 // - a connection that has not said hello may not make ENet hold more than a hello's worth of
-//   incoming data for it.
+//   incoming data for it;
+// - connects are taken on at a bounded rate, as each costs ENet and the screen a walk of every
+//   slot: the rest wait for a later pass, in the order they came, at most an address's limit
+//   of them from one address; past that they are dropped, and the client's retry comes later.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +35,14 @@ class ConnectionScreen {
     std::function<void(const std::string& reason, const std::string& address)> refused;
     /// The host's clock (seconds).
     std::function<double()> now;
+    /// Puts the datagram the host just read off to the next pass; false when too many wait.
+    std::function<bool()> defer;
+    /// The datagram the host just read is one put off before.
+    std::function<bool()> wasDeferred;
+    /// Connects taken on per second now (0: no bound).
+    std::function<double()> connectRate;
+    /// Connections from an address the server has taken on (not those still in the handshake).
+    std::function<std::size_t(const std::string& address)> connectionsFrom;
   };
   /// `perAddress` (0: none) caps an address's slots; `ungreetedBytes` what ENet may hold for
   /// a connection before its hello; `grace` the seconds a new connection is not displaced.
@@ -42,9 +53,14 @@ class ConnectionScreen {
   /// Datagrams of connections that had not said hello dropped for what ENet held for them.
   std::uint64_t ungreetedDropped() const { return ungreetedDropped_; }
   std::uint64_t displaced() const { return displaced_; }
+  /// Connects put off to a later pass (each time), and the most taken on in one pass.
+  std::uint64_t connectsDeferred() const { return connectsDeferred_; }
+  std::size_t mostConnectsInAPass() const { return mostInAPass_; }
 
  private:
   bool ScreenConnect(std::uint32_t connectId);
+  /// Whether a connect may be looked at in this pass; when not it waits or is dropped.
+  bool ConnectTurn(double now);
   _ENetPeer* SilentToDisplace(std::uint32_t newcomer, double now);
   bool ScreenUngreeted(_ENetPeer* peer, std::size_t commandsAt);
   _ENetHost* host_;
@@ -60,6 +76,11 @@ class ConnectionScreen {
   };
   std::unordered_map<std::uint32_t, Silent> silentByAddress_;  // reused by each choice
   std::uint64_t ungreetedDropped_ = 0, displaced_ = 0;
+  // The connects' rate bound: tokens, when they were counted, and this pass's connects.
+  double tokens_ = 0, tokensAt_ = -1;
+  std::size_t inThisPass_ = 0, mostInAPass_ = 0;
+  std::uint64_t connectsDeferred_ = 0;
+  std::unordered_map<std::uint32_t, std::size_t> waitingByAddress_;
 };
 
 }  // namespace server

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct DatagramHold::Impl {
   std::vector<iovec> readIov;
   std::vector<sockaddr_in> readFrom;
   std::size_t nextRead = 0, readCount = 0;
+  // Datagrams put off: those of the pass before come first; those of this pass wait.
+  std::deque<Datagram> replay;
+  std::vector<Datagram> deferNext;
+  bool lastDeferred = false;
 
   int Hold(const ENetAddress* address, const ENetBuffer* buffers, std::size_t count);
   int Receive(ENetAddress* address, ENetBuffer* buffers, std::size_t count);
@@ -133,6 +138,27 @@ int DatagramHold::Impl::Hold(const ENetAddress* address, const ENetBuffer* buffe
 }
 
 int DatagramHold::Impl::Receive(ENetAddress* address, ENetBuffer* buffers, std::size_t count) {
+  lastDeferred = false;
+  while (!replay.empty()) {
+    Datagram d = std::move(replay.front());
+    replay.pop_front();
+    std::size_t room = 0;
+    for (std::size_t i = 0; i < count; ++i) room += buffers[i].dataLength;
+    if (d.bytes.size() > room) continue;
+    const std::uint8_t* data = d.bytes.data();
+    for (std::size_t i = 0, left = d.bytes.size(); i < count && left > 0; ++i) {
+      std::size_t n = std::min(left, buffers[i].dataLength);
+      std::memcpy(buffers[i].data, data, n);
+      data += n;
+      left -= n;
+    }
+    if (address) {
+      address->host = static_cast<std::uint32_t>(d.to >> 16);
+      address->port = static_cast<std::uint16_t>(d.to & 0xFFFF);
+    }
+    lastDeferred = true;
+    return static_cast<int>(d.bytes.size());
+  }
   for (;;) {
     if (nextRead == readCount) {
       if (readMsgs.empty()) {
@@ -191,6 +217,8 @@ DatagramHold::~DatagramHold() {
 void DatagramHold::Begin() {
   if (impl_->active) return;
   impl_->active = true;
+  for (Datagram& d : impl_->deferNext) impl_->replay.push_back(std::move(d));
+  impl_->deferNext.clear();
   t_holds.push_back(impl_.get());
 }
 
@@ -237,6 +265,19 @@ void DatagramHold::Release() {
 
 const DatagramHoldStats& DatagramHold::stats() const { return impl_->stats; }
 std::size_t DatagramHold::readAhead() const { return impl_->readCount - impl_->nextRead; }
+
+bool DatagramHold::Defer(std::uint32_t host, std::uint16_t port, const std::uint8_t* data, std::size_t size,
+                         std::size_t limit) {
+  Impl& h = *impl_;
+  if (h.replay.size() + h.deferNext.size() >= limit) return false;
+  Datagram& d = h.deferNext.emplace_back();
+  d.to = std::uint64_t{host} << 16 | port;
+  d.bytes.assign(data, data + size);
+  ++h.stats.deferred;
+  return true;
+}
+bool DatagramHold::lastWasDeferred() const { return impl_->lastDeferred; }
+std::size_t DatagramHold::deferredWaiting() const { return impl_->replay.size() + impl_->deferNext.size(); }
 
 }  // namespace server
 

@@ -155,6 +155,7 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
   h->port_ = bound.port;
   std::size_t perAddress = options.maxConnectionsPerAddress;
   double helloTimeout = options.helloTimeout;
+  double connectRate = options.connectsPerSecond;
   // A hello with its call lists at their limits fits with room to spare.
   std::size_t helloBytes = std::max<std::size_t>(64 * 1024, 2 * (options.maxCallNameBytes + 8 * options.maxCallNames));
   h->logic_ = std::make_unique<RoomServer>(std::move(options));
@@ -176,6 +177,15 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
     self->logic_->refusals().Count(reason, address, self->lastNow_);
   };
   hooks.now = [self] { return self->lastNow_; };
+  // At most as many wait as the host has slots: a connect is a few dozen bytes.
+  hooks.defer = [self, slots] {
+    ENetHost* host = self->impl_->host;
+    return self->impl_->hold->Defer(host->receivedAddress.host, host->receivedAddress.port,
+                                    static_cast<const std::uint8_t*>(host->receivedData), host->receivedDataLength, slots);
+  };
+  hooks.connectionsFrom = [self](const std::string& address) { return self->logic_->ConnectionsFrom(address); };
+  hooks.wasDeferred = [self] { return self->impl_->hold->lastWasDeferred(); };
+  hooks.connectRate = [self, connectRate] { return self->logic_->full() ? connectRate / 4 : connectRate; };
   h->impl_->screen =
       std::make_unique<ConnectionScreen>(host, perAddress, helloBytes, std::min(kSilentGrace, helloTimeout), std::move(hooks));
   // ENet's own count agrees with the screen's, which comes first and logs what it refuses.
@@ -193,6 +203,8 @@ EnetServerHost::~EnetServerHost() {
 const DatagramHoldStats& EnetServerHost::datagrams() const { return impl_->hold->stats(); }
 std::uint64_t EnetServerHost::silentDisplaced() const { return impl_->screen->displaced(); }
 std::uint64_t EnetServerHost::silentDatagramsDropped() const { return impl_->screen->ungreetedDropped(); }
+std::uint64_t EnetServerHost::connectsDeferred() const { return impl_->screen->connectsDeferred(); }
+std::size_t EnetServerHost::mostConnectsInAPass() const { return impl_->screen->mostConnectsInAPass(); }
 std::size_t EnetServerHost::queuedBytesTotal() const { return impl_->queuedTotal; }
 
 double EnetServerHost::UntilTick(double now) const { return std::max(0.0, impl_->nextTick - now); }

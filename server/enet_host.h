@@ -53,6 +53,10 @@ class EnetServerHost {
   /// datagrams of such connections dropped for claiming more than a hello's worth of memory.
   std::uint64_t silentDisplaced() const;
   std::uint64_t silentDatagramsDropped() const;
+  /// Connects put off to a later pass by the connect rate bound (each time), and the most
+  /// taken on in one pass.
+  std::uint64_t connectsDeferred() const;
+  std::size_t mostConnectsInAPass() const;
   /// The fraction of the last load window (a quarter second) the host spent working rather
   /// than waiting; past `admitBusyFraction` new rooms are refused.
   double busyFraction() const;

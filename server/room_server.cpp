@@ -150,6 +150,11 @@ void RoomServer::SetFull(bool full) {
   impl_->full = full;
   impl_->Log(full ? "servers are full: new rooms refused until the load falls" : "new rooms taken again");
 }
+std::size_t RoomServer::ConnectionsFrom(const std::string& address) const {
+  auto it = impl_->connectionsByAddress.find(address);
+  return it == impl_->connectionsByAddress.end() ? 0 : it->second;
+}
+
 bool RoomServer::Greeted(ClientId id) const {
   auto it = impl_->clients.find(id);
   return it != impl_->clients.end() && it->second.greeted;

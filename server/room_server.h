@@ -57,6 +57,12 @@ struct ServerOptions {
   std::size_t maxQueuedBytesTotal = 256 * 1024 * 1024;
   /// Seconds a new connection has to say hello before it is dropped.
   double helloTimeout = 5;
+  /// New connections the UDP host takes on per second (a quarter of it while new rooms are
+  /// refused), at most a hundredth of a second's worth in one pass: a connect costs a walk of
+  /// every slot, so an arrival burst is spread over ticks rather than stalling one. Connects
+  /// past it wait for a later pass (at most an address's connection limit each); past that
+  /// they are dropped and the client's retry comes later. 0: no bound.
+  double connectsPerSecond = 2000;
   /// Names in a hello's owner-only plus host-only call lists, and their bytes together.
   std::size_t maxCallNames = 512;
   std::size_t maxCallNameBytes = 16 * 1024;
@@ -118,6 +124,7 @@ struct ServerOptions {
 inline const std::string kRefusedPerAddress = "connections refused: over the limit per address";
 inline const std::string kDroppedBeforeHello = "connections dropped before hello";
 inline const std::string kRefusedFull = "connections refused: no slot free and none to displace";
+inline const std::string kRefusedWaiting = "connects dropped: too many waiting for their turn";
 inline const std::string kDisplacedSilent = "connections displaced before hello, for a new one";
 
 struct ServerStats {
@@ -175,6 +182,8 @@ class RoomServer {
   bool full() const;
   /// Whether the connection said hello (false for one unknown).
   bool Greeted(ClientId id) const;
+  /// Connections from `address` that the server has taken on.
+  std::size_t ConnectionsFrom(const std::string& address) const;
   std::size_t roomCount() const;
   std::size_t clientCount() const;
   /// Names of the open rooms (tests and the binary's status line).

@@ -12,6 +12,8 @@ void AddLimitOptions(CLI::App& app, server::ServerOptions& o) {
   add("--max-queued-total", o.maxQueuedBytesTotal,
       "Bytes waiting for all peers together; past it the peer furthest behind is dropped first");
   add("--hello-timeout", o.helloTimeout, "Seconds a new connection has to say hello");
+  add("--connects-per-second", o.connectsPerSecond,
+      "New connections taken on per second (a quarter while new rooms are refused); the rest wait (0: no bound)");
   add("--max-call-names", o.maxCallNames, "Owner-only plus host-only call names one hello may list");
   add("--max-call-name-bytes", o.maxCallNameBytes, "Bytes of those names together");
   add("--max-rooms", o.maxRooms, "Open rooms in all");

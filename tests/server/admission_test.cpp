@@ -1,5 +1,8 @@
 // Admission: while the server's core is saturated it refuses new rooms with a reason the lobby
-// shows, and the rooms it has go on (players still join them).
+// shows, and the rooms it has go on (players still join them). New connections cost it bounded
+// work a pass, however many arrive at once.
+#include <enet/enet.h>
+
 #include "tests/net/net_fixture.h"
 #include "tests/server/udp_peers.h"
 
@@ -38,6 +41,49 @@ TEST(Admission, TheUdpHostJudgesItsCoresLoadAndSaysWhyOverTheWire) {
   EXPECT_EQ(c.Last<proto::OpFailed>()->code, proto::kServerFull);
   EXPECT_EQ(c.Last<proto::OpFailed>()->message, "servers are full, try again");
   EXPECT_TRUE(s.Logged("servers are full"));
+}
+
+// Many players arrive at once (a server restart, a burst of new rooms): their connects are taken
+// on a few a pass, the rest wait for their turn instead of being dropped, and all get in.
+TEST(Admission, AnArrivalBurstIsTakenOnAFewAPassAndEveryoneGetsIn) {
+  using namespace udptest;
+  struct Case {
+    const char* what;
+    double rate;
+    bool full;
+  } cases[] = {{"at the connect rate", 1000, false}, {"at a quarter of it while rooms are refused", 1000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server::ServerOptions o;
+    o.connectsPerSecond = c.rate;
+    o.maxConnectionsPerAddress = 0;
+    o.admitBusyFraction = 1;
+    UdpServer s(o);
+    ASSERT_TRUE(s.host);
+    s.host->logic().SetFull(c.full);
+    const int arrivals = 120;
+    ENetHost* crowd = enet_host_create(nullptr, arrivals, 2, 0, 0);
+    ASSERT_NE(crowd, nullptr);
+    ENetAddress to{};
+    enet_address_set_host(&to, "127.0.0.1");
+    to.port = s.host->port();
+    for (int i = 0; i < arrivals; ++i) enet_host_connect(crowd, &to, 2, 0);
+    enet_host_flush(crowd);
+    int connected = 0;
+    ENetEvent ev;
+    bool all = s.Until({}, [&] {
+      while (enet_host_service(crowd, &ev, 0) > 0) connected += ev.type == ENET_EVENT_TYPE_CONNECT;
+      return connected == arrivals;
+    }, 10);
+    EXPECT_TRUE(all) << connected << " of " << arrivals << " connected";
+    // A hundredth of a second's worth at most in one pass: 10 (2 while full).
+    double perPass = std::max(1.0, (c.full ? c.rate / 4 : c.rate) / 100);
+    EXPECT_LE(static_cast<double>(s.host->mostConnectsInAPass()), perPass);
+    EXPECT_GT(s.host->connectsDeferred(), 0u);
+    EXPECT_EQ(s.host->logic().refusals().Total(server::kRefusedWaiting), 0u) << "a connect waiting was dropped";
+    s.host->logic().SetFull(false);
+    enet_host_destroy(crowd);
+  }
 }
 
 }  // namespace
