@@ -10,11 +10,6 @@ namespace game {
 using engine::Quaternion;
 using engine::Vector3;
 
-namespace {
-// Enough for a couple of seconds at the default send rate; older snapshots are never shown.
-constexpr std::size_t kMaxSnapshots = 32;
-}  // namespace
-
 bool CharacterRootSync::IsMine() const {
   auto* view = GetComponent<net::NetworkView>();
   return !view || view->IsMine();
@@ -41,9 +36,8 @@ void CharacterRootSync::OnSerializeView(net::StreamWriter& stream) {
 
 void CharacterRootSync::OnSerializeView(net::StreamReader& stream) {
   float time = 0.f;
-  Snapshot s{};
+  net::PoseBuffer::Pose s{};
   if (!stream.Read(time) || !stream.Read(s.position) || !stream.Read(s.rotation)) return;
-  s.time = time;
   bool crawling = false, running = false;
   if (stream.Read(crawling) && anim) anim->SetBool("Crawling", crawling);
   if (stream.Read(running) && anim) anim->SetBool("Running", running);
@@ -55,19 +49,13 @@ void CharacterRootSync::OnSerializeView(net::StreamReader& stream) {
     oneShotsSeen_ = oneShots;
   }
 
-  // An owner clock that went back (a rejoin) or a long jump (a revival) starts afresh.
-  if (!snaps_.empty() && (s.time <= snaps_.back().time ||
-                          Vector3::Distance(s.position, snaps_.back().position) > snapDistance))
-    snaps_.clear();
-  const bool first = snaps_.empty();
-  snaps_.push_back(s);
-  while (snaps_.size() > kMaxSnapshots) snaps_.pop_front();
-  lastArrival_ = world().time().unscaledTime;
-  if (first) Show(s.position, s.rotation);
+  const net::PoseBuffer::Added added = poses_.Add(time, s, world().time().unscaledTime, snapDistance);
+  if (added == net::PoseBuffer::Added::Rejected) return;
+  if (added == net::PoseBuffer::Added::First) Show(s.position, s.rotation);
   Reanchor(s);
 }
 
-void CharacterRootSync::Reanchor(const Snapshot& owner) {
+void CharacterRootSync::Reanchor(const net::PoseBuffer::Pose& owner) {
   const Vector3 shownPos = transform()->position();
   const Quaternion shownRot = transform()->rotation();
   const Quaternion toShown = shownRot * Quaternion::Inverse(owner.rotation);
@@ -79,20 +67,8 @@ void CharacterRootSync::Reanchor(const Snapshot& owner) {
 }
 
 void CharacterRootSync::Update() {
-  if (snaps_.empty() || IsMine()) return;
-  const double now = world().time().unscaledTime;
-  const double latest = snaps_.back().time;
-  double shown = latest + (now - lastArrival_) - interpolationDelay;
-  if (shown > latest) shown = latest;  // no guessing ahead of the last pose received
-  while (snaps_.size() >= 2 && snaps_[1].time <= shown) snaps_.pop_front();
-  const Snapshot& a = snaps_.front();
-  if (snaps_.size() == 1 || shown <= a.time) {
-    Show(a.position, a.rotation);
-    return;
-  }
-  const Snapshot& b = snaps_[1];
-  const float f = static_cast<float>((shown - a.time) / (b.time - a.time));
-  Show(Vector3::LerpUnclamped(a.position, b.position, f), Quaternion::Slerp(a.rotation, b.rotation, f));
+  if (poses_.empty() || IsMine()) return;
+  if (auto pose = poses_.Shown(world().time().unscaledTime, interpolationDelay)) Show(pose->position, pose->rotation);
 }
 
 void CharacterRootSync::Show(Vector3 position, Quaternion rotation) {

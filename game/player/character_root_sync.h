@@ -5,7 +5,6 @@
 // the pose of `interpolationDelay` seconds ago, interpolated between the two snapshots around
 // that moment. Transforms streamed in world space by other components (head, aim point) are
 // re-anchored to the shown body so they do not run ahead of it.
-#include <deque>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,6 +14,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 #include "engine/media/animator.h"
+#include "net/pose_buffer.h"
 #include "net/room_callbacks.h"
 
 namespace net {
@@ -42,22 +42,16 @@ class CharacterRootSync : public engine::Component, public net::StreamCallback {
   void OnSerializeView(net::StreamReader& stream) override;
 
   /// Snapshots held (remote copies).
-  std::size_t bufferedSnapshots() const { return snaps_.size(); }
+  std::size_t bufferedSnapshots() const { return poses_.size(); }
 
   static void Register(engine::TypeBuilder<CharacterRootSync>& t);
 
  private:
-  struct Snapshot {
-    double time;
-    engine::Vector3 position;
-    engine::Quaternion rotation;
-  };
   bool IsMine() const;
-  void Reanchor(const Snapshot& owner);
+  void Reanchor(const net::PoseBuffer::Pose& owner);
   void Show(engine::Vector3 position, engine::Quaternion rotation);
 
-  std::deque<Snapshot> snaps_;
-  double lastArrival_ = 0.0;
+  net::PoseBuffer poses_;
   int oneShotsSeen_ = -1;  // the owner's one-shot count last read, -1 before the first
 };
 

@@ -2,13 +2,12 @@
 // The monster's pose for clients that do not own it: the owner streams its clock, position,
 // rotation and the animator values its brain sets; copies show the pose of
 // `interpolationDelay` seconds ago, interpolated between the two snapshots around it.
-#include <deque>
-
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "net/pose_buffer.h"
 #include "net/room_callbacks.h"
 
 namespace engine {
@@ -32,16 +31,10 @@ class MonsterPoseSync : public engine::Component, public net::StreamCallback {
   static void Register(engine::TypeBuilder<MonsterPoseSync>& t);
 
  private:
-  struct Snapshot {
-    double time;
-    engine::Vector3 position;
-    engine::Quaternion rotation;
-  };
   bool IsMine() const;
 
   engine::Handle<engine::Animator> anim_;
-  std::deque<Snapshot> snaps_;
-  double lastArrival_ = 0.0;
+  net::PoseBuffer poses_;
 };
 
 }  // namespace npc
