@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "game/common/local_player.h"
 #include "game/common/preference_keys.h"
-#include "game/rooms/spawn_manager.h"
+#include "game/rooms/level_spawners.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
 

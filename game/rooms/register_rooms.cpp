@@ -4,15 +4,8 @@
 #include "engine/core/reflection.h"
 #include "game/rooms/player_manager.h"
 #include "game/rooms/room_manager.h"
-#include "game/rooms/spawn_g.h"
+#include "game/rooms/level_spawners.h"
 #include "game/rooms/spawn_g2.h"
-#include "game/rooms/spawn_g3.h"
-#include "game/rooms/spawn_g4.h"
-#include "game/rooms/spawn_game_manager.h"
-#include "game/rooms/spawn_game_manager1.h"
-#include "game/rooms/spawn_game_manager2.h"
-#include "game/rooms/spawn_game_manager3.h"
-#include "game/rooms/spawn_manager.h"
 
 namespace game {
 

@@ -1,8 +1,7 @@
 #pragma once
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
-#include "game/rooms/spawn_game_manager1.h"
-#include "game/rooms/spawner.h"
+#include "game/rooms/level_spawners.h"
 
 namespace game {
 

@@ -9,11 +9,7 @@
 #include "game/game_types.h"
 #include "engine/media/animator.h"
 #include "game/player/custom_character_controller.h"
-#include "game/rooms/spawn_game_manager.h"
-#include "game/rooms/spawn_game_manager1.h"
-#include "game/rooms/spawn_game_manager2.h"
-#include "game/rooms/spawn_game_manager3.h"
-#include "game/rooms/spawn_manager.h"
+#include "game/rooms/level_spawners.h"
 #include "tests/support/harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "game/rooms/player_manager.h"
 #include "game/rooms/room_manager.h"
-#include "game/rooms/spawn_manager.h"
+#include "game/rooms/level_spawners.h"
 #include "net/network_view.h"
 #include "tests/game/game_room.h"
 
