@@ -106,7 +106,9 @@ engine::Canvas* diepanel::OwnInterface() const {
 }
 
 void diepanel::Send(const char* call) {
-  if (PV) PV->RPC(call, net::RemoteTarget::All);
+  // The notices go out a moment after the death or revival: by then the room may be gone (the
+  // link dropped, the player left), and there is nobody left to tell.
+  if (PV && net::RoomClient::Of(world()).InRoom()) PV->RPC(call, net::RemoteTarget::All);
 }
 
 void diepanel::die() {

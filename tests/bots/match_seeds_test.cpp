@@ -23,12 +23,9 @@ bool Names(const referee::Violation& v, const char* prefix) { return v.objects.r
 //  - The character a player left behind when it reopened the game can fly off above the
 //    building on the others' screens.
 //  - The stalker can see a living player for 2 s and take no target.
-//  - A player who dies as it leaves the level sends the death notice ("PlayerDieText") after
-//    the room is gone, which logs an error.
 bool KnownFault(const referee::Violation& v, const std::set<int>& cameBack) {
   if (v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "))) return true;
   if (v.rule == "monster-target" && Names(v, "Stalker")) return true;
-  if (v.rule == "log" && v.detail.find("remote call \"PlayerDieText\" outside a room") != std::string::npos) return true;
   return v.rule == "bounds" && !cameBack.empty() && Names(v, "Character");
 }
 

@@ -81,4 +81,21 @@ TEST(DeathJoiner, APlayerWhoJoinsAfterADeathSeesNeitherNoticeNorGhost) {
   EXPECT_NE(seen->layer(), game::diepanel::kGhostLayer);
 }
 
+// The link drops in the frame the player dies: the death's notices, sent a moment later,
+// have no room to go to and are let go without an error.
+TEST(DeathOffline, APlayerWhoseLinkDropsAsItDiesLogsNoError) {
+  GameRoom r(2, 8);
+  r.Gather("71718");
+  r.rc(0).LoadLevel(3);
+  ASSERT_TRUE(r.InLevelWith(0, 2));
+  ASSERT_TRUE(r.InLevelWith(1, 2));
+  const std::size_t before = r.w(1).log().lines().size();
+  gametest::HealthOf(r, 1)->TakeDamage(npc::PlayerHealth::kMaxHit, "Rat");
+  r.rc(1).Disconnect();
+  r.Seconds(6.f);
+  const auto& lines = r.w(1).log().lines();
+  for (std::size_t i = before; i < lines.size(); ++i)
+    EXPECT_NE(lines[i].level, engine::LogLevel::Error) << lines[i].text;
+}
+
 }  // namespace
