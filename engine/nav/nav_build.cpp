@@ -1,6 +1,8 @@
 // The Recast pipeline for one tile covering the whole level.
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -41,14 +43,9 @@ struct PolyDeleter {
 struct DetailDeleter {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
-}  // namespace
 
-std::unique_ptr<dtNavMesh, NavMeshDeleter> BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& s,
-                                                        std::string& error) {
-  if (geo.tris.empty()) {
-    error = "no walkable colliders";
-    return nullptr;
-  }
+/// Detour's data for one tile made from the geometry; empty (and a message) when it gives none.
+std::vector<unsigned char> MakeTileData(const NavGeometry& geo, const NavMeshSettings& s, std::string& error) {
   rcContext ctx(false);
   int nverts = static_cast<int>(geo.verts.size() / 3);
   int ntris = static_cast<int>(geo.tris.size() / 3);
@@ -71,19 +68,19 @@ std::unique_ptr<dtNavMesh, NavMeshDeleter> BuildNavMesh(const NavGeometry& geo, 
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (static_cast<long>(cfg.width) * cfg.height > 2000L * 2000L) {
     error = "level too large for the cell size";
-    return nullptr;
+    return {};
   }
 
   std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
   if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = "heightfield";
-    return nullptr;
+    return {};
   }
   std::vector<unsigned char> areas(static_cast<std::size_t>(ntris), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nverts, geo.tris.data(), ntris, areas.data());
   if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nverts, geo.tris.data(), areas.data(), ntris, *hf, cfg.walkableClimb)) {
     error = "rasterize";
-    return nullptr;
+    return {};
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -94,26 +91,26 @@ std::unique_ptr<dtNavMesh, NavMeshDeleter> BuildNavMesh(const NavGeometry& geo, 
       !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
       !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "regions";
-    return nullptr;
+    return {};
   }
   std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
     error = "contours";
-    return nullptr;
+    return {};
   }
   std::unique_ptr<rcPolyMesh, PolyDeleter> pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
     error = "polygons";
-    return nullptr;
+    return {};
   }
   std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
   if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
     error = "detail mesh";
-    return nullptr;
+    return {};
   }
   if (pmesh->npolys == 0) {
     error = "no walkable area";
-    return nullptr;
+    return {};
   }
   for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = 1;
 
@@ -143,8 +140,75 @@ std::unique_ptr<dtNavMesh, NavMeshDeleter> BuildNavMesh(const NavGeometry& geo, 
   int size = 0;
   if (!dtCreateNavMeshData(&p, &data, &size)) {
     error = "too many vertices for one mesh tile";
+    return {};
+  }
+  std::vector<unsigned char> tile(data, data + size);
+  dtFree(data);
+  return tile;
+}
+
+/// Worlds side by side in one process (a room's clients run headless together) load the same
+/// level: a mesh made for one geometry is copied for the next instead of being made again. Recast
+/// is deterministic, so a copy is what a new build would give, byte for byte.
+struct BuiltTile {
+  std::vector<float> verts;
+  std::vector<int> tris;
+  float settings[6];
+  std::vector<unsigned char> data;
+};
+constexpr std::size_t kKeptTiles = 4;  // the levels built last
+
+template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+class TileCache {
+ public:
+  std::vector<unsigned char> Get(const NavGeometry& geo, const NavMeshSettings& s, std::string& error) {
+    float key[6];
+    KeyOf(s, key);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const BuiltTile& t : tiles_)
+        if (std::memcmp(t.settings, key, sizeof key) == 0 && SameBytes(t.verts, geo.verts) && SameBytes(t.tris, geo.tris))
+          return t.data;
+    }
+    std::vector<unsigned char> data = MakeTileData(geo, s, error);
+    if (data.empty()) return data;
+    std::lock_guard<std::mutex> lock(mutex_);
+    BuiltTile& t = tiles_.emplace_back(BuiltTile{geo.verts, geo.tris, {}, data});
+    std::memcpy(t.settings, key, sizeof key);
+    if (tiles_.size() > kKeptTiles) tiles_.pop_front();
+    return data;
+  }
+
+ private:
+  static void KeyOf(const NavMeshSettings& s, float* key) {
+    const float values[6] = {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight};
+    std::memcpy(key, values, sizeof values);
+  }
+  std::mutex mutex_;
+  std::deque<BuiltTile> tiles_;
+};
+
+}  // namespace
+
+std::unique_ptr<dtNavMesh, NavMeshDeleter> BuildNavMesh(const NavGeometry& geo, const NavMeshSettings& s,
+                                                        std::string& error) {
+  if (geo.tris.empty()) {
+    error = "no walkable colliders";
     return nullptr;
   }
+  static TileCache cache;
+  const std::vector<unsigned char> tile = cache.Get(geo, s, error);
+  if (tile.empty()) return nullptr;
+  const int size = static_cast<int>(tile.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+  if (!data) {
+    error = "out of memory";
+    return nullptr;
+  }
+  std::memcpy(data, tile.data(), tile.size());
   std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
   if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);

@@ -17,6 +17,17 @@ namespace {
 const Vector3 kStart{-5, 0, -3};
 const Vector3 kGoal{5, 0, -3};
 float Flat(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+// A scene of one 10 x 10 m walkable floor centred at x.
+nlohmann::json FloorScene(float x, float agentRadius = 0.5f) {
+  return nlohmann::json{
+      {"settings", {{"navigation", {{"agentRadius", agentRadius}}}}},
+      {"objects",
+       {{{"id", 1},
+         {"name", "Floor"},
+         {"position", {x, -0.1, 0}},
+         {"components",
+          {{{"type", "BoxCollider"}, {"fields", {{"size", {10, 0.2, 10}}, {"navWalkable", true}}}}}}}}}};
+}
 }  // namespace
 
 TEST(NavAgent, CrossesTheDoorwayWithRemainingDistanceAlongThePath) {
@@ -194,17 +205,8 @@ TEST(NavAgent, StopsAtItsStoppingDistanceAndIgnoresScriptTurns) {
 
 TEST(NavMeshBuild, EachSceneLoadBuildsTheNewScenesMesh) {
   auto content = std::make_shared<ContentLibrary>();
-  auto scene = [](float x) {
-    return nlohmann::json{
-        {"objects",
-         {{{"id", 1},
-           {"name", "Floor"},
-           {"position", {x, -0.1, 0}},
-           {"components",
-            {{{"type", "BoxCollider"}, {"fields", {{"size", {10, 0.2, 10}}, {"navWalkable", true}}}}}}}}}};
-  };
-  content->AddScene(1, "A", scene(0));
-  content->AddScene(2, "B", scene(100));
+  content->AddScene(1, "A", FloorScene(0));
+  content->AddScene(2, "B", FloorScene(100));
   Harness h(1, 1, content);
   World& w = h.world();
   w.LoadScene(1);
@@ -218,6 +220,39 @@ TEST(NavMeshBuild, EachSceneLoadBuildsTheNewScenesMesh) {
   h.Step();
   EXPECT_FALSE(NavMesh::SamplePosition(w, {0, 0, 0}, 1.f).hit);
   EXPECT_TRUE(NavMesh::SamplePosition(w, {100, 0, 0}, 1.f).hit);
+}
+
+// Worlds side by side share the mesh made for the same level, and only for the same level: a
+// moved floor or another agent size is a mesh of its own.
+TEST(NavMeshBuild, WorldsLoadingOneLevelGetOneMeshAndAnyChangeGetsItsOwn) {
+  auto content = std::make_shared<ContentLibrary>();
+  content->AddScene(1, "Level", FloorScene(0));
+  content->AddScene(2, "Moved", FloorScene(0.25f));
+  content->AddScene(3, "Wider", FloorScene(0, 1.f));
+  Harness h(4, 1, content);
+  const int scenes[4] = {1, 1, 2, 3};
+  for (int i = 0; i < 4; ++i) h.world(i).LoadScene(scenes[i]);
+  h.Step();
+  auto corners = [&](int i) {
+    std::vector<float> out;
+    for (auto& p : NavMesh::Polygons(h.world(i)))
+      for (Vector3 v : p.vertices) out.insert(out.end(), {v.x, v.y, v.z});
+    return out;
+  };
+  ASSERT_FALSE(corners(0).empty());
+  EXPECT_EQ(corners(1), corners(0));
+  float minX[4];
+  for (int i = 0; i < 4; ++i) {
+    auto c = corners(i);
+    minX[i] = 1e9f;
+    for (std::size_t k = 0; k < c.size(); k += 3) minX[i] = std::min(minX[i], c[k]);
+  }
+  EXPECT_NEAR(minX[2] - minX[0], 0.25f, 0.16f) << "the moved floor's mesh moved with it";
+  EXPECT_NEAR(minX[3] - minX[0], 0.5f, 0.16f) << "a wider agent keeps further from the edge";
+  // The first world loads its level again: the same mesh as before, though another was made since.
+  h.world(0).LoadScene(1);
+  h.Step();
+  EXPECT_EQ(corners(0), corners(1));
 }
 
 TEST(NavAgent, RemainingDistanceFollowsEveryNewDestination) {
