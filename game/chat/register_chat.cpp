@@ -4,7 +4,7 @@
 #include "engine/core/reflection.h"
 #include "game/chat/chat_manager.h"
 #include "game/chat/chat_panel.h"
-#include "game/chat/global_chat228.h"
+#include "game/chat/global_chat_panel.h"
 #include "game/chat/voice_chat.h"
 #include "platform/voice/register_voice.h"
 
@@ -13,7 +13,7 @@ namespace game {
 void RegisterChatTypes(engine::TypeRegistry& r) {
   r.Add<ChatManager>("ChatManager");
   r.Add<ChatPanel>("ChatPanel");
-  r.Add<globalChat228>("globalChat228");
+  r.Add<GlobalChatPanel>("globalChat228");
   r.Add<voiceChat>("voiceChat");
   platform::voice::RegisterVoiceTypes(r);
 }

@@ -1,6 +1,6 @@
 // The global chat panel: status texts by language (Portuguese keeps its two trailing spaces,
 // an unknown code gets none), one transcript line per message, markup shown as text.
-#include "game/chat/global_chat228.h"
+#include "game/chat/global_chat_panel.h"
 
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
@@ -12,7 +12,7 @@
 namespace {
 
 struct Panel {
-  game::globalChat228* chat;
+  game::GlobalChatPanel* chat;
   engine::Text* transcript;
   engine::InputField* input;
 };
@@ -21,7 +21,7 @@ Panel MakePanel(engine::World& w, const std::string& language) {
   game::prefs::Language.Set(w.prefs(), language);
   engine::GameObject* go = w.CreateObject("GlobalChat");
   go->SetActive(false);
-  auto* chat = go->AddComponent<game::globalChat228>();
+  auto* chat = go->AddComponent<game::GlobalChatPanel>();
   auto* transcript = w.CreateObject("Transcript")->AddComponent<engine::Text>();
   auto* input = w.CreateObject("Message")->AddComponent<engine::InputField>();
   chat->chatText = transcript;
@@ -47,7 +47,7 @@ TEST(GlobalChat, StatusTextsFollowTheLanguageAndMessagesArriveOneLineEach) {
     Panel reader = MakePanel(r.w(0), c.language);
     Panel writer = MakePanel(r.w(1), "Eng");
     ASSERT_TRUE(r.Until([&] {
-      auto up = [](game::globalChat228* g) {
+      auto up = [](game::GlobalChatPanel* g) {
         return g->chatClient && g->chatClient->State() == platform::chat::ChatState::ConnectedToFrontEnd;
       };
       return up(reader.chat) && up(writer.chat);

@@ -1,6 +1,7 @@
 #pragma once
 // The global chat panel: connects to the chat service under the player's nickname, joins the
 // channel "globalChat", appends every message to the transcript and publishes what is typed.
+// Scenes and templates know it as "globalChat228".
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ inline constexpr const char* kGlobalChannel = "globalChat";
 /// The transcript keeps at most this many bytes; the oldest lines go first.
 inline constexpr std::size_t kGlobalTranscriptBytesLimit = 64 * 1024;
 
-class globalChat228 : public engine::Component, public platform::chat::ChatListener {
+class GlobalChatPanel : public engine::Component, public platform::chat::ChatListener {
  public:
   /// The connection, made before the first frame.
   std::unique_ptr<platform::chat::ChatClient> chatClient;
@@ -42,7 +43,7 @@ class globalChat228 : public engine::Component, public platform::chat::ChatListe
   void Start() override;
   void Update() override;
   void OnDestroy() override;
-  static void Register(engine::TypeBuilder<globalChat228>& t);
+  static void Register(engine::TypeBuilder<GlobalChatPanel>& t);
 
   // ChatListener.
   void DebugReturn(platform::chat::DebugLevel level, const std::string& message) override;

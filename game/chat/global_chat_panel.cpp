@@ -1,4 +1,4 @@
-#include "game/chat/global_chat228.h"
+#include "game/chat/global_chat_panel.h"
 
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
@@ -19,9 +19,9 @@ const LanguageVariants kUnsubscribed{"\nВы отключены от ", "\nYou a
 
 }  // namespace
 
-void globalChat228::Awake() { language = LanguageCode(world().prefs()); }
+void GlobalChatPanel::Awake() { language = LanguageCode(world().prefs()); }
 
-void globalChat228::Start() {
+void GlobalChatPanel::Start() {
   engine::World& w = world();
   userID = net::RoomClient::Of(w).nickName();
   chatClient = std::make_unique<platform::chat::ChatClient>(w, *this, platform::chat::ConnectionProtocol::Udp);
@@ -30,17 +30,17 @@ void globalChat228::Start() {
   chatClient->Connect(settings.appId, settings.appVersion, {.UserId = userID});
 }
 
-void globalChat228::Update() {
+void GlobalChatPanel::Update() {
   if (chatClient) chatClient->Service();
 }
 
-void globalChat228::OnDestroy() { chatClient.reset(); }
+void GlobalChatPanel::OnDestroy() { chatClient.reset(); }
 
-void globalChat228::SendButton() {
+void GlobalChatPanel::SendButton() {
   if (chatClient && textMessage) chatClient->PublishMessage(kGlobalChannel, textMessage->text(), false);
 }
 
-void globalChat228::Append(const std::string& s) {
+void GlobalChatPanel::Append(const std::string& s) {
   if (!chatText) return;
   std::string& t = chatText->text;
   t += s;
@@ -51,46 +51,46 @@ void globalChat228::Append(const std::string& s) {
   }
 }
 
-void globalChat228::DebugReturn(platform::chat::DebugLevel level, const std::string& message) {
+void GlobalChatPanel::DebugReturn(platform::chat::DebugLevel level, const std::string& message) {
   world().log().Info(std::string(platform::chat::DebugLevelName(level)) + ", " + message);
 }
 
-void globalChat228::OnDisconnected() {
+void GlobalChatPanel::OnDisconnected() {
   if (chatClient) chatClient->Unsubscribe({kGlobalChannel});
 }
 
-void globalChat228::OnConnected() {
+void GlobalChatPanel::OnConnected() {
   if (chatClient) chatClient->Subscribe({kGlobalChannel}, 0, -1);
 }
 
-void globalChat228::OnChatStateChange(platform::chat::ChatState state) {
+void GlobalChatPanel::OnChatStateChange(platform::chat::ChatState state) {
   world().log().Info(platform::chat::ChatStateName(state));
 }
 
-void globalChat228::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
+void GlobalChatPanel::OnGetMessages(const std::string&, const std::vector<std::string>& senders,
                                   const std::vector<std::string>& messages) {
   for (std::size_t i = 0; i < senders.size() && i < messages.size(); ++i)
     Append("\n" + EscapeRichText(senders[i]) + ": " + EscapeRichText(messages[i]));
 }
 
-void globalChat228::OnSubscribed(const std::vector<std::string>& channels, const std::vector<bool>&) {
+void GlobalChatPanel::OnSubscribed(const std::vector<std::string>& channels, const std::vector<bool>&) {
   const std::string* text = kSubscribed.Pick(language);
   if (!text) return;
   for (std::size_t i = 0; i < channels.size(); ++i) Append(*text);
 }
 
-void globalChat228::OnUnsubscribed(const std::vector<std::string>& channels) {
+void GlobalChatPanel::OnUnsubscribed(const std::vector<std::string>& channels) {
   const std::string* prefix = kUnsubscribed.Pick(language);
   if (!prefix) return;
   for (const std::string& ch : channels) Append(*prefix + EscapeRichText(ch) + ".");
 }
 
-void globalChat228::Register(engine::TypeBuilder<globalChat228>& t) {
-  t.field<&globalChat228::userID>("userID", engine::kState)
-      .field<&globalChat228::chatText>("chatText")
-      .field<&globalChat228::textMessage>("textMessage")
-      .field<&globalChat228::language>("language", engine::kState)
-      .method<&globalChat228::SendButton>("SendButton");
+void GlobalChatPanel::Register(engine::TypeBuilder<GlobalChatPanel>& t) {
+  t.field<&GlobalChatPanel::userID>("userID", engine::kState)
+      .field<&GlobalChatPanel::chatText>("chatText")
+      .field<&GlobalChatPanel::textMessage>("textMessage")
+      .field<&GlobalChatPanel::language>("language", engine::kState)
+      .method<&GlobalChatPanel::SendButton>("SendButton");
 }
 
 }  // namespace game
