@@ -1,8 +1,8 @@
 #pragma once
 // The level's point lists and the plain spawners that use them: the player spawn points
 // (SpawnManager), and four spawners that each place one object at a random point of their own
-// list (SpawnG with SpawnGameManager, SpawnG2 with SpawnGameManager1, SpawnG3 with
-// SpawnGameManager2, SpawnG4 with SpawnGameManager3). SpawnG2, which adds a surprise, has its
+// list (SpawnG with SpawnGameManager, SurpriseSpawner "SpawnG2" with SpawnGameManager1, SpawnG3 with
+// SpawnGameManager2, SpawnG4 with SpawnGameManager3). SurpriseSpawner, which adds a surprise, has its
 // own file.
 #include "engine/core/reflection.h"
 #include "game/rooms/spawn_point_list.h"
@@ -22,7 +22,7 @@ class SpawnGameManager : public SpawnPointList<SpawnGameManager> {
   static void Register(engine::TypeBuilder<SpawnGameManager>& t) { RegisterPoints(t); }
 };
 
-/// The points of the spawner SpawnG2.
+/// The points of the spawner SurpriseSpawner.
 class SpawnGameManager1 : public SpawnPointList<SpawnGameManager1> {
  public:
   static void Register(engine::TypeBuilder<SpawnGameManager1>& t) { RegisterPoints(t); }

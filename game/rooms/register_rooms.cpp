@@ -5,7 +5,7 @@
 #include "game/rooms/player_manager.h"
 #include "game/rooms/room_manager.h"
 #include "game/rooms/level_spawners.h"
-#include "game/rooms/spawn_g2.h"
+#include "game/rooms/surprise_spawner.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ void RegisterRoomTypes(engine::TypeRegistry& r) {
   r.Add<SpawnGameManager2>("SpawnGameManager2");
   r.Add<SpawnGameManager3>("SpawnGameManager3");
   r.Add<SpawnG>("SpawnG");
-  r.Add<SpawnG2>("SpawnG2");
+  r.Add<SurpriseSpawner>("SpawnG2");
   r.Add<SpawnG3>("SpawnG3");
   r.Add<SpawnG4>("SpawnG4");
 }

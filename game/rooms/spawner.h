@@ -1,5 +1,5 @@
 #pragma once
-// What SpawnG, SpawnG2, SpawnG3 and SpawnG4 share: the room host asks every client to run
+// What SpawnG, SurpriseSpawner, SpawnG3 and SpawnG4 share: the room host asks every client to run
 // SpawnGg once at level start; on the host it places entry `i` of its templates at a random
 // point of its own point list with probability one half.
 #include <string>

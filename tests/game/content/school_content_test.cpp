@@ -85,7 +85,7 @@ TEST_F(SchoolLevel, HasPlayerSpawnPointsAndTheFourSpawnerPointSets) {
   ASSERT_NE(game::SpawnGameManager1::Instance(w()), nullptr);
   ASSERT_NE(game::SpawnGameManager2::Instance(w()), nullptr);
   ASSERT_NE(game::SpawnGameManager3::Instance(w()), nullptr);
-  // SpawnG2's surprise belongs to its point 2.
+  // SurpriseSpawner's surprise belongs to its point 2.
   EXPECT_GE(game::SpawnGameManager1::Instance(w())->count(), 3);
   for (const char* name : {"SpawnG", "SpawnG2", "SpawnG3", "SpawnG4", "FixedJoystick", "LookPanel", "RunButton",
                            "JumpButton"})

@@ -10,7 +10,7 @@
 #include "game/common/local_player.h"
 #include "game/player/custom_character_controller.h"
 #include "game/rooms/level_spawners.h"
-#include "game/rooms/spawn_g2.h"
+#include "game/rooms/surprise_spawner.h"
 #include "net/network_view.h"
 #include "net/stream.h"
 #include "tests/game/game_room.h"
@@ -148,7 +148,7 @@ TEST_F(TwoPlayers, OnlyTheHostsSpawnersPlaceAndTheGuestSeesWhatTheyPlaced) {
   for (const char* p : props) onGuest += CountNamed(r.w(1), p);
   EXPECT_EQ(onGuest, placed);
   for (auto* s : r.w(1).FindObjectsOfType<game::SpawnG>()) EXPECT_FALSE(s->controller);
-  for (auto* s : r.w(1).FindObjectsOfType<game::SpawnG2>()) EXPECT_FALSE(s->controller);
+  for (auto* s : r.w(1).FindObjectsOfType<game::SurpriseSpawner>()) EXPECT_FALSE(s->controller);
   for (auto* s : r.w(1).FindObjectsOfType<game::SpawnG3>()) EXPECT_FALSE(s->controller);
   for (auto* s : r.w(1).FindObjectsOfType<game::SpawnG4>()) EXPECT_FALSE(s->controller);
   for (const char* p : props)
@@ -224,7 +224,7 @@ TEST(Spawners, EachPlacesItsObjectWithProbabilityOneHalf) {
       }
     };
     count(r.w().FindObjectsOfType<game::SpawnG>());
-    count(r.w().FindObjectsOfType<game::SpawnG2>());
+    count(r.w().FindObjectsOfType<game::SurpriseSpawner>());
     count(r.w().FindObjectsOfType<game::SpawnG3>());
     count(r.w().FindObjectsOfType<game::SpawnG4>());
   }
@@ -273,12 +273,12 @@ TEST(Spawners, TheSurpriseShowsOnlyOnTheHostAndOnlyForPointTwo) {
     ASSERT_TRUE(r.InLevelWith(0, 2));
     ASSERT_TRUE(r.InLevelWith(1, 2));
     r.Seconds(0.2f);
-    auto* spawner = r.w(0).FindObjectOfType<game::SpawnG2>();
+    auto* spawner = r.w(0).FindObjectOfType<game::SurpriseSpawner>();
     ASSERT_NE(spawner, nullptr);
     ASSERT_TRUE(spawner->pashalkafun);
     const bool shown = spawner->pashalkafun->activeSelf();
     // The guest never shows it.
-    auto* guests = r.w(1).FindObjectOfType<game::SpawnG2>();
+    auto* guests = r.w(1).FindObjectOfType<game::SurpriseSpawner>();
     ASSERT_TRUE(guests->pashalkafun);
     EXPECT_FALSE(guests->pashalkafun->activeSelf()) << seed;
     if (!spawner->controller) {
