@@ -11,7 +11,7 @@
 #include "game/frontend/language_choice_mark.h"
 #include "game/frontend/load_menu_scene.h"
 #include "game/frontend/load_scene.h"
-#include "game/frontend/loadme.h"
+#include "game/frontend/direct_level_loader.h"
 #include "game/frontend/localization.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/menu_loader.h"
@@ -32,7 +32,7 @@ void RegisterFrontendTypes(engine::TypeRegistry& r) {
   r.Add<FirstOpen>("FirstOpen");
   r.Add<LoadScene>("LoadScene");
   r.Add<LoadMenuScene>("LoadMenuScene");
-  r.Add<loadme>("loadme");
+  r.Add<DirectLevelLoader>("loadme");
   r.Add<DisableOnPlay>("DisableOnPlay");
   r.Add<DeleteSplashScreen1>("DeleteSplashScreen1");
   r.Add<Music>("Music");

@@ -7,7 +7,7 @@
 #include "engine/ui/selectable.h"
 #include "game/frontend/disable_on_play.h"
 #include "game/frontend/load_scene.h"
-#include "game/frontend/loadme.h"
+#include "game/frontend/direct_level_loader.h"
 #include "game/frontend/menu_loader.h"
 #include "tests/game/game_room.h"
 
@@ -51,7 +51,7 @@ TEST(DirectLoadingScreen, WaitsATenthOfASecondThenFillsTheBarToFullAt09) {
   engine::Handle<engine::Text> text = go->AddComponent<engine::Text>();
   engine::Handle<engine::Image> bar = go->AddComponent<engine::Image>();
   bar->set_fillAmount(0.f);
-  engine::Handle<game::loadme> screen = go->AddComponent<game::loadme>();
+  engine::Handle<game::DirectLevelLoader> screen = go->AddComponent<game::DirectLevelLoader>();
   screen->BarTxt = text.get();
   screen->LoadBar = bar.get();
   h.Step(0.05f);
