@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/media/target_group.h"
-#include "game/player/findcvc.h"
+#include "game/player/camera_target_follower.h"
 
 namespace game {
 

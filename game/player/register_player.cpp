@@ -8,17 +8,17 @@
 #include "game/player/crawling.h"
 #include "game/player/custom_character_controller.h"
 #include "game/player/find_target_camera.h"
-#include "game/player/findcvc.h"
+#include "game/player/camera_target_follower.h"
 #include "game/player/health_parser.h"
 #include "game/player/fps_controller_custom.h"
 #include "game/player/jump_button.h"
 #include "game/player/look_target_parser.h"
-#include "game/player/platformsnet.h"
+#include "game/player/moving_object_pose_sync.h"
 #include "game/player/player.h"
 #include "game/player/player_visability.h"
 #include "game/player/running.h"
 #include "game/player/sync_players.h"
-#include "game/player/touchpadss228.h"
+#include "game/player/look_speed_ramp.h"
 #include "game/player/turn_controller.h"
 #include "game/player/hiding.h"
 #include "game/player/hurt_feedback.h"
@@ -38,9 +38,9 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<CharacterRootSync>("CharacterRootSync");
   r.Add<CameraControllerPanel>("CameraControllerPanel");
   r.Add<CameraControllerPanelPlugin>("CameraControllerPanelPlugin");
-  r.Add<touchpadss228>("touchpadss228");
+  r.Add<LookSpeedRamp>("touchpadss228");
   r.Add<TurnController>("TurnController");
-  r.Add<findcvc>("findcvc");
+  r.Add<CameraTargetFollower>("findcvc");
   r.Add<FindTargetCamera>("FindTargetCamera");
   r.Add<LookTargetParser>("LookTargetParser");
   r.Add<SyncPlayers>("SyncPlayers");
@@ -49,7 +49,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<rigsearch>("rigsearch");
   r.Add<player>("player");
   r.Add<HealthParser>("HealthParser");
-  r.Add<platformsnet>("platformsnet");
+  r.Add<MovingObjectPoseSync>("platformsnet");
   r.Add<InVentChecker>("InVentChecker");
   r.Add<DropVentOnRoof>("DropVentOnRoof");
   r.Add<stepsound>("stepsound");

@@ -11,10 +11,10 @@
 #include "engine/ui/touch_field.h"
 #include "game/game_types.h"
 #include "game/player/find_target_camera.h"
-#include "game/player/findcvc.h"
+#include "game/player/camera_target_follower.h"
 #include "game/player/fps_controller_custom.h"
 #include "game/player/look_target_parser.h"
-#include "game/player/touchpadss228.h"
+#include "game/player/look_speed_ramp.h"
 #include "game/player/turn_controller.h"
 #include "tests/support/harness.h"
 
@@ -52,7 +52,7 @@ TEST_F(LookHelpers, TouchpadGrowsTheMaxSpeedsWithEveryDragAndNeverResetsThem) {
   auto* cam = w.CreateObject("vcam")->AddComponent<engine::VirtualCamera>();
   cam->aim.horizontal.maxSpeed = 10;
   cam->aim.vertical.maxSpeed = 10;
-  auto* pad = w.CreateObject("pad")->AddComponent<game::touchpadss228>();
+  auto* pad = w.CreateObject("pad")->AddComponent<game::LookSpeedRamp>();
   pad->CVC = cam;
   pad->touchField = field;
   w.input().TouchDown(1, {900, 300});
@@ -114,7 +114,7 @@ TEST_F(LookHelpers, TheVirtualCameraFollowsTheFirstCameraTargetAndTheGroupGetsIt
   target->transform()->set_position({3, 1.6f, 2});
   auto* vcamObj = w.CreateObject("vcam");
   auto* vcam = vcamObj->AddComponent<engine::VirtualCamera>();
-  auto* follower = vcamObj->AddComponent<game::findcvc>();
+  auto* follower = vcamObj->AddComponent<game::CameraTargetFollower>();
   auto* groupObj = w.CreateObject("Group");
   groupObj->set_tag("GroupCameraTarget");
   auto* group = groupObj->AddComponent<engine::TargetGroup>();
@@ -138,7 +138,7 @@ TEST_F(LookHelpers, TheVirtualCameraFollowsTheFirstCameraTargetAndTheGroupGetsIt
 
 TEST_F(LookHelpers, WithoutTaggedObjectsTheFindersLeaveEverythingAlone) {
   auto* vcam = w.CreateObject("vcam")->AddComponent<engine::VirtualCamera>();
-  vcam->gameObject()->AddComponent<game::findcvc>();
+  vcam->gameObject()->AddComponent<game::CameraTargetFollower>();
   auto* finder = w.CreateObject("Finder")->AddComponent<game::FindTargetCamera>();
   h.Frames(3, kDt);
   EXPECT_FALSE(vcam->Follow);
