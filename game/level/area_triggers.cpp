@@ -35,22 +35,22 @@ void RoofColliderChanger::Register(engine::TypeBuilder<RoofColliderChanger>& t) 
       .field<&RoofColliderChanger::_handmadeCollision>("_handmadeCollision");
 }
 
-void funpashalka::Start() { kartina = world().FindWithTag("Mission3"); }
+void PaintingJokeTrigger::Start() { kartina = world().FindWithTag("Mission3"); }
 
-void funpashalka::OnTriggerEnter(engine::Collider& other) {
+void PaintingJokeTrigger::OnTriggerEnter(engine::Collider& other) {
   if (other.CompareTag(kPlayerTag)) Invoke("FunPashalka", kWait);
 }
 
-void funpashalka::OnTriggerExit(engine::Collider& other) {
+void PaintingJokeTrigger::OnTriggerExit(engine::Collider& other) {
   if (other.CompareTag(kPlayerTag)) CancelInvoke("FunPashalka");
 }
 
-void funpashalka::FunPashalka() {
+void PaintingJokeTrigger::FunPashalka() {
   auto* view = GetComponent<net::NetworkView>();
   if (!view || !view->RPC("playAnim", net::RemoteTarget::All)) playAnim();
 }
 
-void funpashalka::playAnim() {
+void PaintingJokeTrigger::playAnim() {
   // The painting is placed by the room host and may arrive after this volume started.
   if (!kartina) kartina = world().FindWithTag("Mission3");
   engine::GameObject* painting = kartina.get();
@@ -62,10 +62,10 @@ void funpashalka::playAnim() {
   anim->SetBool("isFun", true);
 }
 
-void funpashalka::Register(engine::TypeBuilder<funpashalka>& t) {
-  t.field<&funpashalka::kartina>("kartina", engine::kDump)
-      .method<&funpashalka::FunPashalka>("FunPashalka")
-      .rpc<&funpashalka::playAnim>("playAnim", engine::RpcCaller::Anyone);
+void PaintingJokeTrigger::Register(engine::TypeBuilder<PaintingJokeTrigger>& t) {
+  t.field<&PaintingJokeTrigger::kartina>("kartina", engine::kDump)
+      .method<&PaintingJokeTrigger::FunPashalka>("FunPashalka")
+      .rpc<&PaintingJokeTrigger::playAnim>("playAnim", engine::RpcCaller::Anyone);
 }
 
 void BoxColliderT::OnTriggerEnter(engine::Collider& other) {
@@ -87,9 +87,9 @@ void BoxColliderT::Register(engine::TypeBuilder<BoxColliderT>& t) {
       .method<&BoxColliderT::down>("down");
 }
 
-void CHECKCOLLIDERS::OnTriggerEnter(engine::Collider& other) { _check.emplace_back(other.gameObject()); }
+void CollidersInVolume::OnTriggerEnter(engine::Collider& other) { _check.emplace_back(other.gameObject()); }
 
-void CHECKCOLLIDERS::OnTriggerExit(engine::Collider& other) {
+void CollidersInVolume::OnTriggerExit(engine::Collider& other) {
   engine::GameObject* go = other.gameObject();
   auto it = std::find_if(_check.begin(), _check.end(), [&](const auto& h) { return h.get() == go; });
   if (it != _check.end()) _check.erase(it);
@@ -97,8 +97,8 @@ void CHECKCOLLIDERS::OnTriggerExit(engine::Collider& other) {
   std::erase_if(_check, [](const auto& h) { return !h; });
 }
 
-void CHECKCOLLIDERS::Register(engine::TypeBuilder<CHECKCOLLIDERS>& t) {
-  t.field<&CHECKCOLLIDERS::_check>("_check", engine::kDump);
+void CollidersInVolume::Register(engine::TypeBuilder<CollidersInVolume>& t) {
+  t.field<&CollidersInVolume::_check>("_check", engine::kDump);
 }
 
 }  // namespace game

@@ -25,7 +25,8 @@ class RoofColliderChanger : public engine::Component {
 };
 
 /// A player who stays 30 seconds makes the painting play its joke for everybody.
-class funpashalka : public engine::Component {
+/// (Scenes know it as "funpashalka".)
+class PaintingJokeTrigger : public engine::Component {
  public:
   static constexpr float kWait = 30.f;
   /// The painting: the first active object tagged "Mission3".
@@ -39,7 +40,7 @@ class funpashalka : public engine::Component {
   void FunPashalka();
   /// Every client: sets "isFun" on the painting's animator.
   void playAnim();
-  static void Register(engine::TypeBuilder<funpashalka>& t);
+  static void Register(engine::TypeBuilder<PaintingJokeTrigger>& t);
 };
 
 /// The local player who walks in is moved to the drop point 6 seconds later, even if they left.
@@ -58,13 +59,14 @@ class BoxColliderT : public engine::Component {
 };
 
 /// Keeps the objects whose colliders are inside its volume.
-class CHECKCOLLIDERS : public engine::Component {
+/// (Scenes know it as "CHECKCOLLIDERS".)
+class CollidersInVolume : public engine::Component {
  public:
   std::vector<engine::Handle<engine::GameObject>> _check;
 
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
-  static void Register(engine::TypeBuilder<CHECKCOLLIDERS>& t);
+  static void Register(engine::TypeBuilder<CollidersInVolume>& t);
 };
 
 }  // namespace game

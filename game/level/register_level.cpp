@@ -25,9 +25,9 @@ void RegisterLevelTypes(engine::TypeRegistry& r) {
   r.Add<RoofEvent>("RoofEvent");
   r.Add<GhostMeetEvent>("GhostMeetEvent");
   r.Add<RoofColliderChanger>("RoofColliderChanger");
-  r.Add<funpashalka>("funpashalka");
+  r.Add<PaintingJokeTrigger>("funpashalka");
   r.Add<BoxColliderT>("BoxColliderT");
-  r.Add<CHECKCOLLIDERS>("CHECKCOLLIDERS");
+  r.Add<CollidersInVolume>("CHECKCOLLIDERS");
   r.Add<TriggerSound>("TriggerSound");
   r.Add<TriggerAnimSound>("TriggerAnimSound");
   r.Add<MissionComplite>("MissionComplite");

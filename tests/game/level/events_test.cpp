@@ -138,7 +138,7 @@ TEST_F(Events, ASoundVolumeWithoutItsSoundStillAnimatesAndSaysSo) {
 }
 
 TEST_F(Events, TheRegisterKeepsWhatIsInsideIt) {
-  auto* reg = level.w().Find("CorridorRegister")->GetComponent<game::CHECKCOLLIDERS>();
+  auto* reg = level.w().Find("CorridorRegister")->GetComponent<game::CollidersInVolume>();
   level.Stand(kCorridor);
   bool inside = false;
   for (auto& h : reg->_check) inside |= h.get() == level.me();
