@@ -618,7 +618,7 @@ bool Bot::GoalDone() const {
   if (auto* door = go->GetComponent<game::OpenDoor>()) {
     // A chest opens by losing its collider; a door by its opening.
     auto* box = go->GetComponent<engine::BoxCollider>();
-    return door->_isClosed || (door->_isBox && box && !box->enabled());
+    return door->_isOpen || (door->_isBox && box && !box->enabled());
   }
   // A claimed totem loses its mission tag at once and goes a little later.
   return goal_.kind == GoalKind::Mission && go->tag() == "Untagged";

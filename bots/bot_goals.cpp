@@ -88,7 +88,7 @@ std::vector<Goal> FindGoals(engine::World& world, const Bag& bag) {
   for (engine::GameObject* go : world.FindGameObjectsWithTag("OpenDoor")) {
     auto* door = go->GetComponent<game::OpenDoor>();
     auto* box = go->GetComponent<engine::BoxCollider>();
-    if (!door || door->_isClosed || (door->_isBox && box && !box->enabled())) continue;
+    if (!door || door->_isOpen || (door->_isBox && box && !box->enabled())) continue;
     int colour = static_cast<int>(door->_keyType);
     if (door->_isBox) {
       chests.emplace_back(go, colour);

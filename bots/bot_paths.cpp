@@ -49,7 +49,7 @@ void PathPlanner::Refresh() {
   for (engine::GameObject* go : world_->FindGameObjectsWithTag("OpenDoor")) {
     auto* door = go->GetComponent<game::OpenDoor>();
     auto* box = go->GetComponent<engine::BoxCollider>();
-    if (door && box && !door->_isClosed && !door->_isBox) doors_.push_back({go, go->transform(), box});
+    if (door && box && !door->_isOpen && !door->_isBox) doors_.push_back({go, go->transform(), box});
   }
   for (auto* trigger : world_->FindObjectsOfType<game::ChanceTrigger>())
     if (auto* box = trigger->gameObject()->GetComponent<engine::BoxCollider>())

@@ -70,7 +70,7 @@ void LevelWatch::Observe(const std::vector<engine::World*>& worlds) {
     for (auto* door : w->FindObjectsOfType<game::OpenDoor>()) {
       if (door->_isBox) continue;
       doors_.insert(door->gameObject()->name());
-      if (door->_isClosed) doorsOpened_.insert(door->gameObject()->name());
+      if (door->_isOpen) doorsOpened_.insert(door->gameObject()->name());
     }
     std::size_t runes = w->FindObjectsOfType<game::Rune>().size();
     int missions = CountMissions(*w);

@@ -28,7 +28,7 @@ void OpenDoor::Open() {
     _inventory = me->GetComponent<CharacterItems>();
     if (!_inventory) return;
   }
-  if (_isClosed) return;
+  if (_isOpen) return;
   if (!_inventory->FindKey(_keyType)) {
     StartCoroutine(ShowMessage());
     return;
@@ -51,15 +51,15 @@ void OpenDoor::Open() {
 void OpenDoor::OpenDoorRPC() {
   if (engine::Animation* a = _anim.get()) a->Play("DoorOpen");
   // The clip is for the eye only: the door itself slides out of the doorway, once.
-  if (!_isClosed) transform()->set_position(transform()->position() + transform()->rotation() * _openOffset);
-  _isClosed = true;
+  if (!_isOpen) transform()->set_position(transform()->position() + transform()->rotation() * _openOffset);
+  _isOpen = true;
 }
 
 engine::Coroutine OpenDoor::ShowMessage() { return ShowMessagePanel(_message); }
 
 void OpenDoor::Register(engine::TypeBuilder<OpenDoor>& t) {
   t.field<&OpenDoor::_anim>("_anim")
-      .field<&OpenDoor::_isClosed>("_isClosed", engine::kDump)
+      .field<&OpenDoor::_isOpen>("_isClosed", engine::kDump)
       .field<&OpenDoor::_isBox>("_isBox")
       .field<&OpenDoor::_itemsInside>("_itemsInside")
       .field<&OpenDoor::_keyType>("_keyType")

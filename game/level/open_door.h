@@ -25,8 +25,9 @@ class OpenDoor : public engine::Component {
 
   /// Plays the clip "DoorOpen".
   engine::Handle<engine::Animation> _anim;
-  /// True once the door has opened; an opened door ignores taps.
-  bool _isClosed = false;
+  /// True once the door has opened; an opened door ignores taps. Scenes, dumps and scripts
+  /// know it as "_isClosed".
+  bool _isOpen = false;
   /// A chest rather than a door.
   bool _isBox = false;
   /// Objects hidden inside a chest, shown when it opens.

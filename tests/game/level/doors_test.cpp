@@ -38,7 +38,7 @@ TEST_F(Doors, AKeyOpensOnlyItsColourUsingUpOneKeyAndAnOpenedDoorIgnoresTaps) {
   engine::Vector3 before = level.w().Find("YellowDoor")->transform()->position();
 
   level.Tap(at);
-  EXPECT_TRUE(door("YellowDoor")->_isClosed);
+  EXPECT_TRUE(door("YellowDoor")->_isOpen);
   EXPECT_EQ(level.Keys(KeyType::Yellow), 1);
   EXPECT_EQ(level.Keys(KeyType::Gray), 1);
   EXPECT_EQ(level.w().Find("YellowDoor")->GetComponent<engine::Animation>()->clipsPlayed().total(), 1u);
@@ -55,7 +55,7 @@ TEST_F(Doors, AWrongColourShowsTheNeedKeyPanelAndATapFromAfarDoesNothing) {
   level.GiveKey(KeyType::Gray);
   level.Stand({52.5f, 0.05f, -1.2f});
   level.Tap(level.At("BrownDoor"));
-  EXPECT_FALSE(door("BrownDoor")->_isClosed);
+  EXPECT_FALSE(door("BrownDoor")->_isOpen);
   EXPECT_EQ(level.Keys(KeyType::Gray), 1);
   EXPECT_EQ(PanelPlays("NeedKeyMessage"), 1u);
   level.Seconds(5);
@@ -64,7 +64,7 @@ TEST_F(Doors, AWrongColourShowsTheNeedKeyPanelAndATapFromAfarDoesNothing) {
   level.GiveKey(KeyType::Brown);
   level.Stand({52.5f, 0.05f, 0.5f});  // 2.5 units away: the ray hits, the reach does not
   level.Tap(level.At("BrownDoor"));
-  EXPECT_FALSE(door("BrownDoor")->_isClosed);
+  EXPECT_FALSE(door("BrownDoor")->_isOpen);
   EXPECT_EQ(level.Keys(KeyType::Brown), 1);
   EXPECT_EQ(PanelPlays("NeedKeyMessage"), 2u);
 }

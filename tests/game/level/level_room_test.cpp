@@ -24,8 +24,8 @@ TEST_F(LevelForTwo, ADoorAMissionAndARuneAcrossTheRoom) {
   // Client 2 opens the yellow door with its own key.
   level.Stand({7.5f, 0.05f, -1.2f}, 1);
   level.Tap(level.At("YellowDoor", 1), 1);
-  ASSERT_TRUE(level.r.Until([&] { return level.w(0).Find("YellowDoor")->GetComponent<game::OpenDoor>()->_isClosed; }));
-  EXPECT_TRUE(level.w(1).Find("YellowDoor")->GetComponent<game::OpenDoor>()->_isClosed);
+  ASSERT_TRUE(level.r.Until([&] { return level.w(0).Find("YellowDoor")->GetComponent<game::OpenDoor>()->_isOpen; }));
+  EXPECT_TRUE(level.w(1).Find("YellowDoor")->GetComponent<game::OpenDoor>()->_isOpen);
   EXPECT_EQ(level.Keys(KeyType::Yellow, 1), 0);
   EXPECT_EQ(level.Keys(KeyType::Yellow, 0), 1) << "the other player's key is untouched";
 

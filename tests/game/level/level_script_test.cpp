@@ -51,7 +51,7 @@ TEST_F(LevelScript, ClientTwoOpensADoorClaimsAMissionAndCollectsARune) {
   for (int client : {1, 2}) {
     SCOPED_TRACE(client);
     auto* door = w(client).Find("YellowDoor")->GetComponent<game::OpenDoor>();
-    EXPECT_TRUE(door->_isClosed) << "the door is open";
+    EXPECT_TRUE(door->_isOpen) << "the door is open";
     EXPECT_EQ(w(client).Find("Mission1(Clone)"), nullptr);
     EXPECT_EQ(w(client).FindGameObjectsWithTag("Mission5").size(), 4u);
     EXPECT_FALSE(RuneAt(client, {42, 1, -4}));
