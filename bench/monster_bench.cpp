@@ -30,7 +30,7 @@ std::shared_ptr<const engine::ContentLibrary> Content() {
 std::unique_ptr<engine::World> School(int n) {
   auto w = std::make_unique<engine::World>();
   w->SetContent(Content());
-  auto& rc = net::RoomClient::Of(*w);
+  auto& rc = net::RoomSession::Of(*w);
   rc.SetOfflineMode(true);
   rc.CreateRoom("bench");
   for (int k = 0; k < 10; ++k) w->Step(1.f / 60.f);
@@ -40,7 +40,7 @@ std::unique_ptr<engine::World> School(int n) {
   for (int i = 0; i < n; ++i) {
     const engine::Vector3 guess{2.f + static_cast<float>((i * 7) % 58), 0.f, static_cast<float>((i * 5) % 22) - 11.f};
     auto hit = engine::NavMesh::SamplePosition(*w, guess, 4.f);
-    rc.Instantiate(kinds[i % 4], hit.hit ? hit.position : engine::Vector3{10, 0, 0}, engine::Quaternion::identity());
+    net::Replication::Of(*w).Instantiate(kinds[i % 4], hit.hit ? hit.position : engine::Vector3{10, 0, 0}, engine::Quaternion::identity());
   }
   for (int k = 0; k < 60; ++k) w->Step(1.f / 60.f);
   return w;

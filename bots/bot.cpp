@@ -78,7 +78,7 @@ void Bot::SetClickListener(BotHands::ClickListener l) {
 float Bot::now() const { return static_cast<float>(world_->time().unscaledTime); }
 
 bool Bot::OthersInRoom() const {
-  const net::Room* room = net::RoomClient::Of(*world_).currentRoom();
+  const net::Room* room = net::RoomSession::Of(*world_).currentRoom();
   return room && room->playerCount > 1;
 }
 

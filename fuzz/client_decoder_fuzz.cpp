@@ -45,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<net::Packet> feed;
   auto t = std::make_unique<FeedTransport>();
   t->feed = &feed;
-  auto& rc = net::RoomClient::Of(w);
-  rc.automaticallySyncScene = true;
-  rc.UseTransport(std::move(t));
+  auto& rc = net::RoomSession::Of(w);
+  net::LevelSync::Of(w).automaticallySyncScene = true;
+  net::Link::Of(w).UseTransport(std::move(t));
   rc.ConnectUsingSettings();
   feed.push_back({proto::Channel::Reliable, proto::EncodePacket(proto::Welcome{0})});
   feed.push_back({proto::Channel::Reliable,

@@ -15,11 +15,11 @@ void NetworkView::Register(engine::TypeBuilder<NetworkView>& t) {
                    engine::kState);
 }
 
-RoomClient& NetworkView::client() const { return RoomClient::Of(world()); }
+Replication& NetworkView::replication() const { return Replication::Of(world()); }
 
 void NetworkView::ResolvePending() const {
   if (!pending_) return;
-  client().AssignPendingViews(const_cast<NetworkView&>(*this));
+  replication().AssignPendingViews(const_cast<NetworkView&>(*this));
 }
 
 int NetworkView::viewID() const {
@@ -35,7 +35,7 @@ int NetworkView::ownerActorNr() const {
 bool NetworkView::IsMine() const {
   ResolvePending();
   if (id_ == 0) return false;
-  const RoomClient& rc = client();
+  const RoomSession& rc = RoomSession::Of(world());
   if (!rc.InRoom()) return false;
   if (ownerActor_ == 0) return rc.IsHost();
   return ownerActor_ == rc.LocalPlayer().actorNumber;
@@ -43,18 +43,18 @@ bool NetworkView::IsMine() const {
 
 const Player* NetworkView::Owner() const {
   ResolvePending();
-  const RoomClient& rc = client();
+  const RoomSession& rc = RoomSession::Of(world());
   return rc.FindPlayer(ownerActor_ == 0 ? rc.hostActorNr() : ownerActor_);
 }
 
 bool NetworkView::RpcValues(const std::string& method, RemoteTarget target, std::vector<engine::Value> args) {
-  return client().Rpc(*this, method, target, std::move(args));
+  return replication().Rpc(*this, method, target, std::move(args));
 }
 
 void NetworkView::Awake() { ResolvePending(); }
 
 void NetworkView::OnDestroy() {
-  if (registered_) client().ViewGone(*this);
+  if (registered_) replication().ViewGone(*this);
 }
 
 void NetworkView::AssignInstantiated(int id, int owner, std::vector<engine::Value> data) {

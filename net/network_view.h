@@ -12,7 +12,7 @@
 
 namespace net {
 
-class RoomClient;
+class Replication;
 
 class NetworkView : public engine::Component {
  public:
@@ -39,7 +39,7 @@ class NetworkView : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Used by the room client.
+  // Used by the replication.
   void AssignInstantiated(int id, int owner, std::vector<engine::Value> data);
   void ResolvePending() const;
 
@@ -49,7 +49,7 @@ class NetworkView : public engine::Component {
     else if constexpr (std::is_same_v<T, double>) return engine::Value(static_cast<float>(v));
     else return engine::Value(v);
   }
-  RoomClient& client() const;
+  Replication& replication() const;
 
   int sceneViewId_ = 0;  // content field "viewID"
   mutable int id_ = 0;
@@ -58,7 +58,7 @@ class NetworkView : public engine::Component {
   std::vector<engine::Value> data_;
   bool registered_ = false;
   int instantiationRoot_ = 0;  // the first view id of the instantiation this view came with
-  friend class RoomClient;
+  friend class Replication;
 };
 
 }  // namespace net

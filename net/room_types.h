@@ -76,6 +76,17 @@ struct RoomSettings {
   double connectTimeout = 5;
 };
 
+/// A request the server refused (a chat line too long, a call sent too fast).
+struct Refusal {
+  int code = 0;
+  std::string message;
+};
+
+/// A line of a global chat channel.
+struct ChatLine {
+  std::string channel, sender, text;
+};
+
 /// What the instantiation callback learns.
 struct InstantiateInfo {
   std::vector<engine::Value> data;

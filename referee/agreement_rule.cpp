@@ -20,7 +20,7 @@ constexpr std::size_t kMaxViews = 4096;
 
 /// Clients worth comparing: in the same room, in a level that is not loading.
 std::string RoomOf(WatchedClient& c) {
-  auto& rc = net::RoomClient::Of(*c.world);
+  auto& rc = net::RoomSession::Of(*c.world);
   const net::Room* room = rc.currentRoom();
   if (!room || rc.offlineMode() || c.world->sceneLoadPending()) return {};
   return room->name + "#" + std::to_string(c.world->activeScene().buildIndex);

@@ -65,7 +65,7 @@ void ChatManager::Start() {
 }
 
 void ChatManager::MarkRefusedLines() {
-  for (const auto& refusal : net::RoomClient::Of(world()).TakeCallRefusals()) {
+  for (const auto& refusal : net::Replication::Of(world()).TakeCallRefusals()) {
     std::size_t mark = refusal.message.find(net::proto::kRefusedLineMark);
     if (mark == std::string::npos) continue;
     std::string line = refusal.message.substr(mark + 1);
@@ -86,7 +86,7 @@ void ChatManager::Update() {
   timer += w.time().deltaTime;
   MarkRefusedLines();
   if (w.input().GetKey(engine::KeyCode::Return) || w.input().GetKey(engine::KeyCode::KeypadEnter)) SubmitChat();
-  if (net::RoomClient::Of(w).InRoom()) {
+  if (net::RoomSession::Of(w).InRoom()) {
     if (ChatContent) ChatContent->maxVisibleLines = _maximumMessages;
     if (static_cast<int>(_messages.size()) > _maximumMessages) _messages.erase(_messages.begin());
     if (_buildDelay < w.time().time) {
@@ -113,7 +113,7 @@ void ChatManager::SendChat(const std::string& msg) {
     world().log().Warning(gameObject()->name() + ": the chat has no network view; the line is not sent");
     return;
   }
-  _view->RPC("RPC_AddNewMessage", net::RemoteTarget::All, net::RoomClient::Of(world()).nickName() + ": " + msg);
+  _view->RPC("RPC_AddNewMessage", net::RemoteTarget::All, net::RoomSession::Of(world()).nickName() + ": " + msg);
 }
 
 void ChatManager::RPC_AddNewMessage(std::string line, const engine::RpcInfo& info) {

@@ -23,7 +23,7 @@ void GlobalChatPanel::Awake() { language = LanguageCode(world().prefs()); }
 
 void GlobalChatPanel::Start() {
   engine::World& w = world();
-  userID = net::RoomClient::Of(w).nickName();
+  userID = net::RoomSession::Of(w).nickName();
   chatClient = std::make_unique<platform::chat::ChatClient>(w, *this, platform::chat::ConnectionProtocol::Udp);
   chatClient->ChatRegion = "eu";
   const auto& settings = platform::cloud::ServiceSettings::Of(w).chat;

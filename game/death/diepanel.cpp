@@ -178,7 +178,7 @@ void diepanel::PlayerDieText() {
     i = prefs::ChosenSkin1.Get(world().prefs());
     if (player && i >= 0 && i < static_cast<int>(AllCharacters.size()) && !AllCharacters[i].name.empty()) {
       player->transform()->set_rotation(engine::Quaternion::identity());
-      net::RoomClient::Of(world()).Instantiate(AllCharacters[i].name, player->transform()->position(),
+      net::Replication::Of(world()).Instantiate(AllCharacters[i].name, player->transform()->position(),
                                                engine::Quaternion::identity());
     }
   }
@@ -238,7 +238,7 @@ void diepanel::RemoveOwnBody() {
   // Two dead players with the same skin leave bodies of one name: take the one this client left.
   engine::GameObject* body = FindOwnBody(world(), "player" + std::to_string(i + 1) + " 1(Clone)");
   *slots[i] = body;
-  if (body) net::RoomClient::Of(world()).Destroy(body);
+  if (body) net::Replication::Of(world()).Destroy(body);
 }
 
 void diepanel::PlayerDieTextVOZRD() {

@@ -17,26 +17,26 @@ void MasterLeaves::HidePanel() {
 void CheckConnection::OnLeftRoom() { world().LoadScene("Menu"); }
 
 void RestartGame::ConnectStart() {
-  net::RoomClient& rc = net::RoomClient::Of(world());
+  net::RoomSession& rc = net::RoomSession::Of(world());
   rc.SetOfflineMode(true);
   rc.CreateRoom("test");
 }
 
 void RestartGame::StartGame() {
   ConnectStart();
-  net::RoomClient& rc = net::RoomClient::Of(world());
-  if (rc.InRoom()) rc.LoadLevel(3);
+  net::RoomSession& rc = net::RoomSession::Of(world());
+  if (rc.InRoom()) net::LevelSync::Of(world()).LoadLevel(3);
   else starting_ = true;
 }
 
 void RestartGame::OnJoinedRoom() {
   if (!starting_) return;
   starting_ = false;
-  net::RoomClient::Of(world()).LoadLevel(3);
+  net::LevelSync::Of(world()).LoadLevel(3);
 }
 
 void RestartGame::DisconnectPlayer() {
-  net::RoomClient& rc = net::RoomClient::Of(world());
+  net::RoomSession& rc = net::RoomSession::Of(world());
   rc.LeaveRoom(true);
   rc.SetOfflineMode(false);
 }

@@ -79,7 +79,7 @@ void paauseMenu::OnLeftRoom() {
   if (engine::GameObject* manager = w.Find("RoomManager")) w.Destroy(manager);
   prefs::ExitSplashScreen.Set(w.prefs(), 1);
   w.LoadScene("Menu");
-  net::RoomClient& rc = net::RoomClient::Of(w);
+  net::RoomSession& rc = net::RoomSession::Of(w);
   if (!rc.InRoom()) return;
   const auto players = rc.PlayerList();
   if (players.size() >= 2) rc.SetHost(players[1].actorNumber);

@@ -11,7 +11,7 @@ std::string RoomLoadCaption(float progress) { return std::to_string(static_cast<
 void RoomLoadingScreen::Start() { StartCoroutine(Load()); }
 
 engine::Coroutine RoomLoadingScreen::Load() {
-  auto& room = net::RoomClient::Of(world());
+  auto& room = net::LevelSync::Of(world());
   room.LoadLevel(level());
   while (room.levelLoadingProgress() < 1.f) {
     const float p = room.levelLoadingProgress();

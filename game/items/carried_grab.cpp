@@ -83,7 +83,7 @@ void GrabManagerBase::Update() {
 
 void GrabManagerBase::Claim(int id, const char* expected, const char* tag,
                             const engine::Handle<engine::GameObject>& hold, engine::Rig* armRig) {
-  net::NetworkView* v = net::RoomClient::Of(world()).FindView(id);
+  net::NetworkView* v = net::Replication::Of(world()).FindView(id);
   // A claim names a view: any other object than the expected one would be pulled into this
   // player's hand.
   if (!v || v->gameObject()->name() != expected) {

@@ -59,7 +59,7 @@ engine::Coroutine CarriedRest::WaitForRest(bool tellEveryone) {
     co_return;
   }
   auto* view = GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && net::RoomClient::Of(world()).InRoom() &&
+  if (view && view->viewID() != 0 && net::RoomSession::Of(world()).InRoom() &&
       view->RPC("RestAt", net::RemoteTarget::AllBuffered, transform()->position(), transform()->rotation()))
     co_return;
   RestAt(transform()->position(), transform()->rotation());

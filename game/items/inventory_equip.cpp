@@ -89,7 +89,7 @@ void Inventory::EquipSlot() {
 
   net::NetworkView* holder = rig.view();
   std::vector<engine::Value> data{engine::Value(static_cast<std::int32_t>(holder ? holder->viewID() : 0))};
-  engine::GameObject* obj = net::RoomClient::Of(world()).Instantiate(
+  engine::GameObject* obj = net::Replication::Of(world()).Instantiate(
       d.ItemObjectTemplate.name, engine::Vector3::zero(), engine::Quaternion::identity(), 0, std::move(data));
   Item* item = obj ? obj->GetComponent<Item>() : nullptr;
   _equipedObject = obj;

@@ -22,7 +22,7 @@ void Item::SetHolder(CustomCharacterController*, engine::Rig*) {}
 
 net::NetworkView* Item::LiveView() const {
   net::NetworkView* v = GetComponent<net::NetworkView>();
-  if (!v || v->viewID() == 0 || !net::RoomClient::Of(world()).InRoom()) return nullptr;
+  if (!v || v->viewID() == 0 || !net::RoomSession::Of(world()).InRoom()) return nullptr;
   return v;
 }
 
@@ -80,14 +80,14 @@ void Item::RequestPickup() {
 }
 
 void Item::TakeItemRPC(const engine::RpcInfo& info) {
-  net::RoomClient& rc = net::RoomClient::Of(world());
+  net::RoomSession& rc = net::RoomSession::Of(world());
   if (!rc.IsHost() || !IsCollectable || _givenTo != 0 || destroyPending()) return;
   _givenTo = info.senderActor;
   if (net::NetworkView* v = LiveView()) v->RPC("GiveItemRPC", net::RemoteTarget::All, _givenTo);
 }
 
 void Item::GiveItemRPC(int actor) {
-  net::RoomClient& rc = net::RoomClient::Of(world());
+  net::RoomSession& rc = net::RoomSession::Of(world());
   if (actor != rc.LocalPlayer().actorNumber) return;
   _pickupPending = false;
   engine::GameObject* me = FindLocalPlayer(world());

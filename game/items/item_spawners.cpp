@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 engine::GameObject* Place(engine::World& w, const engine::TemplateRef& tpl, engine::Transform& spot) {
-  return net::RoomClient::Of(w).Instantiate(tpl.name, spot.position(), spot.rotation());
+  return net::Replication::Of(w).Instantiate(tpl.name, spot.position(), spot.rotation());
 }
 
 void MakeCollectable(engine::GameObject* go) {
@@ -22,7 +22,7 @@ bool IsFree(engine::Transform& spot) { return !spot.gameObject()->activeSelf(); 
 
 void SpawnItems::Start() {
   engine::World& w = world();
-  if (!net::RoomClient::Of(w).IsHost()) return;
+  if (!net::RoomSession::Of(w).IsHost()) return;
   const auto& spots = transform()->children();
   for (std::size_t i = 0; i < spots.size(); ++i) {
     if (i >= _items.size()) {
@@ -41,7 +41,7 @@ void SpawnItems::Register(engine::TypeBuilder<SpawnItems>& t) {
 
 void SpawnFlashLight::Start() {
   engine::World& w = world();
-  if (!net::RoomClient::Of(w).IsHost()) return;
+  if (!net::RoomSession::Of(w).IsHost()) return;
   int n = transform()->childCount();
   if (n < 2) {
     w.log().Warning(name() + ": needs at least two spots (the last is never used)");
@@ -56,7 +56,7 @@ void SpawnFlashLight::Register(engine::TypeBuilder<SpawnFlashLight>& t) {
 }
 
 void SpawnKeys::Start() {
-  if (!net::RoomClient::Of(world()).IsHost()) return;
+  if (!net::RoomSession::Of(world()).IsHost()) return;
   PlaceYellow();
   PlaceOne(_brownKey, _brownKeysContainer.get());
   PlaceOne(_grayKey, _grayKeysContainer.get());

@@ -11,7 +11,7 @@ void EnterEvent::OnTriggerEnter(engine::Collider& other) {
   // Every character carries a first-person body; only this client's own one fires it here.
   if (fired_ || other.name() != kFirstPersonBody || !IsOwnedHere(other)) return;
   fired_ = true;
-  if (net::RoomClient::Of(world()).offlineMode()) onEnterOffline.Invoke();
+  if (net::RoomSession::Of(world()).offlineMode()) onEnterOffline.Invoke();
   else onEnterOnline.Invoke();
 }
 

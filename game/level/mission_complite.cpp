@@ -75,7 +75,7 @@ namespace {
 /// mission's template; claiming copies would pay every player without end.
 bool PlacedByTheLevel(engine::World& w, const engine::GameObject& go) {
   const auto* view = go.GetComponent<net::NetworkView>();
-  const net::RoomClient& rc = net::RoomClient::Of(w);
+  const net::RoomSession& rc = net::RoomSession::Of(w);
   if (!view || view->viewID() == 0 || !rc.InRoom()) return true;
   const int owner = view->ownerActorNr();
   if (owner == 0 || owner == rc.hostActorNr()) return true;

@@ -12,7 +12,7 @@ namespace game {
 
 void SpawnRunes::Start() {
   engine::World& w = world();
-  if (!net::RoomClient::Of(w).IsHost()) return;
+  if (!net::RoomSession::Of(w).IsHost()) return;
   for (int i = 0; i < kBlocks * kBlockSize; ++i) _previousPositions[i] = prefs::PosRune[i].Get(w.prefs());
   _runePosIndex = prefs::RunePosIndex.Get(w.prefs());
   if (_runePosIndex < 0 || _runePosIndex >= kBlocks) {
@@ -114,7 +114,7 @@ void SpawnRunes::Place(int i) {
   const std::size_t which = dool ? 0 : 1;
   if (which < _runeTemplates.size()) {
     engine::Transform* t = spot->transform();
-    if (engine::GameObject* rune = net::RoomClient::Of(w).Instantiate(_runeTemplates[which].name, t->position(), t->rotation()))
+    if (engine::GameObject* rune = net::Replication::Of(w).Instantiate(_runeTemplates[which].name, t->position(), t->rotation()))
       _spawnedRunes.emplace_back(rune);
   } else {
     w.log().Error(name() + ": no rune template " + std::to_string(which));

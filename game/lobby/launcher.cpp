@@ -50,7 +50,7 @@ void Launcher::Awake() {
   REGION = prefs::Region.Get(w.prefs());
   roomOptions.maxPlayers = 4;
   roomOptions.playerTtl = 15000;
-  net::RoomClient::Of(w).automaticallySyncScene = true;
+  net::LevelSync::Of(w).automaticallySyncScene = true;
   w.Shared<Statics>().Instance = this;
 }
 
@@ -58,9 +58,9 @@ void Launcher::Start() {
   engine::World& w = world();
   language = LanguageCode(w.prefs());
   ClearCache();
-  auto& rc = net::RoomClient::Of(w);
-  if (REGION.empty() || REGION == "eu") rc.settings().fixedRegion = "eu";
-  else if (REGION == "ru" || REGION == "us" || REGION == "asia") rc.settings().fixedRegion = REGION;
+  auto& rc = net::RoomSession::Of(w);
+  if (REGION.empty() || REGION == "eu") net::Link::Of(w).settings().fixedRegion = "eu";
+  else if (REGION == "ru" || REGION == "us" || REGION == "asia") net::Link::Of(w).settings().fixedRegion = REGION;
   if (rc.offlineMode()) rc.SetOfflineMode(false);
   if (rc.ConnectUsingSettings()) return;
   // Already connected (back from a room, say): carry on from where the link is.
@@ -76,7 +76,7 @@ void Launcher::ClearCache() { cachedRoomList(world()).clear(); }
 
 void Launcher::OnConnectedToMaster() {
   Open("loading");
-  net::RoomClient::Of(world()).JoinLobby();
+  net::RoomSession::Of(world()).JoinLobby();
   ClearCache();
 }
 
@@ -97,7 +97,7 @@ void Launcher::JoinRandomRoomS() {
 }
 
 void Launcher::ChangeFuel() {
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   if (rc.IsConnectedAndReady()) {
     searchTries = 0;
     rc.JoinRandomRoom();
@@ -112,7 +112,7 @@ void Launcher::ChangeFuel() {
 }
 
 void Launcher::Reconnect() {
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   if (rc.state() != net::ClientState::Disconnected) return Open("findroom");
   Open("loading");
   if (rc.offlineMode()) rc.SetOfflineMode(false);
@@ -140,7 +140,7 @@ void Launcher::MakeRoom(bool visible) {
   if (roomNameInputField) roomNameInputField->set_text(name);
   net::RoomOptions o = roomOptions;
   o.isVisible = visible;
-  net::RoomClient::Of(world()).CreateRoom(name, o);
+  net::RoomSession::Of(world()).CreateRoom(name, o);
 }
 
 void Launcher::CreateRoom(bool start) {
@@ -157,7 +157,7 @@ void Launcher::OnCreateRoomFailed(int, const std::string& message) {
 
 void Launcher::OnJoinedRoom() {
   engine::World& w = world();
-  auto& rc = net::RoomClient::Of(w);
+  auto& rc = net::RoomSession::Of(w);
   CancelInvoke("ChangeFuel");
   Open("room");
   if (roomNameText && rc.currentRoom()) roomNameText->text = rc.currentRoom()->name;
@@ -177,14 +177,14 @@ void Launcher::AddPlayerEntry(const net::Player& player) {
 }
 
 void Launcher::StartGame() {
-  net::RoomClient::Of(world()).LoadLevel(kLoadingScene);
+  net::LevelSync::Of(world()).LoadLevel(kLoadingScene);
   ClearCache();
 }
 
 void Launcher::GameWithFr() { Open("create room"); }
 
 void Launcher::GameWithFrSearch() {
-  if (roomNameInputField) net::RoomClient::Of(world()).JoinRoom(roomNameInputField->text());
+  if (roomNameInputField) net::RoomSession::Of(world()).JoinRoom(roomNameInputField->text());
 }
 
 void Launcher::OnJoinRoomFailed(int, const std::string&) {
@@ -194,7 +194,7 @@ void Launcher::OnJoinRoomFailed(int, const std::string&) {
 }
 
 void Launcher::JoinRoom(const net::RoomInfo& info) {
-  net::RoomClient::Of(world()).JoinRoom(info.name);
+  net::RoomSession::Of(world()).JoinRoom(info.name);
   Open("loading");
   ClearCache();
 }
@@ -215,7 +215,7 @@ void Launcher::OnRoomListUpdate(const std::vector<net::RoomInfo>& list) {
 }
 
 void Launcher::WritePlayerCount() {
-  const net::Room* room = net::RoomClient::Of(world()).currentRoom();
+  const net::Room* room = net::RoomSession::Of(world()).currentRoom();
   const std::string* prefix = kPlayerCount.Pick(language);
   if (!room || !prefix || !Players) return;
   Players->text = *prefix + std::to_string(room->playerCount) + "/" + std::to_string(room->maxPlayers);
@@ -223,7 +223,7 @@ void Launcher::WritePlayerCount() {
 
 void Launcher::Button() {
   WritePlayerCount();
-  const net::Room* room = net::RoomClient::Of(world()).currentRoom();
+  const net::Room* room = net::RoomSession::Of(world()).currentRoom();
   auto* view = GetComponent<net::NetworkView>();
   if (room && room->playerCount >= 1 && room->playerCount <= 4 && view) view->RPC("Button2", net::RemoteTarget::All);
 }
@@ -243,7 +243,7 @@ void Launcher::OnPlayerLeftRoom(const net::Player&) {
 }
 
 void Launcher::OnMasterClientSwitched(const net::Player&) {
-  if (startGameButton) startGameButton->SetActive(net::RoomClient::Of(world()).IsHost());
+  if (startGameButton) startGameButton->SetActive(net::RoomSession::Of(world()).IsHost());
   WritePlayerCount();
 }
 
@@ -253,15 +253,15 @@ void Launcher::LeaveRoom() {
   if (RoomManager* m = RoomManager::Instance(w)) w.Destroy(m->gameObject());
   Open("exit");
   ClearCache();
-  net::RoomClient::Of(w).LeaveRoom(true);
+  net::RoomSession::Of(w).LeaveRoom(true);
 }
 
 void Launcher::OnLeftRoom() {
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   ClearCache();
   Open("exit");
   rc.Disconnect();
-  rc.LoadLevel(0);
+  net::LevelSync::Of(world()).LoadLevel(0);
 }
 
 void Launcher::OnDisconnected(net::DisconnectCause cause) {

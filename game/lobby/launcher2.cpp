@@ -6,10 +6,10 @@
 
 namespace game {
 
-void launcher2::Start() { net::RoomClient::Of(world()).Disconnect(); }
+void launcher2::Start() { net::RoomSession::Of(world()).Disconnect(); }
 
 void launcher2::ConnectStart() {
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   rc.SetOfflineMode(true);
   starting_ = rc.CreateRoom("test");
 }
@@ -21,10 +21,10 @@ void launcher2::OnJoinedRoom() {
   StartGame();
 }
 
-void launcher2::StartGame() { net::RoomClient::Of(world()).LoadLevel(Launcher::kLoadingScene); }
+void launcher2::StartGame() { net::LevelSync::Of(world()).LoadLevel(Launcher::kLoadingScene); }
 
 void launcher2::DisconnectPlayer() {
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   rc.LeaveRoom(true);
   rc.SetOfflineMode(false);
 }

@@ -12,7 +12,7 @@ namespace game {
 namespace {
 void ShowNickname(engine::World& w, engine::Text* text) {
   if (!text) return;
-  std::string shown = EscapeRichText(net::RoomClient::Of(w).nickName());
+  std::string shown = EscapeRichText(net::RoomSession::Of(w).nickName());
   if (text->text != shown) text->text = std::move(shown);
 }
 }  // namespace

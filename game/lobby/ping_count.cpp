@@ -7,7 +7,7 @@
 namespace game {
 
 void PingCount::Update() {
-  npingn = net::RoomClient::Of(world()).GetPing();
+  npingn = net::Link::Of(world()).GetPing();
   if (npingn == 100 || !textn) return;
   textn->color = npingn > 100 ? engine::Color{1, 0, 0, 1} : engine::Color{0, 1, 0, 1};
   textn->text = std::to_string(npingn);

@@ -20,7 +20,7 @@ void PlayerNameManager::Start() {
   if (prefs::Username.Has(w.prefs())) {
     std::string name = prefs::Username.Get(w.prefs());
     if (usernameInput) usernameInput->SetTextWithoutNotify(name);
-    net::RoomClient::Of(w).SetNickName(name);
+    net::RoomSession::Of(w).SetNickName(name);
     return;
   }
   std::string name = GeneratedNickname(w.random().Range(0, 10000));
@@ -32,7 +32,7 @@ void PlayerNameManager::OnUsernameInputValueChanged() {
   if (!usernameInput) return;
   engine::World& w = world();
   const std::string& name = usernameInput->text();
-  net::RoomClient::Of(w).SetNickName(name);
+  net::RoomSession::Of(w).SetNickName(name);
   prefs::Username.Set(w.prefs(), name);
 }
 

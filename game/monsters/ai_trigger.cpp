@@ -10,7 +10,7 @@
 namespace game {
 
 void AiTrigger::OnTriggerEnter(engine::Collider& other) {
-  if (!other.CompareTag("Player") || !net::RoomClient::Of(world()).IsHost()) return;
+  if (!other.CompareTag("Player") || !net::RoomSession::Of(world()).IsHost()) return;
   auto* view = GetComponent<net::NetworkView>();
   if (view && view->RPC("Drop", net::RemoteTarget::All)) return;
   Drop();
@@ -31,7 +31,7 @@ void AiTrigger::Drop() {
 
 void AiTrigger::spawn2() {
   engine::World& w = world();
-  auto& rc = net::RoomClient::Of(w);
+  auto& rc = net::RoomSession::Of(w);
   if (!rc.IsHost()) return;
   const auto* points = Points();
   if (!points || points->empty()) {
@@ -44,7 +44,7 @@ void AiTrigger::spawn2() {
     w.log().Warning(name() + ": no ghost template or point");
     return;
   }
-  controller = rc.Instantiate(AllCharacters[static_cast<std::size_t>(i)].name, at->position(), at->rotation());
+  controller = net::Replication::Of(w).Instantiate(AllCharacters[static_cast<std::size_t>(i)].name, at->position(), at->rotation());
 }
 
 const std::vector<engine::Handle<engine::Transform>>* aitrigger1::Points() const {

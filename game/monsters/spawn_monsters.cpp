@@ -10,13 +10,13 @@ void Place(engine::World& w, const engine::TemplateRef& tpl, const engine::Trans
     w.log().Warning("monster spawn skipped: no template or point");
     return;
   }
-  net::RoomClient::Of(w).Instantiate(tpl.name, at->position(),
+  net::Replication::Of(w).Instantiate(tpl.name, at->position(),
                                      rotated ? at->rotation() : engine::Quaternion::identity());
 }
 }  // namespace
 
 void SpawnMonsters::Start() {
-  if (!net::RoomClient::Of(world()).IsHost()) return;
+  if (!net::RoomSession::Of(world()).IsHost()) return;
   Place(world(), _rat, _ratPos.get(), true);
   Place(world(), _slime, _slimePos.get(), true);
 }

@@ -65,14 +65,14 @@ void PlayerManager::Start() {
   }
   engine::Vector3 pos = transform()->position();
   engine::Quaternion rot = transform()->rotation();
-  if (spawns) a = FreePoint(w, *spawns, a, net::RoomClient::Of(w).LocalPlayer().actorNumber);
+  if (spawns) a = FreePoint(w, *spawns, a, net::RoomSession::Of(w).LocalPlayer().actorNumber);
   if (engine::Transform* point = spawns ? spawns->Point(a) : nullptr) {
     pos = point->position();
     rot = point->rotation();
   } else {
     w.log().Warning("PlayerManager: the level has no player spawn point, spawning at the origin");
   }
-  controller = net::RoomClient::Of(w).Instantiate(AllCharacters[static_cast<std::size_t>(skin)].name, pos, rot);
+  controller = net::Replication::Of(w).Instantiate(AllCharacters[static_cast<std::size_t>(skin)].name, pos, rot);
   if (!controller) w.log().Error("PlayerManager: the character could not be created; this player has no character");
 }
 

@@ -38,7 +38,7 @@ void RoomManager::Unsubscribe() {
 
 void RoomManager::OnSceneLoaded(const engine::SceneInfo& scene, engine::LoadSceneMode) {
   if (scene.buildIndex != kLevelIndex) return;
-  net::RoomClient::Of(world()).Instantiate(kPlayerManagerTemplate, engine::Vector3::zero(),
+  net::Replication::Of(world()).Instantiate(kPlayerManagerTemplate, engine::Vector3::zero(),
                                            engine::Quaternion::identity());
 }
 

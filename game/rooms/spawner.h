@@ -26,7 +26,7 @@ template <class Points> class Spawner : public engine::Component {
 
   /// The room host sends SpawnGg to all; other clients do nothing at start.
   void Start() override {
-    if (!net::RoomClient::Of(world()).IsHost()) return;
+    if (!net::RoomSession::Of(world()).IsHost()) return;
     if (auto* view = GetComponent<net::NetworkView>()) view->RPC("SpawnGg", net::RemoteTarget::All);
   }
 
@@ -46,7 +46,7 @@ template <class Points> class Spawner : public engine::Component {
       w.log().Warning(name() + ": no template at " + std::to_string(i));
       return;
     }
-    controller = net::RoomClient::Of(w).Instantiate(AllCharacters[static_cast<std::size_t>(i)].name,
+    controller = net::Replication::Of(w).Instantiate(AllCharacters[static_cast<std::size_t>(i)].name,
                                                     point->position(), point->rotation());
     if (controller) OnPlaced(a);
   }

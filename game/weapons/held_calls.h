@@ -12,7 +12,7 @@ namespace game {
 template <class T>
 void HeldCallToAll(T& self, const char* call, void (T::*local)(), net::RemoteTarget target = net::RemoteTarget::All) {
   auto* view = self.template GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && net::RoomClient::Of(self.world()).InRoom() && view->RPC(call, target))
+  if (view && view->viewID() != 0 && net::RoomSession::Of(self.world()).InRoom() && view->RPC(call, target))
     return;
   (self.*local)();
 }

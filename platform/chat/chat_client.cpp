@@ -8,7 +8,7 @@
 namespace platform::chat {
 
 namespace {
-bool LinkUp(const net::RoomClient& rc) { return rc.IsConnected() && !rc.offlineMode(); }
+bool LinkUp(const net::RoomSession& rc) { return rc.IsConnected() && !rc.offlineMode(); }
 }  // namespace
 
 const char* ChatStateName(ChatState s) {
@@ -50,7 +50,7 @@ bool ChatClient::Connect(const std::string& appId, const std::string& appVersion
   appId_ = appId;
   appVersion_ = appVersion;
   userId_ = auth.UserId;
-  auto& rc = net::RoomClient::Of(world_);
+  auto& rc = net::RoomSession::Of(world_);
   if (!rc.IsConnected() && rc.state() == net::ClientState::Disconnected && !rc.offlineMode()) rc.ConnectUsingSettings();
   lost_.clear();
   SetState(ChatState::ConnectingToFrontEnd);
@@ -72,10 +72,10 @@ void ChatClient::Service() {
   std::vector<ChatState> states;
   states.swap(reportStates_);
   for (ChatState s : states) listener_.OnChatStateChange(s);
-  auto& rc = net::RoomClient::Of(world_);
+  auto& rc = net::RoomSession::Of(world_);
   auto drop = [&] {
     if (LinkUp(rc))
-      for (const std::string& ch : subscribed_) rc.ChatUnsubscribe(ch);
+      for (const std::string& ch : subscribed_) net::ChatChannels::Of(world_).Unsubscribe(ch);
     // The channels held when the link went stay known, so unsubscribing from them afterwards
     // still reports that they are left.
     lost_.insert(lost_.end(), subscribed_.begin(), subscribed_.end());
@@ -107,11 +107,11 @@ void ChatClient::Service() {
     channels.swap(pendingSubscribed_);
     listener_.OnSubscribed(channels, std::vector<bool>(channels.size(), true));
   }
-  for (const auto& r : rc.TakeChatRefusals())
+  for (const auto& r : net::ChatChannels::Of(world_).TakeRefusals())
     listener_.DebugReturn(DebugLevel::Warning, "the chat service refused a request (code " + std::to_string(r.code) +
                                                    "): " + r.message);
   // Consecutive messages of one channel arrive as one batch.
-  std::vector<net::RoomClient::ChatLine> lines = rc.TakeChatMessages();
+  std::vector<net::ChatLine> lines = net::ChatChannels::Of(world_).TakeMessages();
   for (std::size_t i = 0; i < lines.size();) {
     std::size_t j = i;
     std::vector<std::string> senders, messages;
@@ -127,11 +127,11 @@ void ChatClient::Service() {
 }
 
 bool ChatClient::Subscribe(const std::vector<std::string>& channels, int, int messagesFromHistory) {
-  auto& rc = net::RoomClient::Of(world_);
+  auto& rc = net::RoomSession::Of(world_);
   if (state_ != ChatState::ConnectedToFrontEnd || !LinkUp(rc)) return false;
   int history = messagesFromHistory < 0 ? kDefaultHistory : messagesFromHistory;
   for (const std::string& ch : channels) {
-    rc.ChatSubscribe(ch, history);
+    net::ChatChannels::Of(world_).Subscribe(ch, history);
     if (std::find(subscribed_.begin(), subscribed_.end(), ch) == subscribed_.end()) subscribed_.push_back(ch);
     pendingSubscribed_.push_back(ch);
   }
@@ -139,7 +139,7 @@ bool ChatClient::Subscribe(const std::vector<std::string>& channels, int, int me
 }
 
 bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
-  auto& rc = net::RoomClient::Of(world_);
+  auto& rc = net::RoomSession::Of(world_);
   if (state_ != ChatState::ConnectedToFrontEnd || !LinkUp(rc)) {
     // Offline only the channels the lost link held can be left (nothing goes to the server).
     bool any = false;
@@ -152,7 +152,7 @@ bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
     return any;
   }
   for (const std::string& ch : channels) {
-    rc.ChatUnsubscribe(ch);
+    net::ChatChannels::Of(world_).Unsubscribe(ch);
     subscribed_.erase(std::remove(subscribed_.begin(), subscribed_.end(), ch), subscribed_.end());
     pendingUnsubscribed_.push_back(ch);
   }
@@ -160,9 +160,9 @@ bool ChatClient::Unsubscribe(const std::vector<std::string>& channels) {
 }
 
 bool ChatClient::PublishMessage(const std::string& channelName, const std::string& message, bool) {
-  auto& rc = net::RoomClient::Of(world_);
+  auto& rc = net::RoomSession::Of(world_);
   if (state_ != ChatState::ConnectedToFrontEnd || !LinkUp(rc)) return false;
-  rc.ChatPublish(channelName, message);
+  net::ChatChannels::Of(world_).Publish(channelName, message);
   return true;
 }
 

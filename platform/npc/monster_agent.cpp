@@ -77,8 +77,8 @@ void MonsterAgent::LayDown(float sink) {
 
 void MonsterAgent::RemoveBody() {
   auto* view = GetComponent<net::NetworkView>();
-  auto& rc = net::RoomClient::Of(world());
-  if (view && view->viewID() != 0 && rc.InRoom() && rc.Destroy(gameObject())) return;
+  auto& rc = net::RoomSession::Of(world());
+  if (view && view->viewID() != 0 && rc.InRoom() && net::Replication::Of(world()).Destroy(gameObject())) return;
   world().Destroy(gameObject());
 }
 

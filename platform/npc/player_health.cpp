@@ -22,13 +22,13 @@ struct RefusedHitSenders {
 };
 
 /// The player who controls `view`: its creator, or the room host for a scene view.
-int ControllerOf(const net::NetworkView& view, const net::RoomClient& rc) {
+int ControllerOf(const net::NetworkView& view, const net::RoomSession& rc) {
   return view.ownerActorNr() == 0 ? rc.hostActorNr() : view.ownerActorNr();
 }
 
 /// Whether `actor` owns a monster in `w`. A dead monster counts until its body is removed; a
 /// monster without a room id belongs to no player.
-bool OwnsAMonster(engine::World& w, const net::RoomClient& rc, int actor) {
+bool OwnsAMonster(engine::World& w, const net::RoomSession& rc, int actor) {
   for (MonsterAgent* m : w.FindObjectsOfType<MonsterAgent>(true)) {
     const auto* view = m->GetComponent<net::NetworkView>();
     if (view && view->viewID() != 0 && ControllerOf(*view, rc) == actor) return true;
@@ -66,7 +66,7 @@ void PlayerHealth::NpcHitRPC(int amount, std::string attackerTag, const engine::
 bool PlayerHealth::MayHit(int sender) {
   if (sender == 0) return true;  // called directly, not through the room
   engine::World& w = world();
-  const net::RoomClient& rc = net::RoomClient::Of(w);
+  const net::RoomSession& rc = net::RoomSession::Of(w);
   const auto* view = GetComponent<net::NetworkView>();
   if (view && view->viewID() != 0 && ControllerOf(*view, rc) == sender) return true;
   if (OwnsAMonster(w, rc, sender)) return true;

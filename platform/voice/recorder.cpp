@@ -26,7 +26,7 @@ void Recorder::Update() {
   pending_.resize(have + source->Read(w.time().unscaledTime, pending_.data() + have, kMaxBacklog));
   if (pending_.size() > kMaxBacklog) pending_.erase(pending_.begin(), pending_.end() - kMaxBacklog);
 
-  Speaker* mouth = TransmitEnabled && net::RoomClient::Of(w).InRoom() ? Speaker::Local(w) : nullptr;
+  Speaker* mouth = TransmitEnabled && net::RoomSession::Of(w).InRoom() ? Speaker::Local(w) : nullptr;
   if (!mouth) {
     pending_.clear();
     return;

@@ -21,7 +21,7 @@ std::shared_ptr<engine::ContentLibrary> NetContent() {
   return lib;
 }
 
-bool JoinSolo(lanterns::test::Harness& h, net::RoomClient& rc, const std::string& room) {
+bool JoinSolo(lanterns::test::Harness& h, net::RoomSession& rc, const std::string& room) {
   if (!rc.ConnectUsingSettings() || !h.Until([&] { return rc.IsConnectedAndReady(); }, 2)) return false;
   return rc.CreateRoom(room, {.maxPlayers = 4}) && h.Until([&] { return rc.InRoom(); }, 2);
 }
@@ -30,16 +30,16 @@ TEST(EmbeddedServer, WithNoAddressAClientGetsARoomOfItsOwnThatKnowsTheContentsTe
   lanterns::test::Harness h(2, 3, NetContent());
   for (int i = 0; i < 2; ++i) {
     h.world(i).LoadScene(0);
-    lanterns::UseOwnEmbeddedServer(net::RoomClient::Of(h.world(i)));
+    lanterns::UseOwnEmbeddedServer(net::Link::Of(h.world(i)));
   }
   h.Step();
-  auto& a = net::RoomClient::Of(h.world(0));
-  auto& b = net::RoomClient::Of(h.world(1));
+  auto& a = net::RoomSession::Of(h.world(0));
+  auto& b = net::RoomSession::Of(h.world(1));
   ASSERT_TRUE(JoinSolo(h, a, "solo"));
   // Each has a server of its own, so the same room name is free for the second.
   ASSERT_TRUE(JoinSolo(h, b, "solo"));
   EXPECT_EQ(a.PlayerList().size(), 1u);
-  EXPECT_NE(a.Instantiate("NetTemplates/PlayerManager", {}, engine::Quaternion::identity()), nullptr);
+  EXPECT_NE(net::Replication::Of(h.world(0)).Instantiate("NetTemplates/PlayerManager", {}, engine::Quaternion::identity()), nullptr);
   h.Seconds(1.5f);
   EXPECT_FALSE(h.world(0).log().Contains("unknown template")) << "the embedded server knows the content's templates";
   EXPECT_FALSE(h.world(0).log().Contains("disconnected"));
@@ -50,11 +50,11 @@ TEST(EmbeddedServer, ClientsSharingOneServerMeetInOneRoom) {
   auto shared = std::make_shared<server::LocalServer>(lanterns::EmbeddedServerOptions(*NetContent()), 3);
   for (int i = 0; i < 2; ++i) {
     h.world(i).LoadScene(0);
-    lanterns::UseEmbeddedServer(net::RoomClient::Of(h.world(i)), shared);
+    lanterns::UseEmbeddedServer(net::Link::Of(h.world(i)), shared);
   }
   h.Step();
-  auto& a = net::RoomClient::Of(h.world(0));
-  auto& b = net::RoomClient::Of(h.world(1));
+  auto& a = net::RoomSession::Of(h.world(0));
+  auto& b = net::RoomSession::Of(h.world(1));
   ASSERT_TRUE(JoinSolo(h, a, "together"));
   ASSERT_TRUE(b.ConnectUsingSettings());
   ASSERT_TRUE(h.Until([&] { return b.IsConnectedAndReady(); }, 2));

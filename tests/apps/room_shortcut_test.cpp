@@ -29,7 +29,7 @@ TEST_F(RoomShortcutTest, SoloPlaysTheLevelInTheOfflineRoomTest) {
 
 TEST_F(RoomShortcutTest, SoloWhileOnlineLeavesTheServiceForTheOfflineRoom) {
   Make(1);
-  net::RoomClient& rc = net::RoomClient::Of(session->world(1));
+  net::RoomSession& rc = net::RoomSession::Of(session->world(1));
   ASSERT_TRUE(rc.ConnectUsingSettings());
   ASSERT_EQ(Run("frames 30\n"), kExitOk) << err.str();
   ASSERT_TRUE(rc.IsConnectedAndReady());

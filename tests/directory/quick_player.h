@@ -28,7 +28,7 @@ class QuickPlayer : public engine::Component, public net::RoomCallbacks {
   void OnJoinRandomFailed(int, const std::string&) override {
     net::RoomOptions o;
     o.maxPlayers = 4;
-    net::RoomClient::Of(world()).CreateRoom(newRoomName, o);
+    net::RoomSession::Of(world()).CreateRoom(newRoomName, o);
   }
   void OnJoinedLobby() override { listed.clear(); }
   void OnRoomListUpdate(const std::vector<net::RoomInfo>& list) override {
@@ -57,9 +57,9 @@ inline std::unique_ptr<Harness> MakeLobbyClients(int n, std::uint64_t seed, cons
     w.DontDestroyOnLoad(go);
     players.push_back(go->AddComponent<QuickPlayer>());
     players.back()->newRoomName = "room" + std::to_string(k);
-    auto& rc = net::RoomClient::Of(w);
+    auto& rc = net::RoomSession::Of(w);
     rc.SetNickName("player" + std::to_string(k));
-    rc.settings().regionAddresses["eu"] = "127.0.0.1:" + std::to_string(portOf(k));
+    net::Link::Of(w).settings().regionAddresses["eu"] = "127.0.0.1:" + std::to_string(portOf(k));
   }
   h->Step();
   return h;

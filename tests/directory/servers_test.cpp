@@ -53,7 +53,8 @@ class ServersTest : public testing::Test {
   void MakeClients(int n, int only = -1) {
     h = lanterns::test::MakeLobbyClients(n, 11, [&](int k) { return ports[only >= 0 ? only : k % 3]; }, players);
   }
-  net::RoomClient& rc(int k) { return net::RoomClient::Of(h->world(k)); }
+  net::RoomSession& rc(int k) { return net::RoomSession::Of(h->world(k)); }
+  net::ChatChannels& chat(int k) { return net::ChatChannels::Of(h->world(k)); }
   bool Until(const std::function<bool()>& f, float seconds = 10) { return h->Until(f, seconds); }
   void Connect(int k) {
     rc(k).ConnectUsingSettings();
@@ -109,12 +110,12 @@ TEST_F(ServersTest, ARoomCodeMadeOnOneServerIsJoinedThroughAnotherAndChatCrosses
   ASSERT_TRUE(Until([&] { return !players[2]->failures.empty(); }));
   EXPECT_NE(players[2]->failures[0].find("already exists"), std::string::npos) << players[2]->failures[0];
 
-  rc(2).ChatSubscribe("global", 0);
+  chat(2).Subscribe("global", 0);
   h->Seconds(0.5f);
-  rc(1).ChatPublish("global", "hello from another server");
-  std::vector<net::RoomClient::ChatLine> got;
+  chat(1).Publish("global", "hello from another server");
+  std::vector<net::ChatLine> got;
   ASSERT_TRUE(Until([&] {
-    for (auto& l : rc(2).TakeChatMessages()) got.push_back(l);
+    for (auto& l : chat(2).TakeMessages()) got.push_back(l);
     return !got.empty();
   }));
   EXPECT_EQ(got[0].text, "hello from another server");

@@ -45,7 +45,7 @@ class WorkersTest : public testing::Test {
   void MakeClients(int n) {
     h = lanterns::test::MakeLobbyClients(n, 13, [&](int) { return port; }, players);
   }
-  net::RoomClient& rc(int k) { return net::RoomClient::Of(h->world(k)); }
+  net::RoomSession& rc(int k) { return net::RoomSession::Of(h->world(k)); }
   bool Until(const std::function<bool()>& f, float seconds = 10) { return h->Until(f, seconds); }
   void Connect(int k) {
     rc(k).ConnectUsingSettings();

@@ -44,8 +44,8 @@ class GameRoom {
     local->defaultUp = link;
     local->defaultDown = link;
     for (int i = 0; i < n; ++i) {
-      lanterns::UseEmbeddedServer(rc(i), local);
-      rc(i).automaticallySyncScene = true;
+      lanterns::UseEmbeddedServer(net::Link::Of(h.world(i)), local);
+      levels(i).automaticallySyncScene = true;
     }
   }
   ~GameRoom() {
@@ -53,7 +53,10 @@ class GameRoom {
   }
 
   engine::World& w(int i = 0) { return h.world(i); }
-  net::RoomClient& rc(int i = 0) { return net::RoomClient::Of(h.world(i)); }
+  net::RoomSession& rc(int i = 0) { return net::RoomSession::Of(h.world(i)); }
+  net::Replication& rep(int i = 0) { return net::Replication::Of(h.world(i)); }
+  net::LevelSync& levels(int i = 0) { return net::LevelSync::Of(h.world(i)); }
+  net::Link& link(int i = 0) { return net::Link::Of(h.world(i)); }
   bool Until(const std::function<bool()>& f, float seconds = 10) { return h.Until(f, seconds, kFrame); }
   void Seconds(float s) { h.Seconds(s, kFrame); }
 
@@ -62,7 +65,7 @@ class GameRoom {
     rc(i).SetOfflineMode(true);
     ASSERT_TRUE(rc(i).CreateRoom("test"));
     ASSERT_TRUE(Until([&] { return rc(i).InRoom(); }));
-    rc(i).LoadLevel(3);
+    levels(i).LoadLevel(3);
   }
   /// The first `count` clients (all when negative) in room `name`; client 0 creates it and is
   /// the host.

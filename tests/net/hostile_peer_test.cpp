@@ -61,7 +61,7 @@ TEST_F(HostilePeer, ATemplateWithoutAViewIsNeverMadeSoNothingPilesUpThatNoDestro
   EXPECT_EQ(room->w(0).Find("Plain(Clone)"), nullptr);
   EXPECT_FALSE(raw->disconnected());
   EXPECT_TRUE(room->w(0).log().Contains("the template has no network view, dropped"));
-  EXPECT_EQ(room->rc(0).Instantiate("Plain", {}, {0, 0, 0, 1}), nullptr) << "nor made by this client";
+  EXPECT_EQ(room->rep(0).Instantiate("Plain", {}, {0, 0, 0, 1}), nullptr) << "nor made by this client";
 }
 
 TEST_F(HostilePeer, ADerivedTemplateCountsTheViewsOfItsBase) {
@@ -70,14 +70,14 @@ TEST_F(HostilePeer, ADerivedTemplateCountsTheViewsOfItsBase) {
   Instantiate("DerivedPair", lo + 3, 2);
   ASSERT_NE(room->ObjectOf(0, lo + 3), nullptr);
   EXPECT_NE(room->ObjectOf(0, lo + 4), nullptr);
-  net::NetworkView* own = room->rc(0).Instantiate("DerivedPair", {}, {0, 0, 0, 1})->GetComponent<net::NetworkView>();
+  net::NetworkView* own = room->rep(0).Instantiate("DerivedPair", {}, {0, 0, 0, 1})->GetComponent<net::NetworkView>();
   EXPECT_EQ(room->ObjectOf(0, own->viewID() + 1)->transform()->root(), own->transform()) << "two ids taken";
 }
 
 TEST_F(HostilePeer, DestroyingAnObjectHungUnderAnotherPlayersObjectTakesOnlyIt) {
   // Held items hang in their holder's hand on every client; their creator's destroy must
   // take the item, never the holder it hangs from.
-  net::NetworkView* mine = room->rc(0).Instantiate("PlayerManager", {}, {0, 0, 0, 1})->GetComponent<net::NetworkView>();
+  net::NetworkView* mine = room->rep(0).Instantiate("PlayerManager", {}, {0, 0, 0, 1})->GetComponent<net::NetworkView>();
   Instantiate("PlayerManager", lo + 1, 1);
   engine::GameObject* held = room->ObjectOf(0, lo + 1);
   ASSERT_TRUE(mine && held);
@@ -135,7 +135,7 @@ TEST_F(HostilePeer, AnObjectMadeAgainOnTheIdsOfADestroyedOneStartsItsStreamsAfre
   room->h.Frames(2);
   ASSERT_EQ(room->ObjectOf(0, lo + 2), nullptr);
   Instantiate("Twin", lo + 1, 2);
-  net::NetworkView* child = room->rc(0).FindView(lo + 2);
+  net::NetworkView* child = room->rep(0).FindView(lo + 2);
   ASSERT_NE(child, nullptr);
   raw->Send(proto::Stream{0, lo + 2, 5, {engine::Value(5.f), engine::Value(std::int32_t{5})}});
   room->h.Frames(2);

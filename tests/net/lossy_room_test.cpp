@@ -26,22 +26,22 @@ std::string RunLossyRoom(std::uint64_t seed) {
   r.Create(0, "L", {.maxPlayers = 4, .playerTtl = 15000});
   for (int i = 1; i < 3; ++i) r.Join(i, "L");
   std::vector<engine::GameObject*> mine;
-  for (int i = 0; i < 3; ++i) mine.push_back(r.rc(i).Instantiate("PlayerManager", {}, engine::Quaternion::identity()));
+  for (int i = 0; i < 3; ++i) mine.push_back(r.rep(i).Instantiate("PlayerManager", {}, engine::Quaternion::identity()));
   for (int round = 0; round < 5; ++round) {
     for (int i = 0; i < 3; ++i) mine[i]->GetComponent<net::NetworkView>()->RPC("Hit", net::RemoteTarget::AllBuffered, round);
     r.h.Frames(7);
   }
-  r.rc(1).Destroy(mine[1]);
+  r.rep(1).Destroy(mine[1]);
   r.Join(3, "L");  // the late joiner gets everything from the server's record
-  auto* late = r.rc(3).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  auto* late = r.rep(3).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
   late->GetComponent<net::NetworkView>()->RPC("Hit", net::RemoteTarget::AllBuffered, 9);
   r.h.Seconds(4.f);
   std::string s0 = RoomState(r, 0);
   for (int i = 1; i < 4; ++i) EXPECT_EQ(RoomState(r, i), s0) << "client " << i;
   EXPECT_EQ(std::count(s0.begin(), s0.end(), ';'), 3) << s0;
   EXPECT_NE(s0.find("Hit 4 from 3"), std::string::npos);
-  EXPECT_GT(r.rc(0).GetPing(), 200);
-  EXPECT_LT(r.rc(0).GetPing(), 500);
+  EXPECT_GT(r.link(0).GetPing(), 200);
+  EXPECT_LT(r.link(0).GetPing(), 500);
   return s0;
 }
 

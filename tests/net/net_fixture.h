@@ -82,7 +82,11 @@ class NetRoom {
           server::LinkConditions down = {}, std::uint64_t seed = 7);
   ~NetRoom();
   engine::World& w(int i) { return h.world(i); }
-  net::RoomClient& rc(int i) { return net::RoomClient::Of(h.world(i)); }
+  net::RoomSession& rc(int i) { return net::RoomSession::Of(h.world(i)); }
+  net::Replication& rep(int i) { return net::Replication::Of(h.world(i)); }
+  net::LevelSync& levels(int i) { return net::LevelSync::Of(h.world(i)); }
+  net::Link& link(int i) { return net::Link::Of(h.world(i)); }
+  net::ChatChannels& chat(int i) { return net::ChatChannels::Of(h.world(i)); }
   Listener& ev(int i) { return *listeners_.at(static_cast<std::size_t>(i)); }
   server::RoomServer& logic();
   /// Connects client i and waits until it is ready.

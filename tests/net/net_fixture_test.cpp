@@ -21,7 +21,7 @@ void Listener::OnRoomListUpdate(const std::vector<net::RoomInfo>& list) {
 }
 
 void Listener::OnJoinedRoom() {
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   events.push_back("joined " + rc.currentRoom()->name + " as " + std::to_string(rc.LocalPlayer().actorNumber));
 }
 
@@ -89,8 +89,8 @@ NetRoom::NetRoom(int n, Mode m, server::ServerOptions options, server::LinkCondi
     w(i).LoadScene(0);
     listeners_.push_back(w(i).CreateObject("listener")->AddComponent<Listener>());
     w(i).DontDestroyOnLoad(listeners_.back()->gameObject());
-    if (local) rc(i).UseEmbeddedServer([s = local](engine::World&) { return s->Connect(); });
-    else rc(i).settings().regionAddresses["eu"] = address();
+    if (local) link(i).UseEmbeddedServer([s = local](engine::World&) { return s->Connect(); });
+    else link(i).settings().regionAddresses["eu"] = address();
   }
   h.Step();
 }
@@ -130,7 +130,7 @@ void NetRoom::Join(int i, const std::string& name) {
 }
 
 engine::GameObject* NetRoom::ObjectOf(int i, int id) {
-  net::NetworkView* v = rc(i).FindView(id);
+  net::NetworkView* v = rep(i).FindView(id);
   return v ? v->gameObject() : nullptr;
 }
 
@@ -164,7 +164,7 @@ std::vector<net::proto::Message>& RawClient::Poll() {
 }
 
 int RawClient::Enter(const std::string& room) {
-  Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "raw", "raw", net::RoomClient::BuildName(), {}, {}});
+  Send(net::proto::Hello{net::proto::kProtocolVersion, "eu", "raw", "raw", net::Link::BuildName(), {}, {}});
   room_.Until([&] { return Poll(), Last<net::proto::Welcome>() != nullptr; });
   Send(net::proto::JoinRoom{room, ""});
   room_.Until([&] { return Poll(), Last<net::proto::JoinedRoom>() != nullptr; });

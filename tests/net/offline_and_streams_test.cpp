@@ -16,7 +16,7 @@ TEST(Offline, RoomCallsAndInstantiationRunLocallyWithNoServer) {
   engine::World& w = h.world();
   auto* listener = w.CreateObject("l")->AddComponent<Listener>();
   w.DontDestroyOnLoad(listener->gameObject());
-  auto& rc = net::RoomClient::Of(w);
+  auto& rc = net::RoomSession::Of(w);
   rc.SetOfflineMode(true);
   h.Step();
   EXPECT_TRUE(listener->Saw("connected"));
@@ -26,7 +26,7 @@ TEST(Offline, RoomCallsAndInstantiationRunLocallyWithNoServer) {
   EXPECT_EQ(rc.currentRoom()->name, "test");
   EXPECT_TRUE(rc.IsHost());
   EXPECT_EQ(rc.PlayerList().size(), 1u);
-  auto* go = rc.Instantiate("NetTemplates/PlayerManager", {}, engine::Quaternion::identity(), 0, {std::int32_t{9}});
+  auto* go = net::Replication::Of(w).Instantiate("NetTemplates/PlayerManager", {}, engine::Quaternion::identity(), 0, {std::int32_t{9}});
   ASSERT_NE(go, nullptr);
   auto* v = go->GetComponent<net::NetworkView>();
   EXPECT_TRUE(v->IsMine());
@@ -35,9 +35,9 @@ TEST(Offline, RoomCallsAndInstantiationRunLocallyWithNoServer) {
   v->RPC("Hit", net::RemoteTarget::Others, 2);
   v->RPC("HostHit", net::RemoteTarget::Host, 3);
   EXPECT_EQ(go->GetComponent<Probe>()->calls, (std::vector<std::string>{"Hit 1 from 1", "HostHit 3"}));
-  rc.LoadLevel(1);
+  net::LevelSync::Of(w).LoadLevel(1);
   ASSERT_TRUE(h.Until([&] { return w.activeScene().buildIndex == 1; }, 1));
-  EXPECT_TRUE(rc.FindView(5)->IsMine());
+  EXPECT_TRUE(net::Replication::Of(w).FindView(5)->IsMine());
   EXPECT_TRUE(rc.LeaveRoom());
   h.Step();
   EXPECT_FALSE(rc.InRoom());
@@ -49,14 +49,14 @@ TEST(Offline, RoomCallsAndInstantiationRunLocallyWithNoServer) {
 // Joins the lobby whenever it hears it is connected, as the game's lobby does.
 class LobbyJoiner : public engine::Component, public net::RoomCallbacks {
  public:
-  void OnConnectedToMaster() override { net::RoomClient::Of(world()).JoinLobby(); }
+  void OnConnectedToMaster() override { net::RoomSession::Of(world()).JoinLobby(); }
 };
 
 TEST(Offline, ARoomCreatedInTheFrameOfferingOfflineModeStaysJoined) {
   lanterns::test::Harness h(1, 3, MakeContent());
   engine::World& w = h.world();
   w.CreateObject("lobby")->AddComponent<LobbyJoiner>();
-  auto& rc = net::RoomClient::Of(w);
+  auto& rc = net::RoomSession::Of(w);
   rc.SetOfflineMode(true);
   ASSERT_TRUE(rc.CreateRoom("test"));
   h.Frames(5);
@@ -69,7 +69,7 @@ TEST(Offline, ARoomCreatedInTheFrameOfferingOfflineModeStaysJoined) {
 TEST(Offline, LeavingAndSwitchingOfflineModeOffInOneGoEndsCleanly) {
   lanterns::test::Harness h(1, 3, MakeContent());
   auto* listener = h.world().CreateObject("l")->AddComponent<Listener>();
-  auto& rc = net::RoomClient::Of(h.world());
+  auto& rc = net::RoomSession::Of(h.world());
   rc.SetOfflineMode(true);
   rc.CreateRoom("test");
   h.Step();
@@ -85,8 +85,8 @@ TEST(Offline, LeavingAndSwitchingOfflineModeOffInOneGoEndsCleanly) {
 
 TEST(Offline, NotInARoomNothingIsSentOrCreated) {
   lanterns::test::Harness h(1, 3, MakeContent());
-  auto& rc = net::RoomClient::Of(h.world());
-  EXPECT_EQ(rc.Instantiate("PlayerManager", {}, engine::Quaternion::identity()), nullptr);
+  auto& rc = net::RoomSession::Of(h.world());
+  EXPECT_EQ(net::Replication::Of(h.world()).Instantiate("PlayerManager", {}, engine::Quaternion::identity()), nullptr);
   EXPECT_FALSE(rc.JoinLobby());
   EXPECT_FALSE(rc.LeaveRoom());
   EXPECT_TRUE(h.world().log().Contains("outside a room"));
@@ -95,7 +95,7 @@ TEST(Offline, NotInARoomNothingIsSentOrCreated) {
 TEST(EmbeddedServer, WithNoAddressAndNoEmbeddedServerConnectingFailsAndSaysWhy) {
   lanterns::test::Harness h(1, 3, MakeContent());
   auto* listener = h.world().CreateObject("l")->AddComponent<Listener>();
-  auto& rc = net::RoomClient::Of(h.world());
+  auto& rc = net::RoomSession::Of(h.world());
   ASSERT_TRUE(rc.ConnectUsingSettings());
   ASSERT_TRUE(h.Until([&] { return rc.state() == net::ClientState::Disconnected; }, 2));
   EXPECT_TRUE(h.world().log().Contains("has no address and there is no embedded server"));

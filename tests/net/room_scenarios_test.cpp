@@ -79,7 +79,7 @@ TEST_P(RoomScenario, InactivePlayerRejoinsWithinTtlAndIsCleanedUpAfterIt) {
   r.ConnectAll();
   r.Create(0, "T", {.maxPlayers = 4, .playerTtl = 2000});
   r.Join(1, "T");
-  ASSERT_NE(r.rc(1).Instantiate("NetTemplates/PlayerManager", {1, 0, 0}, engine::Quaternion::identity()), nullptr);
+  ASSERT_NE(r.rep(1).Instantiate("NetTemplates/PlayerManager", {1, 0, 0}, engine::Quaternion::identity()), nullptr);
   ASSERT_TRUE(r.Until([&] { return r.ObjectOf(0, 2001) != nullptr; }));
 
   r.rc(1).LeaveRoom(true);
@@ -89,7 +89,7 @@ TEST_P(RoomScenario, InactivePlayerRejoinsWithinTtlAndIsCleanedUpAfterIt) {
   r.Join(1, "T");
   EXPECT_EQ(r.rc(1).LocalPlayer().actorNumber, 2);
   ASSERT_TRUE(r.Until([&] { return r.ObjectOf(1, 2001) != nullptr; }));
-  EXPECT_TRUE(r.rc(1).FindView(2001)->IsMine());
+  EXPECT_TRUE(r.rep(1).FindView(2001)->IsMine());
 
   r.rc(1).LeaveRoom(true);
   r.h.Seconds(1.0f);
@@ -105,7 +105,7 @@ TEST_P(RoomScenario, CallToAllRunsOnTheSenderInsideTheCall) {
   r.ConnectAll();
   r.Create(0, "C");
   r.Join(1, "C");
-  engine::GameObject* go = r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  engine::GameObject* go = r.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
   ASSERT_NE(go, nullptr);
   int id = go->GetComponent<net::NetworkView>()->viewID();
   ASSERT_TRUE(r.Until([&] { return r.ProbeOf(1, id) != nullptr; }));
@@ -133,8 +133,8 @@ TEST_P(RoomScenario, BufferedCallsReachAJoinerInOrderAndDieWithTheirView) {
   NetRoom r(2, GetParam());
   r.ConnectAll();
   r.Create(0, "B");
-  auto* keep = r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
-  auto* gone = r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  auto* keep = r.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  auto* gone = r.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
   auto* v = keep->GetComponent<net::NetworkView>();
   v->RPC("Hit", RemoteTarget::AllBuffered, 1);
   v->RPC("Hit", RemoteTarget::Others, 2);
@@ -142,7 +142,7 @@ TEST_P(RoomScenario, BufferedCallsReachAJoinerInOrderAndDieWithTheirView) {
   v->RPC("Hit", RemoteTarget::AllBuffered, 4);
   gone->GetComponent<net::NetworkView>()->RPC("Hit", RemoteTarget::AllBuffered, 9);
   int goneId = gone->GetComponent<net::NetworkView>()->viewID();
-  EXPECT_TRUE(r.rc(0).Destroy(gone));
+  EXPECT_TRUE(r.rep(0).Destroy(gone));
   r.h.Frames(3);
   r.Join(1, "B");
   ASSERT_TRUE(r.Until([&] { return r.ProbeOf(1, v->viewID()) && r.ProbeOf(1, v->viewID())->calls.size() == 3; }));
@@ -155,55 +155,55 @@ TEST_P(RoomScenario, JoinerGetsEarlierInstantiationsWithTheirData) {
   NetRoom r(2, GetParam());
   r.ConnectAll();
   r.Create(0, "I");
-  auto* go = r.rc(0).Instantiate("Pair", {1, 2, 3}, engine::Quaternion::identity(), 0, {std::int32_t{5}, std::string("x")});
+  auto* go = r.rep(0).Instantiate("Pair", {1, 2, 3}, engine::Quaternion::identity(), 0, {std::int32_t{5}, std::string("x")});
   ASSERT_NE(go, nullptr);
   EXPECT_TRUE(go->GetComponent<Probe>()->mineAtInstantiate) << "ids are set before the instantiation callback";
   EXPECT_EQ(go->GetComponent<Probe>()->instSender, 1);
   r.Join(1, "I");
-  ASSERT_TRUE(r.Until([&] { return r.ObjectOf(1, 1001) && r.rc(1).FindView(1002); }));
+  ASSERT_TRUE(r.Until([&] { return r.ObjectOf(1, 1001) && r.rep(1).FindView(1002); }));
   Probe* p = r.ProbeOf(1, 1001);
   EXPECT_EQ(p->instSender, 1);
   ASSERT_EQ(p->instData.size(), 2u);
   EXPECT_EQ(std::get<std::int32_t>(p->instData[0]), 5);
   EXPECT_EQ(std::get<std::string>(p->instData[1]), "x");
   EXPECT_FALSE(p->mineAtInstantiate);
-  EXPECT_FALSE(r.rc(1).FindView(1001)->IsMine());
+  EXPECT_FALSE(r.rep(1).FindView(1001)->IsMine());
   EXPECT_EQ(r.ObjectOf(1, 1001)->name(), "Pair(Clone)");
   EXPECT_EQ(r.ObjectOf(1, 1001)->transform()->position().z, 3.f);
-  EXPECT_EQ(r.rc(1).FindView(1001)->Owner()->actorNumber, 1);
+  EXPECT_EQ(r.rep(1).FindView(1001)->Owner()->actorNumber, 1);
 }
 
 TEST_P(RoomScenario, SceneViewsAreMineOnlyOnTheHostAndLevelsFollowTheHost) {
   NetRoom r(2, GetParam());
   r.ConnectAll();
-  for (int i = 0; i < 2; ++i) r.rc(i).automaticallySyncScene = true;
+  for (int i = 0; i < 2; ++i) r.levels(i).automaticallySyncScene = true;
   r.Create(0, "S");
   r.Join(1, "S");
-  r.rc(0).LoadLevel(1);
-  ASSERT_TRUE(r.Until([&] { return r.w(1).activeScene().buildIndex == 1 && r.rc(1).FindView(5); }));
-  EXPECT_TRUE(r.rc(0).FindView(5)->IsMine());
-  EXPECT_FALSE(r.rc(1).FindView(5)->IsMine());
-  EXPECT_EQ(r.rc(1).FindView(5)->Owner()->actorNumber, 1);
+  r.levels(0).LoadLevel(1);
+  ASSERT_TRUE(r.Until([&] { return r.w(1).activeScene().buildIndex == 1 && r.rep(1).FindView(5); }));
+  EXPECT_TRUE(r.rep(0).FindView(5)->IsMine());
+  EXPECT_FALSE(r.rep(1).FindView(5)->IsMine());
+  EXPECT_EQ(r.rep(1).FindView(5)->Owner()->actorNumber, 1);
 }
 
 TEST_P(RoomScenario, ALevelEveryClientAsksForIsLoadedOnce) {
   NetRoom r(2, GetParam());
   r.ConnectAll();
-  for (int i = 0; i < 2; ++i) r.rc(i).automaticallySyncScene = true;
+  for (int i = 0; i < 2; ++i) r.levels(i).automaticallySyncScene = true;
   r.Create(0, "Once");
   r.Join(1, "Once");
   int loads[2] = {0, 0};
   for (int i = 0; i < 2; ++i) r.w(i).OnSceneLoaded([&loads, i](const engine::SceneInfo&, engine::LoadSceneMode) { ++loads[i]; });
   // Like a loading screen on every client: everyone asks for the level.
-  r.rc(0).LoadLevel(1);
-  r.rc(1).LoadLevel(1);
-  r.rc(1).LoadLevel(1);
+  r.levels(0).LoadLevel(1);
+  r.levels(1).LoadLevel(1);
+  r.levels(1).LoadLevel(1);
   ASSERT_TRUE(r.Until([&] { return loads[0] == 1 && loads[1] == 1; }));
   r.h.Seconds(1.f);
   EXPECT_EQ(loads[0], 1);
   EXPECT_EQ(loads[1], 1) << "the host's load reached a client that had loaded the level already";
   // A later load by the host is followed as usual.
-  r.rc(0).LoadLevel(0);
+  r.levels(0).LoadLevel(0);
   ASSERT_TRUE(r.Until([&] { return r.w(1).activeScene().buildIndex == 0; }));
   EXPECT_EQ(loads[1], 2);
 }
@@ -211,20 +211,20 @@ TEST_P(RoomScenario, ALevelEveryClientAsksForIsLoadedOnce) {
 TEST_P(RoomScenario, ANewLevelLeavesNoGhostsOfTheOldOneForJoiners) {
   NetRoom r(3, GetParam());
   r.ConnectAll();
-  for (int i = 0; i < 3; ++i) r.rc(i).automaticallySyncScene = true;
+  for (int i = 0; i < 3; ++i) r.levels(i).automaticallySyncScene = true;
   r.Create(0, "G");
   r.Join(1, "G");
-  r.rc(0).LoadLevel(1);
-  ASSERT_TRUE(r.Until([&] { return r.rc(0).FindView(5) && r.rc(1).FindView(5); }));
-  r.rc(0).FindView(5)->RPC("Hit", RemoteTarget::AllBuffered, 1);
-  r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());  // 1001, lost with the level
-  r.rc(1).Instantiate("PlayerManager", {}, engine::Quaternion::identity());  // 2001, destroyed by its owner
+  r.levels(0).LoadLevel(1);
+  ASSERT_TRUE(r.Until([&] { return r.rep(0).FindView(5) && r.rep(1).FindView(5); }));
+  r.rep(0).FindView(5)->RPC("Hit", RemoteTarget::AllBuffered, 1);
+  r.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());  // 1001, lost with the level
+  r.rep(1).Instantiate("PlayerManager", {}, engine::Quaternion::identity());  // 2001, destroyed by its owner
   ASSERT_TRUE(r.Until([&] { return r.ObjectOf(0, 2001) && r.ObjectOf(1, 1001); }));
   r.w(1).Destroy(r.ObjectOf(1, 2001));  // a plain destroy by the owner
   ASSERT_TRUE(r.Until([&] { return r.ObjectOf(0, 2001) == nullptr; })) << "the owner's destroy reached the others";
-  r.rc(0).LoadLevel(1);  // the level starts again
-  ASSERT_TRUE(r.Until([&] { return !r.w(0).sceneLoadPending() && !r.w(1).sceneLoadPending() && r.rc(1).FindView(5); }));
-  auto* fresh = r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  r.levels(0).LoadLevel(1);  // the level starts again
+  ASSERT_TRUE(r.Until([&] { return !r.w(0).sceneLoadPending() && !r.w(1).sceneLoadPending() && r.rep(1).FindView(5); }));
+  auto* fresh = r.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
   int freshId = fresh->GetComponent<net::NetworkView>()->viewID();
   r.h.Frames(5);
   r.Join(2, "G");
@@ -239,14 +239,14 @@ TEST_P(RoomScenario, ANewLevelLeavesNoGhostsOfTheOldOneForJoiners) {
 TEST_P(RoomScenario, MessagesDuringALevelLoadWaitForIt) {
   NetRoom r(3, GetParam());
   r.ConnectAll();
-  for (int i = 0; i < 3; ++i) r.rc(i).automaticallySyncScene = true;
+  for (int i = 0; i < 3; ++i) r.levels(i).automaticallySyncScene = true;
   r.Create(0, "L");
   r.Join(1, "L");
-  r.rc(0).LoadLevel(1);
-  EXPECT_LT(r.rc(0).levelLoadingProgress(), 1.f);
-  ASSERT_TRUE(r.Until([&] { return r.rc(0).FindView(5) != nullptr; }));
-  EXPECT_EQ(r.rc(0).levelLoadingProgress(), 1.f);
-  r.rc(0).FindView(5)->RPC("Hit", RemoteTarget::AllBuffered, 1);
+  r.levels(0).LoadLevel(1);
+  EXPECT_LT(r.levels(0).levelLoadingProgress(), 1.f);
+  ASSERT_TRUE(r.Until([&] { return r.rep(0).FindView(5) != nullptr; }));
+  EXPECT_EQ(r.levels(0).levelLoadingProgress(), 1.f);
+  r.rep(0).FindView(5)->RPC("Hit", RemoteTarget::AllBuffered, 1);
   ASSERT_TRUE(r.Until([&] { return r.ProbeOf(1, 5) && !r.ProbeOf(1, 5)->calls.empty(); }));
   EXPECT_EQ(r.ProbeOf(1, 5)->calls, std::vector<std::string>{"Hit 1 from 1"});
   // A joiner loads the room's level first, then gets the buffered call on its scene view.
@@ -254,7 +254,7 @@ TEST_P(RoomScenario, MessagesDuringALevelLoadWaitForIt) {
   ASSERT_TRUE(r.Until([&] { return r.ProbeOf(2, 5) && !r.ProbeOf(2, 5)->calls.empty(); }));
   EXPECT_EQ(r.w(2).activeScene().buildIndex, 1);
   EXPECT_EQ(r.ProbeOf(2, 5)->calls, std::vector<std::string>{"Hit 1 from 1"});
-  EXPECT_GT(r.rc(2).stats().held, 0u);
+  EXPECT_GT(r.link(2).stats().held, 0u);
   EXPECT_FALSE(r.w(2).log().Contains("does not exist here"));
 }
 
@@ -263,7 +263,7 @@ TEST_P(RoomScenario, StreamsArriveInOrderAtTheSendRate) {
   r.ConnectAll();
   r.Create(0, "St");
   r.Join(1, "St");
-  auto* go = r.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  auto* go = r.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
   go->GetComponent<Probe>()->value = 3.5f;
   int id = go->GetComponent<net::NetworkView>()->viewID();
   ASSERT_TRUE(r.Until([&] { return r.ProbeOf(1, id) && r.ProbeOf(1, id)->received.size() >= 3; }));

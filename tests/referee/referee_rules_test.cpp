@@ -25,7 +25,7 @@ using lanterns::referee::Referee;
 struct RefereedLevel {
   explicit RefereedLevel(lanterns::referee::RefereeOptions options) : referee(options) {
     r.Gather("31337");
-    r.rc(0).LoadLevel(3);
+    r.levels(0).LoadLevel(3);
     EXPECT_TRUE(r.InLevelWith(0, 2));
     EXPECT_TRUE(r.InLevelWith(1, 2));
     r.Seconds(1.f);
@@ -54,7 +54,7 @@ engine::GameObject* NetworkedItem(GameRoom& r, int i) {
 }
 
 engine::GameObject* CopyOn(GameRoom& r, int i, engine::GameObject* original) {
-  auto* v = r.rc(i).FindView(original->GetComponent<net::NetworkView>()->viewID());
+  auto* v = r.rep(i).FindView(original->GetComponent<net::NetworkView>()->viewID());
   return v ? v->gameObject() : nullptr;
 }
 

@@ -8,24 +8,24 @@ TEST(GlobalChat, SubscribersGetMessagesAndJoinersTheirShareOfHistory) {
   NetRoom r(3, Mode::InProcess);
   for (int i = 0; i < 3; ++i) r.rc(i).SetNickName("p" + std::to_string(i));
   r.ConnectAll();
-  r.rc(0).ChatSubscribe("global");
+  r.chat(0).Subscribe("global");
   r.h.Frames(2);
-  for (const char* t : {"one", "two", "three"}) r.rc(1).ChatPublish("global", t);
+  for (const char* t : {"one", "two", "three"}) r.chat(1).Publish("global", t);
   r.h.Frames(2);
-  auto got = r.rc(0).TakeChatMessages();
+  auto got = r.chat(0).TakeMessages();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[2].text, "three");
   EXPECT_EQ(got[2].sender.rfind("p1#", 0), 0u) << got[2].sender;
-  r.rc(2).ChatSubscribe("global", 2);
-  r.rc(0).ChatUnsubscribe("global");
+  r.chat(2).Subscribe("global", 2);
+  r.chat(0).Unsubscribe("global");
   r.h.Frames(2);
-  auto history = r.rc(2).TakeChatMessages();
+  auto history = r.chat(2).TakeMessages();
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[0].text, "two");
-  r.rc(1).ChatPublish("global", "four");
+  r.chat(1).Publish("global", "four");
   r.h.Frames(2);
-  EXPECT_TRUE(r.rc(0).TakeChatMessages().empty()) << "unsubscribed";
-  EXPECT_EQ(r.rc(2).TakeChatMessages().size(), 1u);
+  EXPECT_TRUE(r.chat(0).TakeMessages().empty()) << "unsubscribed";
+  EXPECT_EQ(r.chat(2).TakeMessages().size(), 1u);
 }
 
 TEST(Lobby, HiddenRoomsAreNotListedButCanBeJoinedByName) {
@@ -58,7 +58,7 @@ TEST(Lobby, NicknamesReachTheRoomAndRoomsCloseWhenEmpty) {
   EXPECT_EQ(r.rc(1).FindPlayer(1)->nickName, "Anna");
   r.rc(0).SetNickName("Bea");
   ASSERT_TRUE(r.Until([&] { return r.rc(1).FindPlayer(1)->nickName == "Bea"; }));
-  EXPECT_EQ(r.rc(1).FindView(0), nullptr);
+  EXPECT_EQ(r.rep(1).FindView(0), nullptr);
   r.rc(0).LeaveRoom(false);
   r.rc(1).LeaveRoom(false);
   ASSERT_TRUE(r.Until([&] { return r.logic().roomCount() == 0; }));

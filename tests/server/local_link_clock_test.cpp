@@ -14,7 +14,7 @@ namespace proto = net::proto;
 
 /// Says hello on `link` at time `now` and polls it at that time `frames` times, a frame apart.
 bool WelcomedWithin(net::ClientTransport& link, double now, int frames) {
-  proto::Message hello = proto::Hello{proto::kProtocolVersion, "eu", "late", "late", net::RoomClient::BuildName(), {}, {}};
+  proto::Message hello = proto::Hello{proto::kProtocolVersion, "eu", "late", "late", net::Link::BuildName(), {}, {}};
   link.Send(proto::ChannelOf(hello), proto::EncodePacket(hello));
   link.Flush(now);
   for (int i = 0; i < frames; ++i, now += 1.0 / 60) {

@@ -12,7 +12,7 @@ namespace proto = net::proto;
 /// A raw client that said hello as `user` with the game's build, and got its welcome.
 inline std::unique_ptr<RawClient> Greeted(NetRoom& room, const std::string& user, const std::string& nick = "raw") {
   auto c = std::make_unique<RawClient>(room);
-  c->Send(proto::Hello{proto::kProtocolVersion, "eu", user, nick, net::RoomClient::BuildName(), {}, {}});
+  c->Send(proto::Hello{proto::kProtocolVersion, "eu", user, nick, net::Link::BuildName(), {}, {}});
   EXPECT_TRUE(room.Until([&] { return c->Poll(), c->Last<proto::Welcome>() != nullptr; }, 5)) << user;
   return c;
 }

@@ -25,8 +25,8 @@ TEST(ServerBinary, ServesAClientLogsRoomsAndStopsOnSigterm) {
 
   lanterns::test::Harness h(1, 1, MakeContent());
   h.beforeFrame = [&] { server.Read(1); };
-  auto& rc = net::RoomClient::Of(h.world());
-  rc.settings().regionAddresses["eu"] = "127.0.0.1:" + std::to_string(port);
+  auto& rc = net::RoomSession::Of(h.world());
+  net::Link::Of(h.world()).settings().regionAddresses["eu"] = "127.0.0.1:" + std::to_string(port);
   ASSERT_TRUE(rc.ConnectUsingSettings());
   ASSERT_TRUE(h.Until([&] { return rc.IsConnectedAndReady(); }, 10)) << server.out;
   ASSERT_TRUE(rc.CreateRoom("55555", {.maxPlayers = 4}));

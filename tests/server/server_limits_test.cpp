@@ -121,7 +121,7 @@ TEST(LimitsEnet, ConnectionsFromOneAddressAreCapped) {
   NetRoom room(1, Mode::Enet, o);
   auto a = Greeted(room, "a"), b = Greeted(room, "b");
   RawClient third(room);
-  third.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", net::RoomClient::BuildName(), {}, {}});
+  third.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", net::Link::BuildName(), {}, {}});
   // Refused before it gets a slot: it hears nothing and the server never counts it.
   ASSERT_TRUE(room.Until([&] { return third.Poll(), room.logic().refusals().Total(server::kRefusedPerAddress) > 0; }, 5));
   room.Until([&] { return third.Poll(), false; }, 0.5f);

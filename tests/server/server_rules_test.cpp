@@ -50,7 +50,7 @@ TEST_P(Rules, CallsOnViewsThatNeverWereGetAFlooderDropped) {
   room.ConnectAll();
   room.Create(0, "V");
   room.Join(1, "V");
-  room.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  room.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
   ASSERT_TRUE(room.Until([&] { return room.ObjectOf(1, 1001) != nullptr; }));
   auto raw = Greeted(room, "r");
   raw->Send(proto::JoinRoom{"V", ""});
@@ -67,7 +67,7 @@ TEST_P(Rules, CallsOnViewsThatNeverWereGetAFlooderDropped) {
   raw->SendBytes(packet);
   ASSERT_TRUE(room.Until([&] { return raw->Poll(), raw->Last<proto::Kick>() != nullptr; }, 3));
   EXPECT_EQ(raw->Last<proto::Kick>()->reason, proto::KickReason::Protocol);
-  room.rc(1).FindView(1001)->RPC("Hit", net::RemoteTarget::Others, 5);
+  room.rep(1).FindView(1001)->RPC("Hit", net::RemoteTarget::Others, 5);
   EXPECT_TRUE(room.Until([&] { return !room.ProbeOf(0, 1001)->calls.empty(); }));
 }
 

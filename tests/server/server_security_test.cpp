@@ -19,7 +19,7 @@ class Security : public testing::TestWithParam<Mode> {
     room->ConnectAll();
     room->Create(0, "S");
     room->Join(1, "S");
-    owned = room->rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+    owned = room->rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
     ASSERT_TRUE(room->Until([&] { return room->ObjectOf(1, 1001) != nullptr; }));
     raw = std::make_unique<RawClient>(*room);
     rawActor = raw->Enter("S");
@@ -28,7 +28,7 @@ class Security : public testing::TestWithParam<Mode> {
   }
   // The honest clients still talk: a call from client 2 reaches client 1.
   void ExpectOthersStillServed() {
-    auto* v = room->rc(1).FindView(1001);
+    auto* v = room->rep(1).FindView(1001);
     ASSERT_NE(v, nullptr);
     std::size_t before = room->ProbeOf(0, 1001)->calls.size();
     v->RPC("Hit", net::RemoteTarget::Others, 42);
@@ -62,7 +62,7 @@ TEST_P(Security, ForbiddenOperationsAreRefusedAndCounted) {
   room->h.Seconds(0.5f);
   EXPECT_NE(room->ObjectOf(0, 1001), nullptr);
   EXPECT_NE(room->ObjectOf(1, 1001), nullptr);
-  EXPECT_EQ(room->rc(1).FindView(1500), nullptr);
+  EXPECT_EQ(room->rep(1).FindView(1500), nullptr);
   EXPECT_NE(room->ProbeOf(1, 1001)->value, 777.f) << "the forged stream was not relayed";
   EXPECT_EQ(room->w(0).activeScene().buildIndex, 0) << "the level load was not relayed";
   EXPECT_FALSE(raw->disconnected()) << "a few offences are forgiven";
@@ -107,8 +107,8 @@ TEST_P(Security, CallsTheSenderMayNotMakeAreDroppedByTheServer) {
   EXPECT_FALSE(room->w(1).log().Contains("who may not make it")) << "never relayed";
   EXPECT_TRUE(room->w(1).log().Contains("arguments do not match"));
   // The owner and the host may.
-  room->rc(0).FindView(1001)->RPC("OwnerHit", net::RemoteTarget::Others, 3);
-  EXPECT_FALSE(room->rc(1).FindView(1001)->RPC("OwnerHit", net::RemoteTarget::Others, 4)) << "refused at the sender";
+  room->rep(0).FindView(1001)->RPC("OwnerHit", net::RemoteTarget::Others, 3);
+  EXPECT_FALSE(room->rep(1).FindView(1001)->RPC("OwnerHit", net::RemoteTarget::Others, 4)) << "refused at the sender";
   ASSERT_TRUE(room->Until([&] { return room->ProbeOf(1, 1001)->calls.size() == 2; }));
   EXPECT_EQ(room->ProbeOf(1, 1001)->calls.back(), "OwnerHit 3");
 }
@@ -116,8 +116,8 @@ TEST_P(Security, CallsTheSenderMayNotMakeAreDroppedByTheServer) {
 TEST_P(Security, AHeldItemsCallEveryFrameFromEveryClientPasses) {
   // A held item re-sends its call every frame on every client: far below the caps.
   for (int f = 0; f < 300; ++f) {
-    room->rc(0).FindView(1001)->RPC("Hit", net::RemoteTarget::Others, f);
-    room->rc(1).FindView(1001)->RPC("Hit", net::RemoteTarget::Others, f);
+    room->rep(0).FindView(1001)->RPC("Hit", net::RemoteTarget::Others, f);
+    room->rep(1).FindView(1001)->RPC("Hit", net::RemoteTarget::Others, f);
     room->h.Step();
   }
   room->h.Seconds(0.5f);
@@ -130,12 +130,12 @@ TEST(SecurityReceiver, CallsTheSenderMayNotMakeAreDroppedByReceiversToo) {
   // A room whose creator told the server nothing of the game's rules: the receivers still check.
   NetRoom room(1, Mode::InProcess);
   RawClient creator(room), other(room);
-  creator.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", net::RoomClient::BuildName(), {}, {}});
+  creator.Send(proto::Hello{proto::kProtocolVersion, "eu", "c", "c", net::Link::BuildName(), {}, {}});
   creator.Send(proto::CreateRoom{"X", {4, true, true, 0}});
   ASSERT_TRUE(room.Until([&] { return creator.Poll(), creator.Last<proto::JoinedRoom>() != nullptr; }, 1));
   room.Connect(0);
   room.Join(0, "X");
-  auto* go = room.rc(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
+  auto* go = room.rep(0).Instantiate("PlayerManager", {}, engine::Quaternion::identity());
   room.h.Frames(2);  // the instantiation reaches the server before the raw client's calls
   ASSERT_EQ(other.Enter("X"), 3);
   for (const char* m : {"OwnerHit", "HostHit", "Hit"})

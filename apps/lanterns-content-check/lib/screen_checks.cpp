@@ -69,7 +69,7 @@ void ForEachScreen(std::shared_ptr<const engine::ContentLibrary> content, const 
     w.prefs().SetString("Language", language);
     // The level is played in a room: a solo one, as the menu's solo button makes.
     if (scene->buildIndex == kLevelScene) {
-      auto& rc = net::RoomClient::Of(w);
+      auto& rc = net::RoomSession::Of(w);
       rc.SetOfflineMode(true);
       rc.CreateRoom("test", {});
       session.Step();

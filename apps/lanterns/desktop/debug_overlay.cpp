@@ -66,7 +66,7 @@ void DebugOverlay::AddPanel(engine::World& world, const engine::gl::RenderStats&
 
   char text[256];
   std::snprintf(text, sizeof text, "frame %.1f ms (worst %.1f)   ping %d ms\ndraw calls %d   shapes %d   glyphs %d", last,
-                worst, net::RoomClient::Of(world).GetPing(), stats.drawCalls, stats.instances, stats.glyphs);
+                worst, net::Link::Of(world).GetPing(), stats.drawCalls, stats.instances, stats.glyphs);
   engine::UiDrawItem label;
   label.kind = engine::UiDrawItem::Kind::Text;
   label.rect = {15, top - graphH - 65, barW * kHistory, 60};

@@ -186,7 +186,7 @@ int RunReplay(const AppOptions& o, std::shared_ptr<const engine::ContentLibrary>
     err << "lanterns: " << error << "\n";
     return kExitScriptError;
   }
-  if (recording->build != net::RoomClient::BuildName())
+  if (recording->build != net::Link::BuildName())
     err << "lanterns: the recording was made by another build (" << recording->build << "); it may play differently\n";
   // A run that kept its profiles in folders replays in fresh ones: the cloud account a reopened
   // game finds there is part of what it plays from.

@@ -25,8 +25,9 @@ Json PrefJson(const engine::PrefValue& v) {
 }
 
 Json RoomJson(engine::World& world) {
-  auto* rc = world.GetSystem<net::RoomClient>();
-  if (!rc) return nullptr;
+  auto* client = world.GetSystem<net::RoomClient>();
+  if (!client) return nullptr;
+  const net::RoomSession* rc = &client->session();
   const net::Room* room = rc->currentRoom();
   if (!room) return nullptr;
   return {{"name", room->name},

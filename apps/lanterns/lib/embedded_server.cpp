@@ -13,14 +13,14 @@ server::ServerOptions EmbeddedServerOptions(const engine::ContentLibrary& conten
   return o;
 }
 
-void UseEmbeddedServer(net::RoomClient& rc, std::shared_ptr<server::LocalServer> shared) {
-  rc.UseEmbeddedServer([shared = std::move(shared)](engine::World& w) {
+void UseEmbeddedServer(net::Link& link, std::shared_ptr<server::LocalServer> shared) {
+  link.UseEmbeddedServer([shared = std::move(shared)](engine::World& w) {
     return shared->ConnectAt(w.time().realtimeSinceStartup);
   });
 }
 
-void UseOwnEmbeddedServer(net::RoomClient& rc) {
-  rc.UseEmbeddedServer([own = std::shared_ptr<server::LocalServer>()](engine::World& w) mutable {
+void UseOwnEmbeddedServer(net::Link& link) {
+  link.UseEmbeddedServer([own = std::shared_ptr<server::LocalServer>()](engine::World& w) mutable {
     if (!own)
       own = std::make_shared<server::LocalServer>(w.content() ? EmbeddedServerOptions(*w.content())
                                                               : server::ServerOptions{});

@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace engine { class ContentLibrary; }
-namespace net { class RoomClient; }
+namespace net { class Link; }
 namespace server {
 class LocalServer;
 struct ServerOptions;
@@ -16,9 +16,9 @@ namespace lanterns {
 /// Server options that accept exactly the content's templates.
 server::ServerOptions EmbeddedServerOptions(const engine::ContentLibrary& content);
 /// Connects `rc` to `shared` when its region has no address (clients that should meet share one).
-void UseEmbeddedServer(net::RoomClient& rc, std::shared_ptr<server::LocalServer> shared);
+void UseEmbeddedServer(net::Link& link, std::shared_ptr<server::LocalServer> shared);
 /// The same with a server of the client's own, made at its first connection for the world's
 /// content at that time.
-void UseOwnEmbeddedServer(net::RoomClient& rc);
+void UseOwnEmbeddedServer(net::Link& link);
 
 }  // namespace lanterns

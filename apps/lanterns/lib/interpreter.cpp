@@ -120,7 +120,7 @@ bool Interpreter::RoomCommand(const ScriptCommand& c, std::string& error) {
         error = "\"" + room + "\" names no client";
         return false;
       }
-      const net::Room* r = net::RoomClient::Of(session_.world(static_cast<int>(k))).currentRoom();
+      const net::Room* r = net::RoomSession::Of(session_.world(static_cast<int>(k))).currentRoom();
       if (!r) {
         error = "client " + room.substr(1) + " is in no room to join";
         return false;

@@ -37,13 +37,13 @@ void RoomShortcut::Begin(Goal goal, const std::string& room) {
   error_.clear();
   createTries_ = 0;
   start_ = goal == Goal::Solo || goal == Goal::Host;
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   if (rc.InRoom()) {
     Fail("already in the room \"" + rc.currentRoom()->name + "\"");
     return;
   }
   active_ = true;
-  rc.automaticallySyncScene = true;
+  net::LevelSync::Of(world()).automaticallySyncScene = true;
   if (goal == Goal::Solo) {
     if (rc.IsConnected() && !rc.offlineMode()) rc.Disconnect();
     rc.SetOfflineMode(true);
@@ -59,7 +59,7 @@ void RoomShortcut::Begin(Goal goal, const std::string& room) {
 void RoomShortcut::OnConnectedToMaster() {
   // The offline room is asked for at once; its own "connected" notice needs no answer.
   if (!active_ || goal_ == Goal::Solo) return;
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   if (!rc.JoinLobby()) Act();
 }
 
@@ -68,7 +68,7 @@ void RoomShortcut::OnJoinedLobby() {
 }
 
 void RoomShortcut::Act() {
-  auto& rc = net::RoomClient::Of(world());
+  auto& rc = net::RoomSession::Of(world());
   switch (goal_) {
     case Goal::Solo:
       break;
@@ -87,7 +87,7 @@ void RoomShortcut::Act() {
 void RoomShortcut::CreateNamedRoom() {
   ++createTries_;
   std::string name = std::to_string(world().random().Range(10000, 99999));
-  if (!net::RoomClient::Of(world()).CreateRoom(name, LobbyOptions()))
+  if (!net::RoomSession::Of(world()).CreateRoom(name, LobbyOptions()))
     Fail("the room service refused to create the room \"" + name + "\"");
 }
 
@@ -122,8 +122,8 @@ void RoomShortcut::OnJoinedRoom() {
   if (!active_) return;
   active_ = false;
   done_ = true;
-  auto& rc = net::RoomClient::Of(world());
-  if (start_ && rc.IsHost()) rc.LoadLevel(kLoadingScene);
+  auto& rc = net::RoomSession::Of(world());
+  if (start_ && rc.IsHost()) net::LevelSync::Of(world()).LoadLevel(kLoadingScene);
 }
 
 void RoomShortcut::Fail(std::string why) {

@@ -74,7 +74,7 @@ Session::Session(SessionOptions options, std::shared_ptr<const engine::ContentLi
     server_ = std::make_shared<server::LocalServer>(server::ServerOptions{}, options_.seed);
   if (!options_.recordTo.empty()) {
     recorder_ = std::make_unique<RecordingWriter>(options_.recordTo, options_.seed, options_.clients,
-                                                  net::RoomClient::BuildName(), options_.ads,
+                                                  net::Link::BuildName(), options_.ads,
                                                   !options_.memoryPrefs);
     if (!recorder_->ok()) {
       setupError_ = recorder_->error();
@@ -169,19 +169,19 @@ void Session::StartWorld(Client& c) {
   auto& services = platform::cloud::ServiceSettings::Of(w);
   if (!options_.ads) services.ads.fillRate = 0;
   if (!options_.bundleUrl.empty()) services.bundles.url = options_.bundleUrl;
-  auto& rc = net::RoomClient::Of(w);
+  auto& link = net::Link::Of(w);
   if (replayer_) {
-    rc.UseEmbeddedServer([this, k](engine::World&) { return replayer_->NextLink(k); });
+    link.UseEmbeddedServer([this, k](engine::World&) { return replayer_->NextLink(k); });
   } else if (server_) {
-    UseEmbeddedServer(rc, server_);
+    UseEmbeddedServer(link, server_);
   } else {
-    for (const char* region : {"eu", "ru", "us", "asia"}) rc.settings().regionAddresses[region] = options_.server;
+    for (const char* region : {"eu", "ru", "us", "asia"}) link.settings().regionAddresses[region] = options_.server;
   }
   w.OnSceneLoaded([this, k, &w](const engine::SceneInfo& scene, engine::LoadSceneMode) {
     timeline_.SceneLoaded(w, k, scene.buildIndex, scene.name);
   });
   if (recorder_)
-    rc.WrapTransports([this, k](std::unique_ptr<net::ClientTransport> inner) {
+    link.WrapTransports([this, k](std::unique_ptr<net::ClientTransport> inner) {
       return recorder_->Tap(k, std::move(inner), &steppingFrame_);
     });
   w.SetContent(content_);

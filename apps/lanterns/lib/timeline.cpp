@@ -41,7 +41,7 @@ std::string FormatPoint(engine::Vector3 p) { return "(" + Fixed(p.x) + ", " + Fi
 int ClientOfActor(const std::vector<engine::World*>& worlds, int actor) {
   if (actor == 0) return 0;
   for (std::size_t i = 0; i < worlds.size(); ++i)
-    if (auto* rc = worlds[i]->GetSystem<net::RoomClient>(); rc && rc->InRoom() && rc->LocalPlayer().actorNumber == actor)
+    if (auto* rc = worlds[i]->GetSystem<net::RoomClient>(); rc && rc->session().InRoom() && rc->session().LocalPlayer().actorNumber == actor)
       return static_cast<int>(i) + 1;
   return 0;
 }
@@ -74,7 +74,7 @@ void Timeline::Observe(const std::vector<engine::World*>& worlds) {
 
 void Timeline::ObserveRoom(engine::World& w, int client, Tracked& t) {
   auto* rc = w.GetSystem<net::RoomClient>();
-  const net::Room* room = rc ? rc->currentRoom() : nullptr;
+  const net::Room* room = rc ? rc->session().currentRoom() : nullptr;
   if (!room) {
     if (t.inRoom) Line(w, client, "left the room \"" + t.room + "\"");
     t.inRoom = false;
@@ -84,9 +84,9 @@ void Timeline::ObserveRoom(engine::World& w, int client, Tracked& t) {
     t.inRoom = true;
     t.room = room->name;
     t.players = room->playerCount;
-    std::string how = rc->offlineMode() ? "entered the offline room \"" : "joined the room \"";
-    Line(w, client, how + room->name + "\" as actor " + std::to_string(rc->LocalPlayer().actorNumber) +
-                        (rc->IsHost() ? ", the host" : "") + " (" + Plural(room->playerCount, "player", "players") +
+    std::string how = rc->session().offlineMode() ? "entered the offline room \"" : "joined the room \"";
+    Line(w, client, how + room->name + "\" as actor " + std::to_string(rc->session().LocalPlayer().actorNumber) +
+                        (rc->session().IsHost() ? ", the host" : "") + " (" + Plural(room->playerCount, "player", "players") +
                         ")");
     return;
   }
@@ -172,7 +172,7 @@ std::vector<ClientReport> Timeline::Summary(const std::vector<engine::World*>& w
       std::string text;
       if (rem.ownerClient) {
         auto* rc = worlds[static_cast<std::size_t>(rem.ownerClient) - 1]->GetSystem<net::RoomClient>();
-        net::NetworkView* original = rc ? rc->FindView(view->viewID()) : nullptr;
+        net::NetworkView* original = rc ? rc->replication().FindView(view->viewID()) : nullptr;
         text = "sees client " + std::to_string(rem.ownerClient) + "'s character at " + FormatPoint(rem.position);
         if (original && original->gameObject()) {
           rem.offset = Distance(rem.position, original->gameObject()->transform()->position());

@@ -26,7 +26,7 @@ struct TwoInTheLevel : ::testing::Test {
     r.rc(0).SetNickName("Anna");
     r.rc(1).SetNickName("Boris");
     r.Gather("60606");
-    r.rc(0).LoadLevel(3);
+    r.levels(0).LoadLevel(3);
     ASSERT_TRUE(r.InLevelWith(0, 2));
     ASSERT_TRUE(r.InLevelWith(1, 2));
     r.Seconds(0.2f);

@@ -64,7 +64,7 @@ TEST(DeathJoiner, APlayerWhoJoinsAfterADeathSeesNeitherNoticeNorGhost) {
   ASSERT_TRUE(r.Until([&] { return r.rc(0).InRoom(); }));
   ASSERT_TRUE(r.rc(1).JoinRoom("71717"));
   ASSERT_TRUE(r.Until([&] { return r.rc(1).InRoom(); }));
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 2));
   ASSERT_TRUE(r.InLevelWith(1, 2));
   engine::GameObject* dead = gametest::Own(r, 1);

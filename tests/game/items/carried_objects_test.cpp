@@ -175,7 +175,7 @@ void ClaimThenJoin(int skin, bool joinerSeesClaim) {
   ASSERT_TRUE(r.Until([&] { return r.rc(0).IsConnectedAndReady() && r.rc(1).IsConnectedAndReady(); }));
   ASSERT_TRUE(r.rc(0).CreateRoom("62626", {.maxPlayers = 4, .playerTtl = 15000}));
   ASSERT_TRUE(r.Until([&] { return r.rc(0).InRoom(); }));
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 1));
   r.Seconds(0.3f);
   engine::GameObject* device = r.w(0).Find("CameraDevice");

@@ -27,7 +27,7 @@ void TapAt(GameRoom& r, int i, engine::Vector2 at) {
 // Clients 0 and 1 (of `r`) in room `name` in the level, `settle` seconds in.
 void TwoInLevel(GameRoom& r, const std::string& name, float settle) {
   r.Gather(name, 2);
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(r.InLevelWith(i, 2));
   r.Seconds(settle);
 }

@@ -19,7 +19,7 @@ struct HostileItems : TwoInSchool {
   engine::GameObject* HeldPistol(int client, int holder) {
     const auto* pistol = gametest::Content()->Find<game::ItemScriptable>("Pistol");
     if (!pistol || !pistol->ItemObjectTemplate) return nullptr;
-    return r.rc(client).Instantiate(pistol->ItemObjectTemplate.name, {}, engine::Quaternion::identity(), 0,
+    return r.rep(client).Instantiate(pistol->ItemObjectTemplate.name, {}, engine::Quaternion::identity(), 0,
                                     {engine::Value(static_cast<std::int32_t>(holder))});
   }
   int MyView() { return me->GetComponent<net::NetworkView>()->viewID(); }
@@ -29,11 +29,11 @@ TEST_F(HostileItems, AnObjectHungInTheGuestsHandByAnotherPlayerTakesOnlyItselfWh
   engine::GameObject* item = HeldPistol(0, MyView());
   ASSERT_NE(item, nullptr);
   const int id = item->GetComponent<net::NetworkView>()->viewID();
-  ASSERT_TRUE(r.Until([&] { return r.rc(1).FindView(id) != nullptr; }, 2.f));
-  engine::Transform* copy = r.rc(1).FindView(id)->transform();
+  ASSERT_TRUE(r.Until([&] { return r.rep(1).FindView(id) != nullptr; }, 2.f));
+  engine::Transform* copy = r.rep(1).FindView(id)->transform();
   ASSERT_EQ(copy->root(), me->transform()->root()) << "it hangs in the guest's hand";
-  ASSERT_TRUE(r.rc(0).Destroy(item));
-  ASSERT_TRUE(r.Until([&] { return r.rc(1).FindView(id) == nullptr; }, 2.f));
+  ASSERT_TRUE(r.rep(0).Destroy(item));
+  ASSERT_TRUE(r.Until([&] { return r.rep(1).FindView(id) == nullptr; }, 2.f));
   r.Seconds(0.3f);
   EXPECT_EQ(game::FindLocalPlayer(r.w(1)), me);
   EXPECT_FALSE(me->destroyPending()) << "the guest's own character stays";
@@ -45,8 +45,8 @@ TEST_F(HostileItems, OnlyTheHolderRemovesOrFreesTheItemInItsHand) {
   game::Item* held = Equip<game::Item>(0);
   ASSERT_NE(held, nullptr);
   const int id = held->GetComponent<net::NetworkView>()->viewID();
-  ASSERT_TRUE(r.Until([&] { return r.rc(0).FindView(id) != nullptr; }, 2.f));
-  net::NetworkView* hostsCopy = r.rc(0).FindView(id);
+  ASSERT_TRUE(r.Until([&] { return r.rep(0).FindView(id) != nullptr; }, 2.f));
+  net::NetworkView* hostsCopy = r.rep(0).FindView(id);
   for (const char* call : {"DestroyItemRPC", "IsCollectableRPC"}) {
     SCOPED_TRACE(call);
     for (int i = 0; i < 20; ++i) hostsCopy->RPC(call, net::RemoteTarget::Others);
@@ -59,7 +59,7 @@ TEST_F(HostileItems, OnlyTheHolderRemovesOrFreesTheItemInItsHand) {
   EXPECT_EQ(warnings, 1) << "one line for the lot";
   // The holder itself still puts it away, on every client.
   panel->UnequipSlot();
-  EXPECT_TRUE(r.Until([&] { return r.rc(0).FindView(id) == nullptr; }, 2.f));
+  EXPECT_TRUE(r.Until([&] { return r.rep(0).FindView(id) == nullptr; }, 2.f));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(Panel, ARefreshBeforeThePlayerExistsWaitsAndBindsOnceItsStoreHasLoaded) {
   late.w().prefs().SetInt("SlotAmount1", 1);
   game::Inventory* p = late.AddPanel();
   EXPECT_FALSE(p->_playerInventory);
-  engine::GameObject* me = late.rc().Instantiate("TestCharacter", {}, engine::Quaternion::identity());
+  engine::GameObject* me = late.rep().Instantiate("TestCharacter", {}, engine::Quaternion::identity());
   p->UpdateInfo();  // the character exists but its store has not read the preferences yet
   EXPECT_FALSE(p->_playerInventory);
   late.Frame();

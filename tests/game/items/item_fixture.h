@@ -48,7 +48,8 @@ class ItemRoom {
   }
 
   engine::World& w(int i = 0) { return r.w(i); }
-  net::RoomClient& rc(int i = 0) { return r.rc(i); }
+  net::RoomSession& rc(int i = 0) { return r.rc(i); }
+  net::Replication& rep(int i = 0) { return r.rep(i); }
   Client& c(int i = 0) { return clients[static_cast<std::size_t>(i)]; }
   void Frame() { r.h.Step(gametest::kFrame); }
   void Frames(int n) { r.h.Frames(n, gametest::kFrame); }
@@ -62,7 +63,7 @@ class ItemRoom {
   }
   /// Client i's character, made over the network; its store has loaded when this returns.
   engine::GameObject* AddPlayer(int i = 0, engine::Vector3 at = {}) {
-    engine::GameObject* p = rc(i).Instantiate("TestCharacter", at, engine::Quaternion::identity());
+    engine::GameObject* p = rep(i).Instantiate("TestCharacter", at, engine::Quaternion::identity());
     c(i).player = p;
     c(i).store = p ? p->GetComponent<game::CharacterItems>() : nullptr;
     Frame();
@@ -79,13 +80,13 @@ class ItemRoom {
   }
   /// A world item placed by client i over the network.
   game::Item* Place(const std::string& name, int i = 0, engine::Vector3 at = {0, 0, 3}) {
-    engine::GameObject* go = rc(i).Instantiate("Items/" + name, at, engine::Quaternion::identity());
+    engine::GameObject* go = rep(i).Instantiate("Items/" + name, at, engine::Quaternion::identity());
     return go ? go->GetComponent<game::Item>() : nullptr;
   }
   /// The world item's copy on client j (found by its view id).
   game::Item* CopyOn(int j, const game::Item& item) { return CopyOn(j, ViewOf(item)); }
   game::Item* CopyOn(int j, int viewId) {
-    net::NetworkView* v = rc(j).FindView(viewId);
+    net::NetworkView* v = rep(j).FindView(viewId);
     return v ? v->GetComponent<game::Item>() : nullptr;
   }
   static int ViewOf(const engine::Component& c) { return c.GetComponent<net::NetworkView>()->viewID(); }

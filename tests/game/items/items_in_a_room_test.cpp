@@ -68,7 +68,7 @@ TEST_F(InARoom, APickupIsThreeRemoteCallsAndTheItemVanishesEverywhere) {
   EXPECT_EQ(Runs(2), (Calls{{"GiveItemRPC", 1}, {"DestroyItemRPC", 1}}));
   // The other players' copies of the taker's character keep empty stores.
   for (int i : {0, 2}) {
-    engine::GameObject* copy = room.rc(i).FindView(room.c(1).player->GetComponent<net::NetworkView>()->viewID())->gameObject();
+    engine::GameObject* copy = room.rep(i).FindView(room.c(1).player->GetComponent<net::NetworkView>()->viewID())->gameObject();
     auto* store = copy->GetComponent<game::CharacterItems>();
     EXPECT_FALSE(store->loaded());
     for (int s = 0; s < itemtest::kSlots; ++s) EXPECT_TRUE(store->GetItemSlot(s)->empty());
@@ -78,7 +78,7 @@ TEST_F(InARoom, APickupIsThreeRemoteCallsAndTheItemVanishesEverywhere) {
 TEST_F(InARoom, AStoreOnAnotherPlayersCharacterTakesNothing) {
   engine::Handle<game::Item> item = HostPlaces("Pistol");
   engine::GameObject* hostsCopyOfClient1 =
-      room.rc(0).FindView(room.c(1).player->GetComponent<net::NetworkView>()->viewID())->gameObject();
+      room.rep(0).FindView(room.c(1).player->GetComponent<net::NetworkView>()->viewID())->gameObject();
   hostsCopyOfClient1->GetComponent<game::CharacterItems>()->AddItem(item.get());
   room.Frames(20);
   EXPECT_TRUE(item);
@@ -95,8 +95,8 @@ TEST_F(InARoom, AHeldItemHangsFromItsHoldersHandOnEveryClient) {
   int holderView = room.c(1).player->GetComponent<net::NetworkView>()->viewID();
   for (int i : {0, 2}) {
     SCOPED_TRACE(i);
-    ASSERT_TRUE(room.Until([&] { return room.rc(i).FindView(held->GetComponent<net::NetworkView>()->viewID()); }));
-    auto* copy = room.rc(i).FindView(held->GetComponent<net::NetworkView>()->viewID())->GetComponent<game::Item>();
+    ASSERT_TRUE(room.Until([&] { return room.rep(i).FindView(held->GetComponent<net::NetworkView>()->viewID()); }));
+    auto* copy = room.rep(i).FindView(held->GetComponent<net::NetworkView>()->viewID())->GetComponent<game::Item>();
     game::HandRig rig;
     ASSERT_TRUE(game::FindHandRigOfView(room.w(i), holderView, rig));
     EXPECT_EQ(copy->transform()->parent(), rig.hand());
@@ -106,7 +106,7 @@ TEST_F(InARoom, AHeldItemHangsFromItsHoldersHandOnEveryClient) {
   }
   int heldView = held->GetComponent<net::NetworkView>()->viewID();
   panel->UnequipSlot();
-  EXPECT_TRUE(room.Until([&] { return !room.rc(0).FindView(heldView) && !room.rc(2).FindView(heldView); }));
+  EXPECT_TRUE(room.Until([&] { return !room.rep(0).FindView(heldView) && !room.rep(2).FindView(heldView); }));
 }
 
 TEST_F(InARoom, EveryoneHoldingSomethingForSecondsIsCarriedWithoutFloodingOrLogSpam) {

@@ -41,7 +41,7 @@ TEST(SchoolItems, ATorchTakenByOneClientHangsInItsHandOnTheOtherAndOutlivesARest
     GameRoom r(2);
     r.w(1).prefs().SetBackend(engine::MakeSqlitePreferences(prefsFile));
     r.Gather("torch");
-    r.rc(0).LoadLevel(3);
+    r.levels(0).LoadLevel(3);
     ASSERT_TRUE(r.InLevelWith(0, 2, 20));
     ASSERT_TRUE(r.InLevelWith(1, 2, 20));
     ASSERT_TRUE(r.Until([&] { return Named(r.w(1), "Torch(Clone)") && Named(r.w(1), "Torch(Clone)")->IsCollectable; }));
@@ -67,11 +67,11 @@ TEST(SchoolItems, ATorchTakenByOneClientHangsInItsHandOnTheOtherAndOutlivesARest
     ASSERT_NE(held, nullptr);
     int heldView = held->GetComponent<net::NetworkView>()->viewID();
     int holderView = me->GetComponent<net::NetworkView>()->viewID();
-    ASSERT_TRUE(r.Until([&] { return r.rc(0).FindView(heldView) != nullptr; }));
+    ASSERT_TRUE(r.Until([&] { return r.rep(0).FindView(heldView) != nullptr; }));
     r.Seconds(0.5f);
     game::HandRig onHost;
     ASSERT_TRUE(game::FindHandRigOfView(r.w(0), holderView, onHost));
-    engine::Transform* copy = r.rc(0).FindView(heldView)->transform();
+    engine::Transform* copy = r.rep(0).FindView(heldView)->transform();
     EXPECT_EQ(copy->parent(), onHost.hand());
     EXPECT_LT((copy->position() - onHost.hand()->position()).magnitude(), 0.1f);
     // And draws it there: a part of the torch's model, in that part's colour, at the hand.

@@ -47,7 +47,7 @@ class TorchScript : public test::RealContentRun {
     session = std::make_unique<Session>(o, test::RealContent(), out, err);
     auto hub = std::make_shared<server::LocalServer>();
     for (int k = 1; k <= 2; ++k)
-      net::RoomClient::Of(session->world(k)).UseEmbeddedServer([hub, this, k](engine::World&) {
+      net::Link::Of(session->world(k)).UseEmbeddedServer([hub, this, k](engine::World&) {
         return std::make_unique<CountingLink>(hub->Connect(), calls[k]);
       });
     session->Step();

@@ -37,7 +37,7 @@ TEST_F(HostileClaims, CopiesOfAMissionObjectMadeByAGuestPayNobody) {
 
   for (int copy = 0; copy < 3; ++copy) {
     SCOPED_TRACE(copy);
-    ASSERT_NE(r.rc(1).Instantiate("Level/Tukva", {0, 0, 0}, engine::Quaternion::identity()), nullptr);
+    ASSERT_NE(r.rep(1).Instantiate("Level/Tukva", {0, 0, 0}, engine::Quaternion::identity()), nullptr);
     r.Seconds(0.3f);
     GuestClaims(5);
     EXPECT_EQ(Coins(0), host + game::MissionComplite::kRewards[3]);

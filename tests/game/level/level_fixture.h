@@ -34,7 +34,7 @@ class Level {
       r.Solo();
     } else {
       r.Gather("level", present);
-      r.rc(0).LoadLevel(3);
+      r.levels(0).LoadLevel(3);
     }
     for (int i = 0; i < present; ++i) EXPECT_TRUE(r.InLevelWith(i, static_cast<std::size_t>(present), 20)) << i;
     r.Seconds(2.5f);  // the mission handlers look the level up 2 seconds after they start

@@ -44,9 +44,9 @@ TEST_F(LevelForTwo, ADoorAMissionAndARuneAcrossTheRoom) {
   engine::Vector3 at = rune->transform()->position();
   level.Stand({at.x, at.y - 0.95f, at.z + 1.2f}, 1);
   level.Tap(at, 1);
-  ASSERT_TRUE(level.r.Until([&] { return !level.r.rc(0).FindView(view); }));
+  ASSERT_TRUE(level.r.Until([&] { return !level.r.rep(0).FindView(view); }));
   level.Frames(5);
-  EXPECT_FALSE(level.r.rc(1).FindView(view));
+  EXPECT_FALSE(level.r.rep(1).FindView(view));
   EXPECT_EQ(level.coins(1), coins1 + 30 + 250);
   EXPECT_EQ(level.coins(0), coins0 + 30);
   EXPECT_EQ(level.w(0).FindGameObjectsWithTag("Mission5").size(), 4u);
@@ -91,12 +91,12 @@ TEST_P(LevelWithALateJoiner, SeesOnlyTheRunesStillThere) {
   const engine::Vector3 at = rune->transform()->position();
   level.Stand({at.x, at.y - 0.95f, at.z + 1.2f}, collector);
   level.Tap(at, collector);
-  ASSERT_TRUE(level.r.Until([&] { return !level.r.rc(0).FindView(view) && !level.r.rc(1).FindView(view); }));
+  ASSERT_TRUE(level.r.Until([&] { return !level.r.rep(0).FindView(view) && !level.r.rep(1).FindView(view); }));
   level.Frames(10);
 
   level.JoinLate(2, 3);
   level.Seconds(1);
-  EXPECT_FALSE(level.r.rc(2).FindView(view));
+  EXPECT_FALSE(level.r.rep(2).FindView(view));
   const auto runes = level.w(2).FindGameObjectsWithTag("Mission5");
   EXPECT_EQ(runes.size(), 4u);
   for (engine::GameObject* r : runes)

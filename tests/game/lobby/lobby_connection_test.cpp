@@ -34,7 +34,7 @@ TEST_F(LobbyConnection, QuickPlayWithoutALinkGivesUpWithAMessageAndRetryConnects
   Make(1);
   ASSERT_EQ(Run(Returning(1, "Lost") + "scene Lobby\nseconds 1\n"), kExitOk) << err.str();
   ASSERT_EQ(lobbytest::OpenPanel(w(1)), "findroom");
-  net::RoomClient::Of(w(1)).Disconnect();
+  net::RoomSession::Of(w(1)).Disconnect();
   ASSERT_EQ(Run("click QuickPlayButton\nseconds 2\n"), kExitOk) << err.str();
   EXPECT_EQ(lobbytest::OpenPanel(w(1)), "error") << "no endless search";
   EXPECT_EQ(lobbytest::TextAt(w(1), "Canvas/error/ErrorText"), "No connection to the server");
@@ -43,7 +43,7 @@ TEST_F(LobbyConnection, QuickPlayWithoutALinkGivesUpWithAMessageAndRetryConnects
   EXPECT_FALSE(w(1).log().Contains("cannot join a random room")) << "the search stopped";
   ASSERT_EQ(Run("click RetryButton\nseconds 1\n"), kExitOk) << err.str();
   EXPECT_EQ(lobbytest::OpenPanel(w(1)), "findroom");
-  EXPECT_TRUE(net::RoomClient::Of(w(1)).InLobby());
+  EXPECT_TRUE(net::RoomSession::Of(w(1)).InLobby());
 }
 
 TEST_F(LobbyConnection, ANicknameStoredBeforeTheLobbyConnectsReachesTheOtherPlayers) {
@@ -54,7 +54,7 @@ TEST_F(LobbyConnection, ANicknameStoredBeforeTheLobbyConnectsReachesTheOtherPlay
       << err.str();
   auto names = [&](int k) {
     std::vector<std::string> out;
-    for (const net::Player& p : net::RoomClient::Of(w(k)).PlayerList()) out.push_back(p.nickName);
+    for (const net::Player& p : net::RoomSession::Of(w(k)).PlayerList()) out.push_back(p.nickName);
     return out;
   };
   EXPECT_EQ(names(1), (std::vector<std::string>{"Alice", "Bob"}));

@@ -240,8 +240,8 @@ namespace {
 TEST(NoServer, ALobbyThatCannotReachTheRoomServiceSaysSoOnTheErrorPanel) {
   lobbytest::Lobby l(1);
   // A region pointing at a port nobody serves: the connection attempt runs out.
-  l.r.rc(0).settings().regionAddresses["eu"] = "127.0.0.1:9";
-  l.r.rc(0).settings().connectTimeout = 0.3;
+  l.r.link(0).settings().regionAddresses["eu"] = "127.0.0.1:9";
+  l.r.link(0).settings().connectTimeout = 0.3;
   l.Enter(0, "Por", /*newPlayer=*/true);
   // The link gives up on the wall clock, not the game's: step in real time for up to 3 s.
   for (int k = 0; k < 300 && OpenPanel(l.r.w(0)) != "error"; ++k) {

@@ -33,17 +33,17 @@ TEST(Region, EachButtonStoresItsCodeAndTheLobbyConnectsThere) {
   r.w().prefs().SetInt("IsNewPlayer", 1);
   r.w().LoadScene(1);
   ASSERT_TRUE(r.Until([&] { return r.rc().InLobby(); }, 5));
-  EXPECT_EQ(r.rc().settings().fixedRegion, "us");
+  EXPECT_EQ(r.link().settings().fixedRegion, "us");
 }
 
 TEST(Region, AnUnknownStoredCodeLeavesTheConfiguredRegion) {
   gametest::GameRoom r(1);
-  r.rc().settings().fixedRegion = "ru";
+  r.link().settings().fixedRegion = "ru";
   r.w().prefs().SetString("REGION", "mars");
   r.w().prefs().SetInt("IsNewPlayer", 1);
   r.w().LoadScene(1);
   ASSERT_TRUE(r.Until([&] { return r.rc().InLobby(); }, 5));
-  EXPECT_EQ(r.rc().settings().fixedRegion, "ru");
+  EXPECT_EQ(r.link().settings().fixedRegion, "ru");
 }
 
 TEST(Nickname, AFirstRunDrawsPlayerAndFourDigitsALaterRunShowsTheStoredNameAndEmptyIsAllowed) {
@@ -85,7 +85,7 @@ TEST(NameOverTheCharacter, TheOwnerDoesNotSeeItsOwnAndTheOthersSeeTheOwnersName)
   r.rc(0).SetNickName("Anna <size=0>");
   r.rc(1).SetNickName("Boris");
   r.Gather("50505");
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 2));
   ASSERT_TRUE(r.InLevelWith(1, 2));
   r.Seconds(0.2f);
@@ -115,13 +115,13 @@ TEST(PingLabel, GreenBelowRedAboveAndExactly100LeavesTheLabelAsItWas) {
     r.w().LoadScene(1);
     ASSERT_TRUE(r.Until([&] { return r.rc().InLobby(); }, 5));
     auto* label = r.w().Find("Canvas/Ping")->GetComponent<engine::Text>();
-    ASSERT_TRUE(r.Until([&] { return r.rc().GetPing() != 0; }, 5));
+    ASSERT_TRUE(r.Until([&] { return r.link().GetPing() != 0; }, 5));
     r.Seconds(1);
-    ASSERT_EQ(r.rc().GetPing(), c.ping) << c.oneWay;
+    ASSERT_EQ(r.link().GetPing(), c.ping) << c.oneWay;
     label->text = "before";
     label->color = engine::Color{0, 0, 1, 1};
     r.Seconds(1);
-    ASSERT_EQ(r.rc().GetPing(), c.ping) << c.oneWay;
+    ASSERT_EQ(r.link().GetPing(), c.ping) << c.oneWay;
     if (c.ping == 100) {
       EXPECT_EQ(label->text, "before");
       EXPECT_EQ(label->color, (engine::Color{0, 0, 1, 1}));

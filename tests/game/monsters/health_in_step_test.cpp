@@ -64,14 +64,14 @@ TEST_F(TwoInSchool, ACopyTheOwnerDisagreesWithIsStillPulledToTheOwner) {
 TEST_F(TwoInSchool, ABurningGhostAndAKilledOneReadNoHealthOnEitherClient) {
   // Client i's agent of the ghost with network view `view`, or null once it is gone there.
   auto ghostOn = [&](int i, int view) -> game::HittableMonster* {
-    net::NetworkView* v = r.rc(i).FindView(view);
+    net::NetworkView* v = r.rep(i).FindView(view);
     return v ? v->GetComponent<game::HittableMonster>() : nullptr;
   };
   // The zones that clear ghosts away from the players stay out of it.
   for (int i = 0; i < 2; ++i)
     for (auto* zone : r.w(i).FindObjectsOfType<game::AiTrigger>(true)) zone->set_enabled(false);
   auto place = [&] {
-    engine::GameObject* g = r.rc(0).Instantiate("Weeper", engine::Vector3{30, 0, 0}, engine::Quaternion::identity());
+    engine::GameObject* g = r.rep(0).Instantiate("Weeper", engine::Vector3{30, 0, 0}, engine::Quaternion::identity());
     weapontest::StopBrains(r.w(0));
     return g ? g->GetComponent<net::NetworkView>()->viewID() : 0;
   };
@@ -131,16 +131,16 @@ TEST_F(TwoInSchool, AHeldItemDestroyedLeavesNoCallsBehindItForEitherClient) {
   game::Item* knife = Equip<game::Item>(0);
   ASSERT_TRUE(knife);
   const int view = knife->GetComponent<net::NetworkView>()->viewID();
-  ASSERT_TRUE(r.Until([&] { return r.rc(0).FindView(view) != nullptr; }, 2.f));
+  ASSERT_TRUE(r.Until([&] { return r.rep(0).FindView(view) != nullptr; }, 2.f));
   r.Seconds(1.f);
-  EXPECT_FALSE(r.rc(0).FindView(view)->GetComponent<game::Item>()->IsCollectable);
-  const std::uint64_t dropped[] = {r.rc(0).stats().dropped, r.rc(1).stats().dropped};
+  EXPECT_FALSE(r.rep(0).FindView(view)->GetComponent<game::Item>()->IsCollectable);
+  const std::uint64_t dropped[] = {r.link(0).stats().dropped, r.link(1).stats().dropped};
   panel->DestroyEquipedItem();
-  ASSERT_TRUE(r.Until([&] { return !r.rc(0).FindView(view); }, 2.f));
+  ASSERT_TRUE(r.Until([&] { return !r.rep(0).FindView(view); }, 2.f));
   r.Seconds(1.f);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(r.rc(i).stats().dropped, dropped[i]);
+    EXPECT_EQ(r.link(i).stats().dropped, dropped[i]);
     EXPECT_EQ(weapontest::LogCount(r.w(i), "dropped"), 0);
   }
 }

@@ -109,8 +109,8 @@ class HitSenders : public gametest::MonstersInLevel, public ::testing::WithParam
         return LetCrawlerLoose(m);
       case Monsters::HostsSceneOnly:
       case Monsters::None:
-        ASSERT_TRUE(r.rc(0).Destroy(Named(r.w(0), "Rat(Clone)")));
-        ASSERT_TRUE(r.rc(0).Destroy(Named(r.w(0), "Slime(Clone)")));
+        ASSERT_TRUE(r.rep(0).Destroy(Named(r.w(0), "Rat(Clone)")));
+        ASSERT_TRUE(r.rep(0).Destroy(Named(r.w(0), "Slime(Clone)")));
         ASSERT_TRUE(r.Until([&] { return !Named(r.w(1), "Rat(Clone)") && !Named(r.w(1), "Slime(Clone)"); }, 2.f));
         if (m == Monsters::HostsSceneOnly)
           for (int i = 0; i < 2; ++i) SceneMonster(r.w(i), 900);

@@ -21,7 +21,7 @@ inline engine::GameObject* Named(engine::World& w, const std::string& name) {
 /// Client `client`'s copy of the network object `original`.
 inline engine::GameObject* CopyOf(GameRoom& r, int client, engine::GameObject* original) {
   if (!original) return nullptr;
-  net::NetworkView* v = r.rc(client).FindView(original->GetComponent<net::NetworkView>()->viewID());
+  net::NetworkView* v = r.rep(client).FindView(original->GetComponent<net::NetworkView>()->viewID());
   return v ? v->gameObject() : nullptr;
 }
 
@@ -33,7 +33,7 @@ struct MonstersInLevel : ::testing::Test {
   explicit MonstersInLevel(int n = 2, server::LinkConditions link = {}) : r(n, 21, link) {}
   void SetUp() override {
     r.Gather("54321");
-    r.rc(0).LoadLevel(3);
+    r.levels(0).LoadLevel(3);
     for (int i = 0; i < r.h.size(); ++i) ASSERT_TRUE(r.InLevelWith(i, static_cast<std::size_t>(r.h.size())));
     ASSERT_TRUE(r.Until([&] {
       for (int i = 0; i < r.h.size(); ++i)

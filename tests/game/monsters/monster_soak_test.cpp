@@ -28,7 +28,7 @@ TEST_F(Soak, MonstersHuntFourBotsWithoutStallingOrDrifting) {
   const char* kinds[] = {"Rat", "Slime", "Crawler", "Weeper"};
   const Vector3 spots[] = {{22.5f, 0, 7}, {37.5f, 0, -7}, {52.5f, 0, 7}, {30, 0, 0}};
   for (const char* kind : kinds)
-    for (const Vector3& at : spots) ASSERT_TRUE(r.rc(0).Instantiate(kind, at, engine::Quaternion::identity()));
+    for (const Vector3& at : spots) ASSERT_TRUE(r.rep(0).Instantiate(kind, at, engine::Quaternion::identity()));
   std::vector<gametest::StickDriver> bots;
   for (int i = 0; i < 4; ++i) bots.push_back(gametest::StickDriver{r.w(i), 7});
   for (auto& b : bots) b.Press();

@@ -106,7 +106,7 @@ TEST_F(MonstersInLevel, TheCrawlerNeverTakesTheLastPoint) {
     ASSERT_TRUE(crawler);
     for (std::size_t p = 0; p < points.size(); ++p)
       used[p] += engine::Vector3::Distance(crawler->transform()->position(), points[p]->position()) < 0.01f;
-    EXPECT_TRUE(r.rc(1).Destroy(crawler));
+    EXPECT_TRUE(r.rep(1).Destroy(crawler));
     r.h.Step();
   }
   EXPECT_EQ(used.back(), 0);

@@ -61,7 +61,7 @@ engine::GameObject* Own(GameRoom& r, int i) {
 TEST(StalkerInLevel, TurnsToTheNearestPlayerAndToTheOtherWhenThatOneLeaves) {
   GameRoom r(2, 5);
   r.Gather("40404");
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(r.InLevelWith(i, 2));
   game::monster* m = Stalker(r.w(0));
   engine::GameObject* host = Own(r, 0);

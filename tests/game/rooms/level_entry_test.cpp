@@ -89,7 +89,7 @@ TEST(LevelEntry, TheLoadingScenesOwnRoomManagerYieldsToTheSurvivingOne) {
   r.Seconds(0.2f);
   game::RoomManager* first = game::RoomManager::Instance(r.w());
   ASSERT_NE(first, nullptr);
-  r.rc().LoadLevel(3);
+  r.levels().LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 1));
   r.Seconds(0.5f);
   EXPECT_EQ(game::RoomManager::Instance(r.w()), first);
@@ -117,7 +117,7 @@ namespace {
 TEST(LevelEntry, EachPlayerSpawnsOnAFreePointAlsoWhenTheyAllArriveTogether) {
   GameRoom r(4, 1);
   r.Gather("24680", 3);
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.InLevelWith(i, 3));
   ASSERT_TRUE(r.JoinLate("24680", 3, 4));
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(r.InLevelWith(i, 4));

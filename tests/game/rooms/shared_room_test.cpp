@@ -29,14 +29,14 @@ int CountNamed(engine::World& w, const std::string& name) {
 
 engine::GameObject* CopyOf(GameRoom& r, int client, engine::GameObject* original) {
   int id = original->GetComponent<net::NetworkView>()->viewID();
-  net::NetworkView* v = r.rc(client).FindView(id);
+  net::NetworkView* v = r.rep(client).FindView(id);
   return v ? v->gameObject() : nullptr;
 }
 
 struct TwoPlayers : ::testing::Test {
   void SetUp() override {
     r.Gather("12345");
-    r.rc(0).LoadLevel(3);
+    r.levels(0).LoadLevel(3);
     ASSERT_TRUE(r.InLevelWith(0, 2));
     ASSERT_TRUE(r.InLevelWith(1, 2));
     r.Seconds(0.5f);
@@ -161,7 +161,7 @@ TEST_F(TwoPlayers, OnlyTheHostsSpawnersPlaceAndTheGuestSeesWhatTheyPlaced) {
 TEST(TwoPlayersOverALaggyLink, EachLoadsTheLevelOnceAndTheCopyStillCatchesUp) {
   GameRoom r(2, 5, server::LinkConditions{0.08, 0.03, 0});
   r.Gather("23456");
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 2));
   ASSERT_TRUE(r.InLevelWith(1, 2));
   r.Seconds(1.f);
@@ -187,7 +187,7 @@ TEST(TwoPlayersRunTwice, EndInTheSameState) {
   auto run = [] {
     GameRoom r(2, 21);
     r.Gather("34567");
-    r.rc(0).LoadLevel(3);
+    r.levels(0).LoadLevel(3);
     EXPECT_TRUE(r.InLevelWith(1, 2));
     StickDriver a{r.w(0)}, b{r.w(1)};
     a.Press();
@@ -269,7 +269,7 @@ TEST(Spawners, TheSurpriseShowsOnlyOnTheHostAndOnlyForPointTwo) {
   for (std::uint64_t seed = 1; seed <= 80 && !(sawPointTwo && sawOtherPoint && sawNothing); ++seed) {
     GameRoom r(2, seed);
     r.Gather("5" + std::to_string(1000 + seed));
-    r.rc(0).LoadLevel(3);
+    r.levels(0).LoadLevel(3);
     ASSERT_TRUE(r.InLevelWith(0, 2));
     ASSERT_TRUE(r.InLevelWith(1, 2));
     r.Seconds(0.2f);

@@ -85,7 +85,7 @@ struct AloneInSchool : ::testing::Test {
   }
   /// A ghost placed by the player (its owner), standing still.
   engine::GameObject* PlaceGhost(engine::Vector3 at) {
-    engine::GameObject* g = r.rc().Instantiate("Weeper", at, engine::Quaternion::identity());
+    engine::GameObject* g = r.rep().Instantiate("Weeper", at, engine::Quaternion::identity());
     StopBrains(w());
     return g;
   }

@@ -216,7 +216,7 @@ TEST_F(AloneInSchool, ALampRefuelledByAPickupWhileHeldKeepsItsNewSecondsWhenPutA
   auto* torch = Equip<game::ItemLight>(0);
   ASSERT_TRUE(torch->IsFiring());
   r.Seconds(2.05f);
-  engine::GameObject* lying = r.rc().Instantiate("Items/Torch", me->transform()->position() + engine::Vector3(0, 0, 1),
+  engine::GameObject* lying = r.rep().Instantiate("Items/Torch", me->transform()->position() + engine::Vector3(0, 0, 1),
                                                  engine::Quaternion::identity());
   store->AddItem(lying->GetComponent<game::Item>());
   ASSERT_TRUE(r.Until([&] { return StoreSlot(0).TimeLeft == 600; }, 2.f));

@@ -25,7 +25,7 @@ void TakeInHand(GameRoom& r, int i, const std::string& slot) {
 
 // The lamp the host holds: its own copy and client `i`'s.
 game::ItemLight* HeldLampOn(GameRoom& r, int i, game::ItemLight* hosts) {
-  net::NetworkView* v = r.rc(i).FindView(hosts->GetComponent<net::NetworkView>()->viewID());
+  net::NetworkView* v = r.rep(i).FindView(hosts->GetComponent<net::NetworkView>()->viewID());
   return v ? v->GetComponent<game::ItemLight>() : nullptr;
 }
 
@@ -44,7 +44,7 @@ TEST(LateJoinerLight, SeesAHeldTorchBurningAndAFlashlightThatWentOutDark) {
     p.SetInt("SlotTimeLeft" + std::to_string(k), kSlots[k][2]);
   }
   r.Gather("97531", 1);
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 1));
   r.Seconds(0.5f);
   TakeInHand(r, 0, "Slot0");

@@ -48,16 +48,16 @@ TEST_F(TwoInSchool, TheGuestShootsTheHostsRatBothSeeTwentyAHitAndItsTorchLightsO
   ASSERT_TRUE(torch && torch->IsFiring());
   const int view = torch->GetComponent<net::NetworkView>()->viewID();
   auto hostLight = [&]() -> engine::Light* {
-    net::NetworkView* v = r.rc(0).FindView(view);
+    net::NetworkView* v = r.rep(0).FindView(view);
     auto* copy = v ? v->GetComponent<game::ItemLight>() : nullptr;
     return copy ? copy->LightObject.get() : nullptr;
   };
   ASSERT_TRUE(r.Until([&] { return hostLight() && hostLight()->isActiveAndEnabled(); }, 1.f));
-  EXPECT_FALSE(r.rc(0).FindView(view)->GetComponent<game::ItemLight>()->IsFiring()) << "burning is the holder's";
+  EXPECT_FALSE(r.rep(0).FindView(view)->GetComponent<game::ItemLight>()->IsFiring()) << "burning is the holder's";
   r.Seconds(3.f);
   ASSERT_NE(hostLight(), nullptr);
   EXPECT_TRUE(hostLight()->isActiveAndEnabled());
-  ASSERT_TRUE(r.Until([&] { return !r.rc(0).FindView(view); }, 2.f)) << "burnt out, gone on the host too";
+  ASSERT_TRUE(r.Until([&] { return !r.rep(0).FindView(view); }, 2.f)) << "burnt out, gone on the host too";
   EXPECT_EQ(store->GetItemSlot(1)->Item, nullptr);
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "net/replication.h"
+
 #include "net/network_view.h"
 #include "net/room_client.h"
 #include "net/stream.h"
@@ -35,6 +37,7 @@ std::string Quoted(const std::string& name) {
 }
 
 constexpr std::size_t kMaxWarnedPeers = 256;
+constexpr std::size_t kMaxRefusalsKept = 100;
 
 const engine::RpcMethodInfo* FindRpc(engine::GameObject& go, const std::string& method) {
   for (auto& c : go.components())
@@ -44,7 +47,46 @@ const engine::RpcMethodInfo* FindRpc(engine::GameObject& go, const std::string& 
 }
 }  // namespace
 
-void RoomClient::WarnPeer(int sender, const char* kind, const std::string& text) {
+Replication& Replication::Of(engine::World& world) { return RoomClient::Of(world).replication(); }
+
+Replication::Replication(RoomClient& client) : client_(client), world_(client.world()) {}
+
+void Replication::EnterRoom(int actor) {
+  nextViewId_ = actor * proto::kViewsPerActor + 1;
+  for (engine::Component* c : world_.AllComponents())
+    if (auto* v = dynamic_cast<NetworkView*>(c); v && !v->destroyPending()) v->ResolvePending();
+}
+
+void Replication::LeaveRoom() {
+  std::vector<engine::GameObject*> gone;
+  for (auto& [id, h] : views_)
+    if (NetworkView* v = h.get(); v && v->ownerActor_ != 0) {
+      v->registered_ = false;  // not a network destroy: the record stays on the server
+      gone.push_back(DestroyTarget(*v));
+    }
+  std::erase_if(views_, [](auto& e) { return !e.second || e.second->ownerActor_ != 0; });
+  for (engine::GameObject* go : gone) world_.Destroy(go);
+  streamSeqIn_.clear();
+  instantiated_.clear();
+  warnedPeers_.clear();
+  warnedPeersFull_ = false;
+  nextViewId_ = 0;
+}
+
+void Replication::OnCallRefused(const proto::OpFailed& m) {
+  world_.log().Warning("room service: the server refused a call (code " + std::to_string(m.code) + "): " +
+                       m.message.substr(0, m.message.find(proto::kRefusedLineMark)));
+  callRefusals_.push_back(Refusal{m.code, m.message});
+  if (callRefusals_.size() > kMaxRefusalsKept) callRefusals_.pop_front();
+}
+
+std::vector<Refusal> Replication::TakeCallRefusals() {
+  std::vector<Refusal> out(callRefusals_.begin(), callRefusals_.end());
+  callRefusals_.clear();
+  return out;
+}
+
+void Replication::WarnPeer(int sender, const char* kind, const std::string& text) {
   if (warnedPeersFull_ || warnedPeers_.count({sender, kind})) return;
   if (warnedPeers_.size() >= kMaxWarnedPeers) {
     warnedPeersFull_ = true;
@@ -55,14 +97,14 @@ void RoomClient::WarnPeer(int sender, const char* kind, const std::string& text)
   world_.log().Warning(text + " (further ones of this kind from player " + std::to_string(sender) + " are not logged)");
 }
 
-engine::GameObject* RoomClient::DestroyTarget(NetworkView& view) {
+engine::GameObject* Replication::DestroyTarget(NetworkView& view) {
   if (view.isSceneView()) return view.gameObject();
   if (auto it = instantiated_.find(view.instantiationRoot_); it != instantiated_.end())
     if (engine::GameObject* go = it->second.get()) return go;
   return view.gameObject()->transform()->root()->gameObject();
 }
 
-void RoomClient::AssignPendingViews(NetworkView& view) {
+void Replication::AssignPendingViews(NetworkView& view) {
   if (!view.pending_) return;
   engine::GameObject* root = view.gameObject()->transform()->root()->gameObject();
   if (instantiating_.active) {
@@ -83,7 +125,7 @@ void RoomClient::AssignPendingViews(NetworkView& view) {
   RegisterSceneView(view);
 }
 
-void RoomClient::RegisterSceneView(NetworkView& view) {
+void Replication::RegisterSceneView(NetworkView& view) {
   view.pending_ = false;
   if (view.sceneViewId_ <= 0) return;  // a plain copy: no id, inert
   if (view.sceneViewId_ >= proto::kViewsPerActor) {
@@ -97,30 +139,30 @@ void RoomClient::RegisterSceneView(NetworkView& view) {
   view.registered_ = true;
 }
 
-void RoomClient::ViewGone(NetworkView& view) {
+void Replication::ViewGone(NetworkView& view) {
   // The owner's copy went away without a network destroy (a scene load, a plain destroy):
   // the others' copies and the server's record go too, so no joiner meets a ghost.
-  if (InRoom() && !offline_ && view.ownerActor_ != 0 && view.ownerActor_ == local_.actorNumber &&
+  if (client_.session().InRoom() && !client_.session().offlineMode() && view.ownerActor_ != 0 && view.ownerActor_ == client_.session().LocalPlayer().actorNumber &&
       view.id_ == view.instantiationRoot_)
-    Send(proto::Destroy{0, view.id_});
+    client_.link().Send(proto::Destroy{0, view.id_});
   Unregister(view);
 }
 
-void RoomClient::Unregister(NetworkView& view) {
+void Replication::Unregister(NetworkView& view) {
   auto it = views_.find(view.id_);
   if (it != views_.end() && it->second.get() == &view) views_.erase(it);
   view.registered_ = false;
 }
 
-NetworkView* RoomClient::FindView(int viewId) const {
+NetworkView* Replication::FindView(int viewId) const {
   auto it = views_.find(viewId);
   if (it == views_.end()) return nullptr;
   NetworkView* v = it->second.get();
   return v && !v->destroyPending() ? v : nullptr;
 }
 
-int RoomClient::NextViewBlock(int count) {
-  int lo = local_.actorNumber * proto::kViewsPerActor + 1, hi = lo + proto::kViewsPerActor - 2;
+int Replication::NextViewBlock(int count) {
+  int lo = client_.session().LocalPlayer().actorNumber * proto::kViewsPerActor + 1, hi = lo + proto::kViewsPerActor - 2;
   if (count <= 0) count = 1;
   // Ids are handed out in turn and reused once free, so a long session never runs out.
   for (int tries = 0; tries < proto::kViewsPerActor; ++tries) {
@@ -134,7 +176,7 @@ int RoomClient::NextViewBlock(int count) {
   return 0;
 }
 
-engine::GameObject* RoomClient::Create(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
+engine::GameObject* Replication::Create(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
                                        int firstId, int owner, std::vector<engine::Value> data) {
   const engine::Template* tpl = world_.content() ? world_.content()->FindTemplate(name) : nullptr;
   if (!tpl) {
@@ -163,9 +205,9 @@ engine::GameObject* RoomClient::Create(const std::string& name, engine::Vector3 
   return go;
 }
 
-engine::GameObject* RoomClient::Instantiate(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
+engine::GameObject* Replication::Instantiate(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
                                             int group, std::vector<engine::Value> data) {
-  if (!InRoom()) {
+  if (!client_.session().InRoom()) {
     world_.log().Error("network instantiation of \"" + name + "\" outside a room");
     return nullptr;
   }
@@ -184,19 +226,19 @@ engine::GameObject* RoomClient::Instantiate(const std::string& name, engine::Vec
     world_.log().Error("network instantiation of \"" + name + "\": no free view ids left");
     return nullptr;
   }
-  engine::GameObject* go = Create(name, pos, rot, first, local_.actorNumber, data);
-  if (go) Send(proto::Instantiate{0, name, pos, rot, group, first, count, std::move(data)});
+  engine::GameObject* go = Create(name, pos, rot, first, client_.session().LocalPlayer().actorNumber, data);
+  if (go) client_.link().Send(proto::Instantiate{0, name, pos, rot, group, first, count, std::move(data)});
   return go;
 }
 
-bool RoomClient::Destroy(engine::GameObject* object) {
+bool Replication::Destroy(engine::GameObject* object) {
   NetworkView* v = object ? object->GetComponent<NetworkView>() : nullptr;
   if (!v || v->viewID() == 0) {
     world_.log().Error("network destroy: \"" + (object ? object->name() : std::string("null")) + "\" has no network view");
     return false;
   }
-  if (!InRoom()) return false;
-  if (!v->IsMine() && !IsHost()) {
+  if (!client_.session().InRoom()) return false;
+  if (!v->IsMine() && !client_.session().IsHost()) {
     world_.log().Error("network destroy of view " + std::to_string(v->viewID()) + " refused: not the owner or host");
     return false;
   }
@@ -204,14 +246,14 @@ bool RoomClient::Destroy(engine::GameObject* object) {
   engine::GameObject* target = v->isSceneView() ? object : DestroyTarget(*v);
   for (NetworkView* w : target->GetComponentsInChildren<NetworkView>(true)) Unregister(*w);
   world_.Destroy(target);
-  Send(proto::Destroy{0, id});
+  client_.link().Send(proto::Destroy{0, id});
   return true;
 }
 
-bool RoomClient::RunRpc(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args,
+bool Replication::RunRpc(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args,
                         int sender) {
-  engine::RpcInfo info{sender, "", serverTime()};
-  if (const Player* p = FindPlayer(sender)) info.senderNickName = p->nickName;
+  engine::RpcInfo info{sender, "", client_.link().serverTime()};
+  if (const Player* p = client_.session().FindPlayer(sender)) info.senderNickName = p->nickName;
   bool ran = false;
   std::vector<engine::Handle<engine::Component>> targets;
   for (auto& c : view.gameObject()->components()) targets.emplace_back(c.get());
@@ -224,7 +266,7 @@ bool RoomClient::RunRpc(NetworkView& view, const std::string& method, const std:
     if (!r->call(*c, args, info)) {
       std::string what = "remote call " + Quoted(method) + " on view " + std::to_string(view.viewID()) +
                          ": arguments do not match, dropped";
-      if (sender == local_.actorNumber) world_.log().Error(what);
+      if (sender == client_.session().LocalPlayer().actorNumber) world_.log().Error(what);
       else WarnPeer(sender, "arguments", what);
       return false;
     }
@@ -233,13 +275,13 @@ bool RoomClient::RunRpc(NetworkView& view, const std::string& method, const std:
   return ran;
 }
 
-bool RoomClient::Rpc(NetworkView& view, const std::string& method, RemoteTarget target, std::vector<engine::Value> args) {
+bool Replication::Rpc(NetworkView& view, const std::string& method, RemoteTarget target, std::vector<engine::Value> args) {
   int id = view.viewID();
   if (id == 0) {
     world_.log().Error("remote call \"" + method + "\" on \"" + view.name() + "\": the view has no id");
     return false;
   }
-  if (!InRoom()) {
+  if (!client_.session().InRoom()) {
     world_.log().Error("remote call \"" + method + "\" outside a room");
     return false;
   }
@@ -248,18 +290,19 @@ bool RoomClient::Rpc(NetworkView& view, const std::string& method, RemoteTarget 
     world_.log().Error("remote call \"" + method + "\": no such method on \"" + view.name() + "\"");
     return false;
   }
-  if ((r->caller == engine::RpcCaller::Owner && !view.IsMine()) || (r->caller == engine::RpcCaller::Host && !IsHost())) {
+  if ((r->caller == engine::RpcCaller::Owner && !view.IsMine()) || (r->caller == engine::RpcCaller::Host && !client_.session().IsHost())) {
     world_.log().Error("remote call \"" + method + "\" on view " + std::to_string(id) + ": this client may not make it");
     return false;
   }
   bool local = target == RemoteTarget::All || target == RemoteTarget::AllBuffered ||
-               (target == RemoteTarget::Host && IsHost());
-  if (!(target == RemoteTarget::Host && IsHost())) Send(proto::Rpc{0, id, method, ToWire(target), args});
-  if (local) RunRpc(view, method, args, local_.actorNumber);
+               (target == RemoteTarget::Host && client_.session().IsHost());
+  if (!(target == RemoteTarget::Host && client_.session().IsHost())) client_.link().Send(proto::Rpc{0, id, method, ToWire(target), args});
+  if (local) RunRpc(view, method, args, client_.session().LocalPlayer().actorNumber);
   return true;
 }
 
-void RoomClient::HandleInstantiate(const proto::Instantiate& m) {
+void Replication::OnInstantiate(const proto::Instantiate& m) {
+  if (!client_.session().InRoom()) return;
   if (m.viewCount < 1 || m.viewCount > proto::kViewsPerActor || m.firstViewId / proto::kViewsPerActor != m.sender ||
       (m.firstViewId + m.viewCount - 1) / proto::kViewsPerActor != m.sender) {
     WarnPeer(m.sender, "view ids", "network instantiation from " + std::to_string(m.sender) + " outside its view ids: dropped");
@@ -296,9 +339,10 @@ void RoomClient::HandleInstantiate(const proto::Instantiate& m) {
   Create(m.templateName, m.position, m.rotation, m.firstViewId, m.sender, m.data);
 }
 
-void RoomClient::HandleDestroy(int viewId) {
-  NetworkView* v = FindView(viewId);
-  streamSeqIn_.erase(viewId);
+void Replication::OnDestroy(const proto::Destroy& m) {
+  if (!client_.session().InRoom()) return;
+  NetworkView* v = FindView(m.viewId);
+  streamSeqIn_.erase(m.viewId);
   if (!v) return;
   engine::GameObject* target = DestroyTarget(*v);
   instantiated_.erase(v->instantiationRoot_);
@@ -311,24 +355,25 @@ void RoomClient::HandleDestroy(int viewId) {
   world_.Destroy(target);
 }
 
-void RoomClient::HandleRpc(const proto::Rpc& m) {
+void Replication::OnRpc(const proto::Rpc& m) {
+  if (!client_.session().InRoom()) return;
   NetworkView* v = FindView(m.viewId);
   if (!v) {
-    ++stats_.dropped;
+    ++client_.link().stats_.dropped;
     WarnPeer(m.sender, "unknown view", "remote call " + Quoted(m.method) + " for view " + std::to_string(m.viewId) +
                                            " that does not exist here: dropped");
     return;
   }
   const engine::RpcMethodInfo* r = FindRpc(*v->gameObject(), m.method);
   if (!r) {
-    ++stats_.dropped;
+    ++client_.link().stats_.dropped;
     WarnPeer(m.sender, "unknown call", "remote call " + Quoted(m.method) + " unknown on \"" + v->name() + "\": dropped");
     return;
   }
-  int owner = v->ownerActorNr() == 0 ? host_ : v->ownerActorNr();
+  int owner = v->ownerActorNr() == 0 ? client_.session().hostActorNr() : v->ownerActorNr();
   if ((r->caller == engine::RpcCaller::Owner && m.sender != owner) ||
-      (r->caller == engine::RpcCaller::Host && m.sender != host_)) {
-    ++stats_.dropped;
+      (r->caller == engine::RpcCaller::Host && m.sender != client_.session().hostActorNr())) {
+    ++client_.link().stats_.dropped;
     WarnPeer(m.sender, "forbidden call", "remote call " + Quoted(m.method) + " from player " + std::to_string(m.sender) +
                                              " who may not make it: dropped");
     return;
@@ -336,12 +381,13 @@ void RoomClient::HandleRpc(const proto::Rpc& m) {
   RunRpc(*v, m.method, m.args, m.sender);
 }
 
-void RoomClient::HandleStream(const proto::Stream& m) {
+void Replication::OnStream(const proto::Stream& m) {
+  if (!client_.session().InRoom()) return;
   NetworkView* v = FindView(m.viewId);
   if (!v) return;
-  int owner = v->ownerActorNr() == 0 ? host_ : v->ownerActorNr();
+  int owner = v->ownerActorNr() == 0 ? client_.session().hostActorNr() : v->ownerActorNr();
   if (m.sender != owner) {
-    ++stats_.dropped;
+    ++client_.link().stats_.dropped;
     WarnPeer(m.sender, "foreign stream",
              "state stream for view " + std::to_string(m.viewId) + " from a player who does not own it");
     return;
@@ -349,7 +395,7 @@ void RoomClient::HandleStream(const proto::Stream& m) {
   auto [it, fresh] = streamSeqIn_.try_emplace(m.viewId, m.seq);
   if (!fresh) {
     if (static_cast<std::int32_t>(m.seq - it->second) <= 0) {
-      ++stats_.dropped;  // older than what we have: never overwrite newer state
+      ++client_.link().stats_.dropped;  // older than what we have: never overwrite newer state
       return;
     }
     it->second = m.seq;
@@ -366,14 +412,14 @@ void RoomClient::HandleStream(const proto::Stream& m) {
   if (reader.failed()) WarnPeer(m.sender, reader.tooShort() ? "short stream" : "mistyped stream", reader.failure());
 }
 
-void RoomClient::WriteStreams() {
+void Replication::WriteStreams() {
   for (auto& [id, h] : views_) {
     NetworkView* v = h.get();
     if (!v || v->destroyPending() || !v->gameObject()->activeInHierarchy() || !v->IsMine()) continue;
     StreamWriter w;
     for (auto& c : v->gameObject()->components())
       if (auto* s = dynamic_cast<StreamCallback*>(c.get()); s && c->isActiveAndEnabled()) s->OnSerializeView(w);
-    if (!w.values().empty()) Send(proto::Stream{0, id, ++streamSeqOut_, std::move(w.values())});
+    if (!w.values().empty()) client_.link().Send(proto::Stream{0, id, ++streamSeqOut_, std::move(w.values())});
   }
 }
 
