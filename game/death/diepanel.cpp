@@ -108,7 +108,7 @@ engine::Canvas* diepanel::OwnInterface() const {
 void diepanel::Send(const char* call) {
   // The notices go out a moment after the death or revival: by then the room may be gone (the
   // link dropped, the player left), and there is nobody left to tell.
-  if (PV && net::RoomClient::Of(world()).InRoom()) PV->RPC(call, net::RemoteTarget::All);
+  if (PV && net::RoomSession::Of(world()).InRoom()) PV->RPC(call, net::RemoteTarget::All);
 }
 
 void diepanel::die() {

@@ -86,7 +86,7 @@ TEST(DeathJoiner, APlayerWhoJoinsAfterADeathSeesNeitherNoticeNorGhost) {
 TEST(DeathOffline, APlayerWhoseLinkDropsAsItDiesLogsNoError) {
   GameRoom r(2, 8);
   r.Gather("71718");
-  r.rc(0).LoadLevel(3);
+  r.levels(0).LoadLevel(3);
   ASSERT_TRUE(r.InLevelWith(0, 2));
   ASSERT_TRUE(r.InLevelWith(1, 2));
   const std::size_t before = r.w(1).log().lines().size();
