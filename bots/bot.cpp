@@ -40,8 +40,6 @@ constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
 constexpr float kNoCharacterSeconds = 12.f;
 constexpr int kAimTries = 8;              // drags toward a target before trying otherwise
 constexpr float kNoCloserSeconds = 12.f;  // walking without getting nearer before giving up
-constexpr float kThreatRange = 9.f;       // monsters nearer than this are dealt with first
-constexpr float kFleeRange = 6.f;         // ... and nearer than this, run from when it cannot fight
 
 float Horizontal(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -181,8 +179,16 @@ void Bot::ReadStatus(engine::GameObject* character) {
     float step = Horizontal(p, lastPosition_);
     if (step < 2.f) stats_.metres += step;  // longer is a designed move, not walking
   }
-  if (options_.trace && frame_ % 30 == 0)
-    std::fprintf(stderr, "%s t=%.1f at (%.2f %.2f %.2f) %s\n", world_->label().c_str(), now(), p.x, p.y, p.z, doing_.c_str());
+  if (options_.trace && frame_ % 30 == 0) {
+    std::string near;
+    for (std::size_t i = 0; i < around_.size() && i < 2; ++i) {
+      char b[96];
+      std::snprintf(b, sizeof b, "; %s %.1f m, coming %.1f m/s", around_[i].name.c_str(), around_[i].distance, around_[i].approach);
+      near += b;
+    }
+    std::fprintf(stderr, "%s t=%.1f at (%.2f %.2f %.2f) health %d %s%s\n", world_->label().c_str(), now(), p.x, p.y, p.z, health_,
+                 doing_.c_str(), near.c_str());
+  }
   lastPosition_ = p;
   hasLastPosition_ = true;
 }
@@ -200,10 +206,17 @@ void Bot::Level() {
   if (dead != dead_) {
     if (dead) ++stats_.deaths, hasGoal_ = false, revivePressed_ = false, revivePresses_ = 0;
     else if (revivePressed_) ++stats_.revivals;
+    if (dead && options_.trace) {
+      // For the trace only (a bot never decides by it): what hurt it last.
+      auto* ph = character ? character->GetComponent<npc::PlayerHealth>() : nullptr;
+      std::fprintf(stderr, "%s t=%.1f died with health %d (by %s) while %s\n", world_->label().c_str(), now(), health_,
+                   ph ? ph->damagerTag.c_str() : "?", doing_.c_str());
+    }
     dead_ = dead;
   }
   if (dead) {
     hands_.Stick(0, 0);
+    hands_.Hold("Canvas/RunButton", false);
     doing_ = "dead";
     if (hands_.busy() || now() < nextUiAction_) return;
     nextUiAction_ = now() + 1.f;
@@ -268,6 +281,7 @@ void Bot::Level() {
   if (character->transform()->position().y < kFallenBelow) rejoin_ = true;
   if (leaving_ || rejoin_) {
     hands_.Stick(0, 0);
+    hands_.Hold("Canvas/RunButton", false);
     doing_ = leaving_ ? "leaving" : "leaving to come back";
     if (hands_.busy() || now() < nextUiAction_) return;
     LeaveThroughPause();
@@ -426,61 +440,14 @@ void Bot::ChooseGoal(engine::GameObject& character) {
   corner_ = path_.size() > 1 ? 1 : 0;
 }
 
-bool Bot::MeetMonsters(engine::GameObject& character) {
-  if (now() < nextThreatCheck_) return fighting_;
-  nextThreatCheck_ = now() + 0.25f;
-  fighting_ = false;
-  engine::Vector3 pos = character.transform()->position();
-  Threat t;
-  if (!NearestThreat(*world_, pos, kThreatRange, t)) return false;
-  bool lightInHand = held_ == "Torch" || held_ == "OilLamp" || held_ == "FlashLight";
-  const char* weapon = bag_.Has("Pistol") && bag_.Has("Ammo") ? "Pistol" : bag_.Has("Knife") ? "Knife" : nullptr;
-  if (options_.fight && t.kind == ThreatKind::Ghost && lightInHand && t.distance < 5.f) {
-    // A burning light drives the ghost off: face it and let it come.
-    hands_.Stick(0, 0);
-    doing_ = "facing the ghost";
-    FaceTowards(t.position + engine::Vector3{0, 1.f, 0});
-    return fighting_ = true;
-  }
-  if (options_.fight && t.kind == ThreatKind::Beast && weapon && t.distance < 6.f) {
-    doing_ = std::string("fighting the ") + t.name.substr(0, t.name.find('('));
-    hands_.Stick(0, 0);
-    // A gun shoots by itself at what the view's centre rests on; a knife wants to be close.
-    if (held_ != weapon) return fighting_ = UseFromBag(weapon, "EquipButton");
-    FaceTowards(t.position + engine::Vector3{0, 0.3f, 0});
-    if (std::string(weapon) == "Knife" && t.distance > 1.5f) Walk(pos, t.position);
-    return fighting_ = true;
-  }
-  // Unarmed, it keeps to its goals past the beasts and the ghost (running from every bite
-  // costs more than the bites do) and gets out of the stalker's way.
-  if (t.kind != ThreatKind::Stalker || t.distance > kFleeRange) return false;
-  // Get away: a point of the mesh straight away from it, walked to as a goal of its own.
-  if (hasGoal_ && goal_.kind == GoalKind::Explore && goal_.label.rfind("away", 0) == 0 && now() < nextPlan_) return false;
-  std::vector<engine::Vector3> corners = planner_.Plan(pos, AwayFrom(pos, t.position, 10.f), nullptr, 4.f);
-  if (corners.empty()) return false;
-  goal_ = Goal{};
-  goal_.kind = GoalKind::Explore;
-  goal_.label = "away from the " + t.name.substr(0, t.name.find('('));
-  goal_.position = corners.back();
-  goal_.reach = 1.f;
-  goal_.touch = true;
-  path_ = std::move(corners);
-  corner_ = path_.size() > 1 ? 1 : 0;
-  hasGoal_ = true;
-  bestDistance_ = 1e9f;
-  closerSince_ = now();
-  nextPlan_ = now() + 3.f;
-  return false;
-}
-
-void Bot::FaceTowards(engine::Vector3 target) {
+void Bot::FaceTowards(engine::Vector3 target, float tolerance) {
   engine::Camera* cam = engine::Camera::main(*world_);
   float yaw = 0, pitch = 0;
   if (!cam || !hands_.View(yaw, pitch)) return;
   engine::Vector3 d = target - cam->transform()->position();
   float dy = HeadingDelta(std::atan2(d.x, d.z) * kDegrees, yaw);
   float dp = -std::atan2(d.y, std::hypot(d.x, d.z)) * kDegrees - pitch;
-  if (std::abs(dy) > 3.f || std::abs(dp) > 4.f) hands_.Look(dy, dp);
+  if (std::abs(dy) > tolerance || std::abs(dp) > tolerance * 1.3f) hands_.Look(dy, dp);
 }
 
 bool Bot::Explore(engine::Vector3 from) {
@@ -509,7 +476,7 @@ bool Bot::Explore(engine::Vector3 from) {
   return false;
 }
 
-void Bot::Walk(engine::Vector3 from, engine::Vector3 to) {
+void Bot::Walk(engine::Vector3 from, engine::Vector3 to, bool turn) {
   float yaw = 0, pitch = 0;
   if (!hands_.View(yaw, pitch)) return;
   float heading = std::atan2(to.x - from.x, to.z - from.z) * kDegrees;
@@ -522,7 +489,7 @@ void Bot::Walk(engine::Vector3 from, engine::Vector3 to) {
   }
   hands_.Stick(h, v);
   // Face roughly where it goes, so what lies ahead is in view; a player does that.
-  if (std::abs(HeadingDelta(heading, yaw)) > 50.f && frame_ % 20 == 0) hands_.Look(HeadingDelta(heading, yaw) * 0.8f, -pitch * 0.5f);
+  if (turn && std::abs(HeadingDelta(heading, yaw)) > 50.f && frame_ % 20 == 0) hands_.Look(HeadingDelta(heading, yaw) * 0.8f, -pitch * 0.5f);
 }
 
 void Bot::Pursue(engine::GameObject& character) {

@@ -13,6 +13,7 @@
 #include "bots/bot_goals.h"
 #include "bots/bot_hands.h"
 #include "bots/bot_paths.h"
+#include "bots/bot_threats.h"
 #include "engine/core/object.h"
 #include "engine/math/vector.h"
 
@@ -42,9 +43,9 @@ struct BotOptions {
   /// Writes where it is and what it is after to stderr twice a second (finding out why a bot
   /// does what it does).
   bool trace = false;
-  /// Stand and fight (a gun or knife at the rat, slime and crawler, a burning light at the
-  /// ghost). Off by default: so far it costs the bots more lives than it saves.
-  bool fight = false;
+  /// Fight the monsters it can beat (the pistol, a thrown battery or the knife at the rat,
+  /// slime and crawler; a burning light held up to the ghost) rather than only get away.
+  bool fight = true;
 };
 
 class Bot {
@@ -92,11 +93,31 @@ class Bot {
   /// Deals with the nearest monster (faces, fights or flees it); true while that takes the
   /// bot's hands this frame.
   bool MeetMonsters(engine::GameObject& character);
-  /// Turns the view toward a point.
-  void FaceTowards(engine::Vector3 target);
+  /// Holds up a burning light to the ghost until it burns.
+  bool FaceGhost(const Threat& m, engine::Vector3 pos);
+  /// Aims `weapon` at a beast from outside its reach; true (it takes the bot's hands).
+  bool Fight(const Threat& m, engine::Vector3 pos, const char* weapon);
+  /// Walks away from the monster (running when `run`), as a goal of its own; false.
+  bool Flee(const Threat& m, engine::Vector3 pos, bool run);
+  /// Steps back from a monster while keeping the view on it.
+  void BackOff(engine::Vector3 pos);
+  /// A way about `distance` metres off, leading away from the monsters in sight; empty when
+  /// there is none.
+  std::vector<engine::Vector3> AwayPath(engine::Vector3 from, float distance);
+  /// Whether walking from `from` to `to` keeps clear of every monster in sight.
+  bool Clear(engine::Vector3 from, engine::Vector3 to) const;
+  /// The weapon in the bag that wins against `t`, or null.
+  const char* WeaponFor(const Threat& t);
+  /// Rounds loaded and spare, as the ammunition display shows them; -1 when the pistol is not held.
+  int PistolRounds() const;
+  /// Whether the light in hand burns.
+  bool LightBurning() const;
+  /// Turns the view toward a point, unless it is already within `tolerance` degrees.
+  void FaceTowards(engine::Vector3 target, float tolerance = 3.f);
   /// Picks a far point of the mesh to look around at; false when none can be reached.
   bool Explore(engine::Vector3 from);
-  void Walk(engine::Vector3 from, engine::Vector3 to);
+  /// Walks toward `to`; with `turn`, it also looks where it goes.
+  void Walk(engine::Vector3 from, engine::Vector3 to, bool turn = true);
   void Act(engine::GameObject& character);
   bool GoalDone() const;
   void Credit(const Goal& goal);
@@ -136,6 +157,12 @@ class Bot {
   float closerSince_ = 0;
   float nextThreatCheck_ = 0;
   bool fighting_ = false;
+  ThreatWatch threats_;
+  std::vector<Threat> around_;  // the monsters in sight at the last look
+  bool pistolDry_ = false;
+  std::vector<engine::Vector3> retreat_;
+  std::size_t retreatCorner_ = 0;
+  float nextRetreatPlan_ = 0;
   float nextTap_ = 0;
   struct Avoided {
     engine::Handle<engine::GameObject> object;

@@ -116,7 +116,9 @@ std::vector<Goal> FindGoals(engine::World& world, const Bag& bag) {
       if (!bag.hasLight() && !bag.Has(name)) priority = 4;
     } else if (name == "FirstAidSmall" || name == "FirstAidLarge") {
       if (bag.aidKits() < 2) priority = 1;
-    } else if (name == "Pistol" || name == "Knife") {
+    } else if (name == "Pistol") {
+      if (!bag.Has("Pistol")) priority = 1;
+    } else if (name == "Knife") {
       if (!bag.Has("Pistol") && !bag.Has("Knife")) priority = 1;
     } else if (name == "Ammo") {
       if (bag.Has("Pistol") && !bag.Has("Ammo")) priority = 1;

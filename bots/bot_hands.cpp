@@ -49,6 +49,14 @@ bool BotHands::Click(engine::GameObject& control) {
   return true;
 }
 
+void BotHands::Hold(const std::string& name, bool down) {
+  if (down == held_) return;
+  engine::GameObject* go = down ? world_->Find(name) : nullptr;
+  if (down && (!go || !Clickable(*go))) return;
+  gestures_->Hold(go ? engine::RectTransform::RectOf(*go).center() : engine::Vector2{}, down);
+  held_ = down;
+}
+
 void BotHands::Stick(float h, float v) {
   ++stickAge_;
   bool still = h == 0 && v == 0;

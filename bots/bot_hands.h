@@ -34,6 +34,9 @@ class BotHands {
   /// control or it cannot be pressed now.
   bool Click(const std::string& name);
   bool Click(engine::GameObject& control);
+  /// Keeps the named UI control pressed (true) or lets it go; a control that cannot be pressed
+  /// now is let go.
+  void Hold(const std::string& name, bool down);
   /// Holds the joystick at (h, v); repeats of nearly the same deflection send nothing.
   void Stick(float h, float v);
   /// Turns the view by about (yaw, pitch) degrees (pitch positive: down) with one drag on the
@@ -56,6 +59,7 @@ class BotHands {
   ClickListener onClick_;
   float stickH_ = 0, stickV_ = 0;
   int stickAge_ = 0;
+  bool held_ = false;  // a control kept pressed
   // Degrees of view per pixel of drag; the sign says which way a drag turns.
   float yawGain_ = 0.35f, pitchGain_ = -0.3f;
   bool learning_ = false;

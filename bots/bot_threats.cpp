@@ -1,5 +1,6 @@
 #include "bots/bot_threats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -22,15 +23,14 @@ constexpr Kind kMonsters[] = {{"Rat(Clone)", ThreatKind::Beast},
 constexpr float kStorey = 2.f;  // a monster more than this far above or below is on another floor
 }  // namespace
 
-bool NearestThreat(engine::World& world, engine::Vector3 from, float range, Threat& out) {
-  bool found = false;
+namespace {
+std::vector<Threat> Around(engine::World& world, engine::Vector3 from, float range) {
+  std::vector<Threat> found;
   auto consider = [&](engine::GameObject* go, ThreatKind kind) {
     engine::Vector3 p = go->transform()->position();
     if (std::abs(p.y - from.y) > kStorey) return;
     float d = std::hypot(p.x - from.x, p.z - from.z);
-    if (d > range || (found && d >= out.distance)) return;
-    out = {go, kind, go->name(), p, d};
-    found = true;
+    if (d <= range) found.push_back({go, kind, go->name(), p, d});
   };
   for (auto* agent : world.FindObjectsOfType<npc::MonsterAgent>()) {
     if (agent->dead()) continue;
@@ -40,7 +40,36 @@ bool NearestThreat(engine::World& world, engine::Vector3 from, float range, Thre
   }
   for (auto* stalker : world.FindObjectsOfType<game::monster>())
     if (stalker->alive) consider(stalker->gameObject(), ThreatKind::Stalker);
+  std::sort(found.begin(), found.end(), [](const Threat& a, const Threat& b) { return a.distance < b.distance; });
   return found;
+}
+}  // namespace
+
+bool NearestThreat(engine::World& world, engine::Vector3 from, float range, Threat& out) {
+  std::vector<Threat> all = Around(world, from, range);
+  if (all.empty()) return false;
+  out = all.front();
+  return true;
+}
+
+std::vector<Threat> ThreatWatch::Look(engine::World& world, engine::Vector3 from, float range, float now) {
+  std::vector<Threat> all = Around(world, from, range);
+  std::vector<Seen> next;
+  for (Threat& t : all) {
+    Seen s{engine::Handle<engine::GameObject>(t.monster), t.position, now, 0};
+    for (const Seen& before : seen_) {
+      if (before.monster.get() != t.monster || now - before.at <= 1e-3f) continue;
+      // Its own step toward the bot, over the time since the last look, smoothed a little.
+      float dx = from.x - before.position.x, dz = from.z - before.position.z;
+      float len = std::max(std::hypot(dx, dz), 1e-3f);
+      float step = ((t.position.x - before.position.x) * dx + (t.position.z - before.position.z) * dz) / len;
+      s.approach = before.approach * 0.4f + step / (now - before.at) * 0.6f;
+    }
+    t.approach = s.approach;
+    next.push_back(s);
+  }
+  seen_ = std::move(next);
+  return all;
 }
 
 engine::Vector3 AwayFrom(engine::Vector3 from, engine::Vector3 danger, float distance) {

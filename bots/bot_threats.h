@@ -3,6 +3,9 @@
 // keep away from the stalker, face the ghost with a burning light, fight the rat, the slime and
 // the crawler when armed, and otherwise get away.
 #include <string>
+#include <vector>
+
+#include "engine/core/object.h"
 
 #include "engine/math/vector.h"
 
@@ -21,6 +24,28 @@ struct Threat {
   std::string name;
   engine::Vector3 position;
   float distance = 0;
+  /// Metres a second the monster itself comes toward the bot (its own motion, smoothed;
+  /// negative when it goes away).
+  float approach = 0;
+  /// Whether it seems to be coming after the bot: walking at it, or already at arm's length.
+  bool chasing() const { return approach > 1.f || distance < 2.5f; }
+};
+
+/// What a player sees of the monsters around it from one look to the next: where each is and
+/// how fast it comes nearer.
+class ThreatWatch {
+ public:
+  /// The living monsters within `range` metres on the bot's storey, nearest first.
+  std::vector<Threat> Look(engine::World& world, engine::Vector3 from, float range, float now);
+  void Forget() { seen_.clear(); }
+
+ private:
+  struct Seen {
+    engine::Handle<engine::GameObject> monster;
+    engine::Vector3 position;
+    float at = 0, approach = 0;
+  };
+  std::vector<Seen> seen_;
 };
 
 /// The nearest living monster within `range` metres of `from` on the same storey; false when

@@ -36,8 +36,8 @@ struct MatchOptions {
   bool verbose = false;
   /// Each bot traces its way on stderr.
   bool trace = false;
-  /// The bots stand and fight monsters (see BotOptions::fight).
-  bool fight = false;
+  /// The bots fight the monsters they can beat (see BotOptions::fight).
+  bool fight = true;
   /// Write a recording of the match here (empty: none); violations name it.
   std::string record;
 };

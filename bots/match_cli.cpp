@@ -1,6 +1,7 @@
 #include "bots/match_cli.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "apps/lanterns/lib/app.h"
 #include "apps/lanterns/lib/timeline.h"
@@ -19,7 +20,7 @@ int RunMatchCommand(const AppOptions& o, std::shared_ptr<const engine::ContentLi
   mo.verbose = o.verbose;
   mo.record = o.record;
   if (const char* trace = std::getenv("LANTERNS_BOT_TRACE"); trace && *trace) mo.trace = true;
-  if (const char* fight = std::getenv("LANTERNS_BOT_FIGHT"); fight && *fight) mo.fight = true;
+  if (const char* fight = std::getenv("LANTERNS_BOT_FIGHT"); fight && *fight) mo.fight = std::string(fight) != "0";
   PrintSeed(out, mo.seed, !o.seed.has_value());
   referee::Referee referee;
   MatchResult result = RunMatch(mo, std::move(content), out, err, &referee);

@@ -59,6 +59,13 @@ std::string Gestures::Joystick(float h, float v) {
   return {};
 }
 
+void Gestures::Hold(Vector2 p, bool down) {
+  if (down == holding_) return;
+  At(0).push_back(down ? engine::Input::Make(InputEvent::Kind::TouchDown, kHoldFinger, p)
+                       : engine::Input::Make(InputEvent::Kind::TouchUp, kHoldFinger));
+  holding_ = down;
+}
+
 void Gestures::Key(engine::KeyCode key, const std::string& how) {
   InputEvent down = engine::Input::Make(InputEvent::Kind::KeyDown);
   down.key = key;

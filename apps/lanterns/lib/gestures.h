@@ -25,6 +25,9 @@ class Gestures {
   /// Holds the scene's on-screen joystick at deflection (h, v); (0, 0) lets go. An error text
   /// when the scene has no joystick.
   std::string Joystick(float h, float v);
+  /// Holds a finger down at `p` from the next frame on (a button kept pressed, as the run
+  /// button is); false lifts it.
+  void Hold(engine::Vector2 p, bool down);
   /// A key going down, up, or both ("press": down next frame, up the frame after).
   void Key(engine::KeyCode key, const std::string& how);
 
@@ -51,6 +54,9 @@ class Gestures {
   /// The joystick's finger; kept apart from the others so it outlives any gesture.
   static constexpr int kStickFinger = 1000;
   bool stickHeld_ = false;
+  /// The finger that keeps a button held.
+  static constexpr int kHoldFinger = 1001;
+  bool holding_ = false;
 };
 
 }  // namespace lanterns
