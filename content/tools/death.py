@@ -102,8 +102,10 @@ def pause_menu():
         comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False})], children=[
         caption("HelpText", "Walk with the stick, look with the right half, tap items to take them. "
                             "Find the runes, keep a light near the weeper.", pos=(0, 60), size=(1000, 300))])
+    # The sensitivity panel the help overlay hides and shows holds nothing to see or press here
+    # (the settings panel sets the sensitivity): an empty grey box over the view was a fault.
     sens = obj("SensPanel", components=[rect((0, 1), (0, 1), (160, -200), (260, 60)),
-                                        comp("Image", {"color": [1, 1, 1, 0.15]})])
+                                        comp("Image", {"color": [1, 1, 1, 0], "raycastTarget": False})])
     host_left = obj("HostLeftPanel", active=False, components=[
         rect((0.5, 0.5), (0.5, 0.5), (0, 0), (800, 260)), comp("Image", {"color": [0.1, 0.05, 0.05, 0.95]})], children=[
         caption("HostLeftCaption", "The host has left the game", pos=(0, 40)),

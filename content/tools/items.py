@@ -181,10 +181,11 @@ def slot(i, x, y):
     ])
 
 
-def grid(panel):
-    """Four columns from the panel's top-left corner."""
+def grid(panel, first=(60, -60)):
+    """Four columns from the panel's top-left corner; `first` is the first slot's centre."""
+    x0, y0 = first
     return obj("Slots", components=[rect((0, 0), (1, 1), (0, 0), (0, 0))], children=[
-        slot(i, 60 + (i % 4) * SLOT_PX, -60 - (i // 4) * SLOT_PX) for i in range(SLOTS)])
+        slot(i, x0 + (i % 4) * SLOT_PX, y0 - (i // 4) * SLOT_PX) for i in range(SLOTS)])
 
 
 def button(name, panel, method, pos, size=(150, 56), arg=None, active=False):
@@ -218,20 +219,20 @@ def level_panel(root):
         "_quickSlotsSettedSlots": [None] * QUICK_SLOTS,
         "_quickSlotsButtons": [ref(f"{panel}/QuickButton{n}") for n in range(QUICK_SLOTS)],
     })
-    rows = (SLOTS + 3) // 4
-    below = -60 - rows * SLOT_PX
-    # Closed at the start; the bag button opens it and its close button shuts it again.
+    # Closed at the start; the bag button opens it and its close button shuts it again. Open, it
+    # lies wide and low under the pages and health bar: the slots on the left, the buttons on
+    # the right, above the joystick and left of the screen's middle, where looking starts.
     inventory = obj("Inventory", active=False, components=[
-        rect((0, 1), (0, 1), (220, -250), (380, 500), pivot=(0.5, 0.5)),
+        rect((0, 1), (0, 1), (325, -255), (610, 262), pivot=(0.5, 0.5)),
         comp("Image", {"color": [0.02, 0.02, 0.03, 0.88]}), icons.border(True),
         comp("Inventory", fields),
         comp("Menu", {"menuName": "inventory"}),
     ], children=[
-        grid(panel),
-        button("UseButton", panel, "UseSlot", (90, below)),
-        button("EquipButton", panel, "EquipSlot", (90, below)),
-        button("DropButton", panel, "DropItem", (260, below), active=True),
-    ] + [button(f"QuickButton{n}", panel, "SetQuickSlot", (60 + n * 110, below - 70), (100, 50), n)
+        grid(panel, (52, -48)),
+        button("UseButton", panel, "UseSlot", (420, -120), (130, 56)),
+        button("EquipButton", panel, "EquipSlot", (420, -120), (130, 56)),
+        button("DropButton", panel, "DropItem", (550, -120), (100, 56), active=True),
+    ] + [button(f"QuickButton{n}", panel, "SetQuickSlot", (397 + n * 80, -200), (72, 50), n)
          for n in range(QUICK_SLOTS)] + [
         obj("CloseButton", components=[
             rect((1, 1), (1, 1), (-30, -30), (50, 50)), comp("Image", {"color": [0.6, 0.2, 0.2, 0.9], "sprite": "UiClose"}),

@@ -2,6 +2,7 @@
 templates with their tuning; the school level's monster part (spawn points, safe zones, the
 chance rooms, the stalker and its pages, the tip panel, the pages label and the health bar); and
 what the character carries for them (player.py adds it to the character)."""
+import icons
 import models
 from contentkit import canvas, comp, obj, rect, ref
 
@@ -155,13 +156,24 @@ def school_part():
         obj("Pages", components=[rect((0, 1), (0, 1), (0, 0), (0, 0)), comp("gameplayCanvas", {
             "directionalLight": ref("DirectionalLight"), "monsters": [ref("Stalker")],
             "txtPages": ref("MonsterCanvas/Pages/PagesText"), "pagesTotal": 4})], children=[
-            obj("PagesText", components=[rect((0, 1), (0, 1), (170, -50), (300, 60)), comp("Text", {"text": "", "fontSize": 32})])]),
+            obj("PagesText", components=[rect((0, 1), (0, 1), (240, -45), (200, 50)), comp("Text", {"text": "", "fontSize": 32})])]),
+        # Beside the bag button: the pages found, and the health bar under them on its empty
+        # track, with behind the red bar a pale one that trails it down after a
+        # hit, so what was lost drains away.
+        obj("HealthTrack", components=[
+            rect((0, 1), (0, 1), (240, -97), (204, 26)),
+            comp("Image", {"color": [0.03, 0.03, 0.05, 0.8], "raycastTarget": False}), icons.border()]),
+        obj("HealthLag", components=[
+            rect((0, 1), (0, 1), (240, -97), (200, 22)),
+            comp("Image", {"color": [1, 0.8, 0.55, 0.9], "type": "Filled", "raycastTarget": False}),
+            comp("FillTrail", {"target": ref("MonsterCanvas/HealthBar")})]),
         obj("HealthBar", components=[
-            rect((0, 1), (0, 1), (170, -110), (300, 24)),
+            rect((0, 1), (0, 1), (240, -97), (200, 22)),
             comp("Image", {"color": [0.75, 0.1, 0.1, 0.9], "type": "Filled", "raycastTarget": False}),
             comp("HealthParser", {"_healthsUI": ref("MonsterCanvas/HealthBar")})]),
         obj("MonsterTip", tag="MonsterTip", components=[
-            rect((0.5, 1), (0.5, 1), (0, -120), (760, 150)),
+            # Under the top bar and clear of the pages and health bar at the top left.
+            rect((0.5, 1), (0.5, 1), (0, -200), (760, 150)),
             comp("Image", {"color": [0, 0, 0, 0.6], "raycastTarget": False}),
             # Unseen until a tip is up: the timed panel shows it from "Panel In" until it has closed.
             comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False}),

@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/fill_trail.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/joystick.h"
@@ -36,6 +37,7 @@ void RegisterUiTypes(TypeRegistry& r) {
   r.Add<GridLayoutGroup>("GridLayoutGroup");
   r.Add<FixedJoystick>("FixedJoystick");
   r.Add<TouchField>("TouchField");
+  r.Add<FillTrail>("FillTrail");
 }
 
 }  // namespace engine

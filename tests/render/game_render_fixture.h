@@ -3,6 +3,7 @@
 // (the size the level's touch controls are laid out for), driven by script lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -41,6 +42,13 @@ class GameRenderTest : public RenderTest {
     ASSERT_EQ(interp.Run(lanterns::ParseScript(script, "t.txt", 1, errors)), lanterns::kExitOk) << err.str();
   }
   engine::World& world() { return session->world(1); }
+  /// Writes the last frame into the docs folder when one is asked for (LANTERNS_DOCS_DIR).
+  void Keep(const std::string& name) {
+    const char* dir = std::getenv("LANTERNS_DOCS_DIR");
+    if (!dir || !*dir) return;
+    std::string error;
+    EXPECT_TRUE(presenter->renderer().SavePng(std::string(dir) + "/" + name, error)) << error;
+  }
 
   std::shared_ptr<const engine::ContentLibrary> content;
   std::ostringstream out, err;

@@ -22,13 +22,6 @@ namespace {
 
 class SchoolRenderTest : public GameRenderTest {
  protected:
-  /// Writes the last frame into the docs folder when one is asked for.
-  void Keep(const std::string& name) {
-    const char* dir = std::getenv("LANTERNS_DOCS_DIR");
-    if (!dir || !*dir) return;
-    std::string error;
-    EXPECT_TRUE(presenter->renderer().SavePng(std::string(dir) + "/" + name, error)) << error;
-  }
   /// The world alone, without the interface over it.
   Picture DrawWorldOnly() {
     presenter->Render(world());  // the quality level and textures as in play

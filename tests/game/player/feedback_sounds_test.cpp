@@ -1,6 +1,7 @@
 // What a player hears and sees as the game answers them, in the real level with two clients: a
 // hit stings and flashes red on the hurt player's own screen only, a low
-// health beats like a heart, and taking an item chimes where it lay, for the taker.
+// health beats like a heart, the health bar drains after a hit, and taking an item chimes where
+// it lay, for the taker.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/media/audio_source.h"
 #include "engine/render/scene_frame.h"
+#include "engine/ui/graphic.h"
 #include "game/items/character_items.h"
 #include "game/items/item.h"
 #include "game/player/hurt_feedback.h"
@@ -52,6 +54,29 @@ TEST_F(FeedbackSounds, AHitStingsAndFlashesRedOnTheHurtPlayersScreenOnlyAndLowHe
   level.Seconds(3.f);
   EXPECT_GE(Plays(level.w(0), "Heartbeat", "HurtFeedback"), 3) << "at 20 the heart beats, quicker than once a second";
   EXPECT_GT(engine::BuildSceneFrame(level.w(0), 1280, 720).tint.a, 0.f) << "and the view stays a little red";
+}
+
+TEST_F(FeedbackSounds, TheHealthBarDropsAtOnceWhileAPaleTrailHoldsAndDrainsDownToIt) {
+  auto* health = level.me(0)->GetComponent<npc::PlayerHealth>();
+  auto* bar = level.w(0).Find("MonsterCanvas/HealthBar")->GetComponent<engine::Image>();
+  auto* trail = level.w(0).Find("MonsterCanvas/HealthLag")->GetComponent<engine::Image>();
+  ASSERT_NE(trail, nullptr);
+  level.Frames(3);
+  EXPECT_FLOAT_EQ(trail->fillAmount(), 1.f);
+  health->TakeDamage(40, "Rat");
+  level.Seconds(0.2f);
+  EXPECT_NEAR(bar->fillAmount(), 0.6f, 1e-5f) << "the bar shows the health as it is";
+  EXPECT_FLOAT_EQ(trail->fillAmount(), 1.f) << "what was lost shows a moment longer";
+  float before = trail->fillAmount();
+  level.Seconds(0.35f);
+  EXPECT_LT(trail->fillAmount(), before) << "then drains";
+  EXPECT_GT(trail->fillAmount(), 0.6f) << "smoothly, not at once";
+  level.Seconds(1.f);
+  EXPECT_NEAR(trail->fillAmount(), 0.6f, 1e-5f) << "down to the bar, no further";
+  health->Heal(30);
+  level.Seconds(0.1f);
+  EXPECT_NEAR(trail->fillAmount(), bar->fillAmount(), 1e-5f) << "a heal fills both at once";
+  EXPECT_NEAR(bar->fillAmount(), 0.9f, 1e-5f);
 }
 
 TEST_F(FeedbackSounds, TakingAnItemChimesWhereItLayForTheTaker) {
