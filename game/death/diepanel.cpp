@@ -1,5 +1,7 @@
 #include "game/death/diepanel.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -23,12 +25,18 @@
 namespace game {
 
 namespace {
-const char* KillEventFor(const std::string& damagerTag) {
-  if (damagerTag == "Ghost") return prefs::kKilledByGhost;
-  if (damagerTag == "Rat") return prefs::kKilledByRat;
-  if (damagerTag == "Crawler") return prefs::kKilledByCrawler;
-  if (damagerTag == "Slime") return prefs::kKilledBySlime;
-  return nullptr;
+// A killer tag makes an event name and a preference key of its own, so it is plain letters
+// and digits: nothing content writes can name another key.
+bool PlainTag(const std::string& tag) {
+  return !tag.empty() && std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// "killed_by_ghost" for "Ghost"; empty for a tag whose kills are not counted.
+std::string KillEventFor(const std::vector<std::string>& killerTags, const std::string& damagerTag) {
+  if (!PlainTag(damagerTag) || std::find(killerTags.begin(), killerTags.end(), damagerTag) == killerTags.end()) return {};
+  std::string event = "killed_by_";
+  for (unsigned char c : damagerTag) event += static_cast<char>(std::tolower(c));
+  return event;
 }
 
 // How far a saved place of death may lie from the walkable floor and still count as in the level.
@@ -70,6 +78,10 @@ const std::string* RevivalCaption(const std::string& language) {
 }
 
 void diepanel::Awake() {
+  for (const std::string& tag : killerTags)
+    if (!PlainTag(tag))
+      world().log().Error(name() + ": diepanel.killerTags: \"" + tag.substr(0, 32) +
+                          "\" is not a plain tag of letters and digits; its kills are not counted");
   prefs::Vozrd.Delete(world().prefs());
   language = LanguageCode(world().prefs());
   PV = GetComponent<net::NetworkView>();
@@ -115,7 +127,8 @@ void diepanel::die() {
   if (!IsMine()) return;
   engine::World& w = world();
   if (auto* health = GetComponent<npc::PlayerHealth>())
-    if (const char* event = KillEventFor(health->damagerTag); event && prefs::OncePerDevice(w.prefs(), event))
+    if (const std::string event = KillEventFor(killerTags, health->damagerTag);
+        !event.empty() && prefs::OncePerDevice(w.prefs(), event))
       platform::cloud::Analytics::Of(w).LogEvent(event);
   ShowInterstitial(w);
   prefs::PosX.Delete(w.prefs());
@@ -267,6 +280,7 @@ void diepanel::Register(engine::TypeBuilder<diepanel>& t) {
       .field<&diepanel::vozrd>("vozrd", kDump)
       .field<&diepanel::language>("language", kDump)
       .field<&diepanel::missionComplite>("missionComplite", kDump)
+      .field<&diepanel::killerTags>("killerTags", engine::kContent)
       .field<&diepanel::deadPlayer1>("deadPlayer1", kDump)
       .field<&diepanel::deadPlayer2>("deadPlayer2", kDump)
       .field<&diepanel::deadPlayer3>("deadPlayer3", kDump)

@@ -61,6 +61,10 @@ class diepanel : public engine::Component {
   std::string language;
   /// The mission component of `player`, switched off at death (found by its type name).
   engine::Handle<engine::Component> missionComplite;
+  /// The tags of the monsters whose kills are counted, each once per device, as the analytics
+  /// event "killed_by_" and the tag in lower case (content sets it; a tag that is not plain
+  /// letters and digits is an error and counts nothing).
+  std::vector<std::string> killerTags{"Ghost", "Rat", "Crawler", "Slime"};
   /// The bodies found at the last revival, by skin position 0..4.
   engine::Handle<engine::GameObject> deadPlayer1, deadPlayer2, deadPlayer3, deadPlayer4, deadPlayer5;
 

@@ -13,6 +13,9 @@
 namespace game {
 
 void EnemyTips::Start() {
+  if (tipTags.size() != _showedTip.size())
+    world().log().Error(name() + ": EnemyTips.tipTags names " + std::to_string(tipTags.size()) +
+                        " monster tags where the four tips (ghost, rat, crawler, slime) need four; the tips without a tag never show");
   if (engine::Transform* parent = transform()->parent()) view_ = parent->gameObject()->GetComponent<net::NetworkView>();
   _message = world().FindWithTag("MonsterTip");
   if (!_message) return;
@@ -28,9 +31,8 @@ void EnemyTips::Update() {
 
 std::vector<std::string>* EnemyTips::PhrasesOf(const std::string& tag, std::size_t& index) {
   std::vector<std::string>* lists[] = {&_ghostPhrases, &_ratPhrases, &_crawlerPhrases, &_slimePhrases};
-  const char* tags[] = {"Ghost", "Rat", "Crawler", "Slime"};
-  for (std::size_t k = 0; k < 4; ++k)
-    if (tag == tags[k]) {
+  for (std::size_t k = 0; k < std::size(lists) && k < tipTags.size(); ++k)
+    if (tag == tipTags[k]) {
       index = k;
       return lists[k];
     }
@@ -79,7 +81,8 @@ void EnemyTips::Register(engine::TypeBuilder<EnemyTips>& t) {
       .field<&EnemyTips::_ratPhrases>("_ratPhrases")
       .field<&EnemyTips::_crawlerPhrases>("_crawlerPhrases")
       .field<&EnemyTips::_slimePhrases>("_slimePhrases")
-      .field<&EnemyTips::_language>("_language", engine::kDump);
+      .field<&EnemyTips::_language>("_language", engine::kDump)
+      .field<&EnemyTips::tipTags>("tipTags", engine::kContent);
 }
 
 void SoundMaker::Start() { StartCoroutine(Sounds()); }

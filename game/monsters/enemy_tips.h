@@ -33,6 +33,9 @@ class EnemyTips : public engine::Component {
   std::vector<std::string> _ghostPhrases, _ratPhrases, _crawlerPhrases, _slimePhrases;
   /// Which entry of a phrase list is shown.
   int _language = 0;
+  /// The tag of the monsters each tip is for, in the order of the flags and phrase lists:
+  /// ghost, rat, crawler, slime (content sets it; a list of another length is an error).
+  std::vector<std::string> tipTags{"Ghost", "Rat", "Crawler", "Slime"};
 
   void Start() override;
   void Update() override;

@@ -61,6 +61,24 @@ TEST_F(SoloInLevel, EachKillEventIsLoggedOncePerDeviceAndOtherDamagersLogNothing
   EXPECT_EQ(analytics.Count("killed_by_stalker"), 0u);
 }
 
+// Content names the killers that count; one it names with anything but letters and digits
+// would make an event and a preference key of its own choosing, so it counts nothing.
+TEST_F(SoloInLevel, ContentNamesTheKillersThatCountAndABadTagCountsNothing) {
+  auto& analytics = platform::cloud::Analytics::Of(w());
+  gametest::Die(r, 0)->killerTags = {"Stalker", "coinsFinal=1", "Rat"};
+  for (const char* tag : {"Stalker", "Ghost", "coinsFinal=1"}) {
+    Kill(tag);
+    r.Seconds(0.1f);
+    prefs::Vozrd.Set(w().prefs(), 1);
+    r.Seconds(0.1f);
+    ASSERT_EQ(gametest::HealthOf(r, 0)->CurrentHealth, 100) << tag;
+  }
+  EXPECT_EQ(analytics.Count("killed_by_stalker"), 1u);
+  EXPECT_EQ(analytics.Count("killed_by_ghost"), 0u) << "no longer named";
+  EXPECT_EQ(analytics.Count("killed_by_coinsfinal=1"), 0u);
+  EXPECT_FALSE(w().prefs().HasKey("killed_by_coinsfinal=1"));
+}
+
 TEST_F(SoloInLevel, AFlagSetWhileAliveHealsWhereThePlayerStandsAndADeadOneGoesBackToAPlaceInTheLevel) {
   engine::GameObject* me = gametest::Own(r, 0);
   const Vector3 here{5, 0.05f, 0};

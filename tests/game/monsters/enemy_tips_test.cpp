@@ -95,6 +95,27 @@ TEST_F(Tips, OtherTagsShowNothing) {
   EXPECT_EQ(PanelsIn(), 0);
 }
 
+TEST_F(Tips, ContentNamesTheTagEachTipIsForAndALongOrShortListIsAnError) {
+  tips->tipTags = {"Weeper", "Rat", "Crawler", "Slime"};
+  tips->OnTriggerEnter(Meet("Ghost"));
+  EXPECT_EQ(PanelsIn(), 0) << "the ghost's tip now belongs to another tag";
+  tips->OnTriggerEnter(Meet("Weeper"));
+  EXPECT_EQ(text->text, "призрак");
+
+  auto errors = [&] {
+    int n = 0;
+    for (const auto& l : w().log().lines()) n += l.text.find("tipTags names 3") != std::string::npos;
+    return n;
+  };
+  auto* other = w().CreateObject("OtherTipRange", w().Find("Character1")->transform())->AddComponent<game::EnemyTips>();
+  other->tipTags = {"Ghost", "Rat", "Crawler"};
+  h.Step();
+  EXPECT_EQ(errors(), 1);
+  other->_slimePhrases = {"слизь", "slime"};
+  other->OnTriggerEnter(Meet("Slime"));
+  EXPECT_EQ(PanelsIn(), 1) << "the slime's tip has no tag";
+}
+
 // The ambient sound: once before the first frame, then every five seconds over whatever the
 // source plays, for as long as its object is active.
 TEST(AmbientSound, PlaysEveryFiveSecondsOverTheSourceWhileActive) {
