@@ -216,7 +216,9 @@ def character_components():
     """Components every character's root gains (references are paths from its root)."""
     return [
         comp("diepanel", {"AllCharacters": [f"Bodies/player{k} 1" for k in range(1, SKINS + 1)], "player": ref("."),
-                          "MyPlayer": ref(".", component="CustomCharacterController")}),
+                          "MyPlayer": ref(".", component="CustomCharacterController"),
+                          # The monsters whose kills count once per device, as "killed_by_<tag>".
+                          "killerTags": ["Ghost", "Rat", "Crawler", "Slime"]}),
         comp("DisableDieScripts3", {"DIE": ref(".", component="diepanel")}),
         comp("AudioSource", {"spatialBlend": 1}, name="Steps"),
         comp("stepsound", {"clips": feedback.STEPS, "crawlClips": feedback.CRAWL,

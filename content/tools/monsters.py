@@ -35,6 +35,8 @@ TIPS = {
                         "The crawler is very fast. Do not run in a straight line; look for doors and cover."],
     "_slimePhrases": ["Слизь медленная, но бьёт больно. Брось в неё батарейку.",
                       "The slime is slow but hits hard. Throw a battery at it."],
+    # Which monsters each tip is for, in the order of the lists above.
+    "tipTags": ["Ghost", "Rat", "Crawler", "Slime"],
 }
 
 
