@@ -63,6 +63,7 @@ void Bot::Restarted(engine::World& world, Gestures& gestures) {
   hasLastPosition_ = false;
   nextUiAction_ = 0;
   hasGoal_ = false;
+  hideSpot_ = {};
   inLevel_ = false;
   options_.startDelay = 0;
   doing_ = "reopening the game";
@@ -217,6 +218,7 @@ void Bot::Level() {
   if (dead) {
     hands_.Stick(0, 0);
     hands_.Hold("Canvas/RunButton", false);
+    hideSpot_ = {};
     doing_ = "dead";
     if (hands_.busy() || now() < nextUiAction_) return;
     nextUiAction_ = now() + 1.f;
@@ -288,6 +290,7 @@ void Bot::Level() {
     return;
   }
   if (hands_.busy()) return;
+  if (Hiding(*character)) return;
   if (Inventory(*character)) {
     hands_.Stick(0, 0);
     return;

@@ -21,6 +21,9 @@ namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+namespace game {
+class Hiding_System;
+}
 namespace lanterns {
 class Gestures;
 }
@@ -33,6 +36,8 @@ struct BotStats {
   /// Times it left the level to come back in (dead with no revival left, fallen out, or by
   /// closing and reopening the game).
   int rejoins = 0;
+  /// Times it got into a locker or wardrobe to hide.
+  int hides = 0;
   double metres = 0;
 };
 
@@ -46,6 +51,9 @@ struct BotOptions {
   /// Fight the monsters it can beat (the pistol, a thrown battery or the knife at the rat,
   /// slime and crawler; a burning light held up to the ghost) rather than only get away.
   bool fight = true;
+  /// Hide in the locker or wardrobe when chased and one is near. Off by default: hiding only
+  /// changes the view (the body stays where monsters see and bite it), so it costs lives.
+  bool hide = false;
 };
 
 class Bot {
@@ -93,6 +101,10 @@ class Bot {
   /// Deals with the nearest monster (faces, fights or flees it); true while that takes the
   /// bot's hands this frame.
   bool MeetMonsters(engine::GameObject& character);
+  /// Makes for a hiding spot it reaches before `m` does; true when it has one.
+  bool StartHiding(const Threat& m, engine::Vector3 pos);
+  /// Going into hiding, in it, or coming out; true while that takes the bot.
+  bool Hiding(engine::GameObject& character);
   /// Holds up a burning light to the ghost until it burns.
   bool FaceGhost(const Threat& m, engine::Vector3 pos);
   /// Aims `weapon` at a beast from outside its reach; true (it takes the bot's hands).
@@ -159,6 +171,12 @@ class Bot {
   bool fighting_ = false;
   ThreatWatch threats_;
   std::vector<Threat> around_;  // the monsters in sight at the last look
+  // Hiding in a locker or wardrobe.
+  engine::Handle<game::Hiding_System> hideSpot_;
+  bool hidden_ = false;
+  float hideSince_ = 0, nextHideAllowed_ = 0, nextHidePlan_ = 0;
+  std::vector<engine::Vector3> hidePath_;
+  std::size_t hideCorner_ = 0;
   bool pistolDry_ = false;
   std::vector<engine::Vector3> retreat_;
   std::size_t retreatCorner_ = 0;

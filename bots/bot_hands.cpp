@@ -107,6 +107,8 @@ void BotHands::Learn() {
   if (std::abs(pitch) < 75.f) adjust(pitchGain_, pitch - startPitch_, dragY_);
 }
 
+void BotHands::TapScreen(engine::Vector2 p) { gestures_->Touch(p); }
+
 bool BotHands::Tap(const engine::GameObject& target) {
   engine::Camera* cam = engine::Camera::main(*world_);
   if (!cam) return false;

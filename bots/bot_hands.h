@@ -42,6 +42,8 @@ class BotHands {
   /// Turns the view by about (yaw, pitch) degrees (pitch positive: down) with one drag on the
   /// look panel. The degrees per pixel are learnt from what earlier drags did.
   void Look(float yawDegrees, float pitchDegrees);
+  /// A tap at a screen point (where no control is, a tap on the level itself).
+  void TapScreen(engine::Vector2 p);
   /// Taps where `target` shows on the main camera's screen; false when it is not in view.
   bool Tap(const engine::GameObject& target);
   /// Whether a gesture is still running (the next one waits for it).

@@ -95,8 +95,9 @@ bool Bot::MeetMonsters(engine::GameObject& character) {
     const bool danger = m.distance < DangerRange(m) && (m.approach > 1.f || m.distance < 2.5f);
     switch (m.kind) {
       case ThreatKind::Stalker:
-        if (m.distance <= kStalkerRange) return Flee(m, pos, false);
-        break;
+        if (m.distance > kStalkerRange) break;
+        if (m.approach > 1.f && StartHiding(m, pos)) return true;
+        return Flee(m, pos, false);
       case ThreatKind::Ghost:
         if (!danger) break;
         if (options_.fight && LightBurning()) return FaceGhost(m, pos);
@@ -109,6 +110,7 @@ bool Bot::MeetMonsters(engine::GameObject& character) {
         // and the crawler faster: fleeing them costs more bites than walking on does, unless
         // hurt, when it runs.
         if (m.name == "Slime(Clone)") return Flee(m, pos, false);
+        if (hurt && StartHiding(m, pos)) return true;
         if (hurt) return Flee(m, pos, true);
         break;
       }

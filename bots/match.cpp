@@ -131,6 +131,7 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
     bo.startDelay = kStagger * static_cast<float>(k - 1);
     bo.trace = o.trace;
     bo.fight = o.fight;
+    bo.hide = o.hide;
     auto bot = std::make_unique<Bot>(session.world(k), session.gestures(k), bo);
     bot->SetClickListener([&judge, k](engine::Vector2 p, const std::string& what) { judge.NoteBotClick(k, p, what); });
     bot->SetProgressListener([&judge, k] { judge.NoteBotProgress(k); });

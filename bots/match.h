@@ -38,6 +38,8 @@ struct MatchOptions {
   bool trace = false;
   /// The bots fight the monsters they can beat (see BotOptions::fight).
   bool fight = true;
+  /// The bots hide in the locker or wardrobe when chased (see BotOptions::hide).
+  bool hide = false;
   /// Write a recording of the match here (empty: none); violations name it.
   std::string record;
 };
