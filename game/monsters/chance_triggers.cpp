@@ -43,7 +43,7 @@ void ChanceTrigger::ShowIfChosenBefore() {
   if (prefs::DIEE.Get(world().prefs()) == 1) ShowDeathScreen();
 }
 
-void TRIGGERDIE1::OnTriggerEnter(engine::Collider& other) {
+void RevivalLeaningTrigger::OnTriggerEnter(engine::Collider& other) {
   if (!OwnBodyEnters(other)) return;
   ShowIfChosenBefore();
   const int r = world().random().Range(0, 100);
@@ -52,7 +52,7 @@ void TRIGGERDIE1::OnTriggerEnter(engine::Collider& other) {
   world().log().Info("Random: " + std::to_string(r));
 }
 
-void triggerr1::OnTriggerEnter(engine::Collider& other) {
+void DeathLeaningTrigger::OnTriggerEnter(engine::Collider& other) {
   if (!OwnBodyEnters(other)) return;
   ShowIfChosenBefore();
   engine::Random& rnd = world().random();
@@ -63,7 +63,7 @@ void triggerr1::OnTriggerEnter(engine::Collider& other) {
   if (rnd.value() < 0.5f) ChooseRevival();
 }
 
-void TRIGGERDIE1::Register(engine::TypeBuilder<TRIGGERDIE1>& t) { t.field<&ChanceTrigger::canvas>("canvas", engine::kDump); }
-void triggerr1::Register(engine::TypeBuilder<triggerr1>& t) { t.field<&ChanceTrigger::canvas>("canvas", engine::kDump); }
+void RevivalLeaningTrigger::Register(engine::TypeBuilder<RevivalLeaningTrigger>& t) { t.field<&ChanceTrigger::canvas>("canvas", engine::kDump); }
+void DeathLeaningTrigger::Register(engine::TypeBuilder<DeathLeaningTrigger>& t) { t.field<&ChanceTrigger::canvas>("canvas", engine::kDump); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// Two level volumes that throw dice between the death screen and a revival: TRIGGERDIE1
-// (revival 51 in 100) and triggerr1 (death screen one half, revival one quarter). Each throws
+// Two level volumes that throw dice between the death screen and a revival: RevivalLeaningTrigger
+// (revival 51 in 100) and DeathLeaningTrigger (death screen one half, revival one quarter). Each throws
 // once per walk-in of this client's own character. A previous revival choice ("DIEE") makes
 // every later entry show the death screen.
 #include "engine/core/component.h"
@@ -32,16 +32,18 @@ class ChanceTrigger : public engine::Component {
   void ShowIfChosenBefore();
 };
 
-class TRIGGERDIE1 : public ChanceTrigger {
+/// (Scenes know it as "TRIGGERDIE1".)
+class RevivalLeaningTrigger : public ChanceTrigger {
  public:
   void OnTriggerEnter(engine::Collider& other) override;
-  static void Register(engine::TypeBuilder<TRIGGERDIE1>& t);
+  static void Register(engine::TypeBuilder<RevivalLeaningTrigger>& t);
 };
 
-class triggerr1 : public ChanceTrigger {
+/// (Scenes know it as "triggerr1".)
+class DeathLeaningTrigger : public ChanceTrigger {
  public:
   void OnTriggerEnter(engine::Collider& other) override;
-  static void Register(engine::TypeBuilder<triggerr1>& t);
+  static void Register(engine::TypeBuilder<DeathLeaningTrigger>& t);
 };
 
 }  // namespace game

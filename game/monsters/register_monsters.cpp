@@ -30,8 +30,8 @@ void RegisterMonsterTypes(engine::TypeRegistry& r) {
   r.Add<WeeperDeath>("WeeperDeath");
   r.Add<SlimeDeath>("SlimeDeath");
   r.Add<weepersyncanimation>("weepersyncanimation");
-  r.Add<TRIGGERDIE1>("TRIGGERDIE1");
-  r.Add<triggerr1>("triggerr1");
+  r.Add<RevivalLeaningTrigger>("TRIGGERDIE1");
+  r.Add<DeathLeaningTrigger>("triggerr1");
   r.Add<SpawnMonsters>("SpawnMonsters");
   r.Add<SpawnCrawler>("SpawnCrawler");
   r.Add<SpawnGameManagerMonster>("SpawnGameManagerMonster");

@@ -46,7 +46,7 @@ constexpr int kDraws = 4000;
 TEST_F(Chance, StartClearsBothFlagsAndHidesTheDeathScreen) {
   game::prefs::DIEE.Set(w().prefs(), 1);
   game::prefs::Vozrd.Set(w().prefs(), 1);
-  auto* t = Volume<game::TRIGGERDIE1>();
+  auto* t = Volume<game::RevivalLeaningTrigger>();
   EXPECT_FALSE(game::prefs::DIEE.Has(w().prefs()));
   EXPECT_FALSE(game::prefs::Vozrd.Has(w().prefs()));
   EXPECT_FALSE(canvas->enabled());
@@ -54,7 +54,7 @@ TEST_F(Chance, StartClearsBothFlagsAndHidesTheDeathScreen) {
 }
 
 TEST_F(Chance, TriggerDie1RevivesFiftyOneInAHundredForTheCharactersBodyOnly) {
-  auto* t = Volume<game::TRIGGERDIE1>();
+  auto* t = Volume<game::RevivalLeaningTrigger>();
   // A crate, or a character's trigger volumes (its presence, its tip range), throw nothing.
   auto* range = player->gameObject()->AddComponent<engine::SphereCollider>();
   range->isTrigger = true;
@@ -77,7 +77,7 @@ TEST_F(Chance, TriggerDie1RevivesFiftyOneInAHundredForTheCharactersBodyOnly) {
 }
 
 TEST_F(Chance, Triggerr1ShowsHalfRevivesAQuarterAndCountsOnlyPlayers) {
-  auto* t = Volume<game::triggerr1>();
+  auto* t = Volume<game::DeathLeaningTrigger>();
   int revived = 0, shown = 0, nothing = 0;
   for (int k = 0; k < kDraws; ++k) {
     Clear();
@@ -96,8 +96,8 @@ TEST_F(Chance, Triggerr1ShowsHalfRevivesAQuarterAndCountsOnlyPlayers) {
 }
 
 TEST_F(Chance, AnEarlierRevivalChoiceShowsTheDeathScreenWhateverTheDraw) {
-  auto* a = Volume<game::TRIGGERDIE1>();
-  auto* b = Volume<game::triggerr1>();
+  auto* a = Volume<game::RevivalLeaningTrigger>();
+  auto* b = Volume<game::DeathLeaningTrigger>();
   for (int k = 0; k < 200; ++k) {
     canvas->set_enabled(false);
     game::prefs::DIEE.Set(w().prefs(), 1);
