@@ -87,7 +87,7 @@ void paauseMenu::OnLeftRoom() {
   rc.LeaveRoom(false);
 }
 
-void questionon::PauseOn() {
+void HelpOverlay::PauseOn() {
   Show(pp, true);
   GuardCarried(true);
   Show(button1, false);
@@ -97,7 +97,7 @@ void questionon::PauseOn() {
   for (auto* h : {&chatButton1, &chatButton2, &panelSens, &joystick, &settings, &voiceButton}) Show(*h, false);
 }
 
-void questionon::_continue() {
+void HelpOverlay::_continue() {
   // The overlay stays active but invisible.
   SetGroup(pp, false);
   Show(button1, true);
@@ -125,22 +125,22 @@ void paauseMenu::Register(engine::TypeBuilder<paauseMenu>& t) {
       .method<&paauseMenu::OnLeftRoom>("OnLeftRoom");
 }
 
-void questionon::Register(engine::TypeBuilder<questionon>& t) {
+void HelpOverlay::Register(engine::TypeBuilder<HelpOverlay>& t) {
   using engine::kDump;
-  t.field<&questionon::isPaused>("isPaused", kDump)
-      .field<&questionon::pp>("pp", engine::kRequiredRef)
-      .field<&questionon::settings>("settings", engine::kRequiredRef)
-      .field<&questionon::joystick>("joystick", engine::kRequiredRef)
-      .field<&questionon::panelSens>("panelSens", engine::kRequiredRef)
-      .field<&questionon::button1>("button1", engine::kRequiredRef)
-      .field<&questionon::button2>("button2", engine::kRequiredRef)
+  t.field<&HelpOverlay::isPaused>("isPaused", kDump)
+      .field<&HelpOverlay::pp>("pp", engine::kRequiredRef)
+      .field<&HelpOverlay::settings>("settings", engine::kRequiredRef)
+      .field<&HelpOverlay::joystick>("joystick", engine::kRequiredRef)
+      .field<&HelpOverlay::panelSens>("panelSens", engine::kRequiredRef)
+      .field<&HelpOverlay::button1>("button1", engine::kRequiredRef)
+      .field<&HelpOverlay::button2>("button2", engine::kRequiredRef)
       .field<&CarryGuard::cam1>("cam1", kDump)
       .field<&CarryGuard::canLight>("canLight", kDump)
-      .field<&questionon::chatButton1>("chatButton1", engine::kRequiredRef)
-      .field<&questionon::chatButton2>("chatButton2", engine::kRequiredRef)
-      .field<&questionon::voiceButton>("voiceButton", engine::kRequiredRef)
-      .method<&questionon::PauseOn>("PauseOn")
-      .method<&questionon::_continue>("_continue");
+      .field<&HelpOverlay::chatButton1>("chatButton1", engine::kRequiredRef)
+      .field<&HelpOverlay::chatButton2>("chatButton2", engine::kRequiredRef)
+      .field<&HelpOverlay::voiceButton>("voiceButton", engine::kRequiredRef)
+      .method<&HelpOverlay::PauseOn>("PauseOn")
+      .method<&HelpOverlay::_continue>("_continue");
 }
 
 }  // namespace game

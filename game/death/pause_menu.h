@@ -43,7 +43,8 @@ class paauseMenu : public CarryGuard {
   static void Register(engine::TypeBuilder<paauseMenu>& t);
 };
 
-class questionon : public CarryGuard {
+/// (Scenes know it as "questionon".)
+class HelpOverlay : public CarryGuard {
  public:
   bool isPaused = false;
   /// The overlay (with a canvas group), the settings, joystick and sensitivity panel, the
@@ -54,7 +55,7 @@ class questionon : public CarryGuard {
   void PauseOn();
   void _continue();
 
-  static void Register(engine::TypeBuilder<questionon>& t);
+  static void Register(engine::TypeBuilder<HelpOverlay>& t);
 };
 
 }  // namespace game

@@ -17,7 +17,7 @@ void RegisterDeathTypes(engine::TypeRegistry& r) {
   r.Add<DisableDieScripts22>("DisableDieScripts22");
   r.Add<DisableDieScripts3>("DisableDieScripts3");
   r.Add<paauseMenu>("paauseMenu");
-  r.Add<questionon>("questionon");
+  r.Add<HelpOverlay>("questionon");
   r.Add<MasterLeaves>("MasterLeaves");
   r.Add<CheckConnection>("CheckConnection");
   r.Add<RestartGame>("RestartGame");

@@ -45,7 +45,7 @@ TEST_F(SoloInLevel, PauseButtonsHideAndRestoreTheTouchControlsWhileTheGameRuns) 
 }
 
 TEST_F(SoloInLevel, TheHelpOverlayLeavesTheSecondChatButtonHidden) {
-  auto* help = w().FindObjectOfType<game::questionon>();
+  auto* help = w().FindObjectOfType<game::HelpOverlay>();
   ASSERT_TRUE(help);
   auto* chat1 = w().CreateObject("ChatButton");
   auto* chat2 = w().CreateObject("ChatButton2");
