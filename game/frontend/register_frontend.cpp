@@ -44,10 +44,10 @@ void RegisterFrontendTypes(engine::TypeRegistry& r) {
   r.Add<TextLanguageMultiplayerTEXT>("TextLanguageMultiplayerTEXT");
   r.Add<TextLanguagePing>("TextLanguagePing");
   r.Add<TextLanguageTMP>("TextLanguageTMP");
-  r.Add<texttmpstore>("texttmpstore");
-  r.Add<texttmpstore2>("texttmpstore2");
+  r.Add<StoreCaption>("texttmpstore");
+  r.Add<SmallStoreCaption>("texttmpstore2");
   r.Add<Settings>("Settings");
-  r.Add<musicvoume>("musicvoume");
+  r.Add<MusicVolume>("musicvoume");
   r.Add<sensivitysettings>("sensivitysettings");
   r.Add<setquality>("setquality");
   r.Add<Ok>("Ok");

@@ -50,14 +50,14 @@ void Settings::Register(engine::TypeBuilder<Settings>& t) {
   t.field<&Settings::mainMixer>("mainMixer").field<&Settings::volSlider>("volSlider").method<&Settings::ChangeVol>("ChangeVol");
 }
 
-void musicvoume::Start() { ShowStored(world(), prefs::MVolume, volsSlider.get(), musicMixer, "music"); }
+void MusicVolume::Start() { ShowStored(world(), prefs::MVolume, volsSlider.get(), musicMixer, "music"); }
 
-void musicvoume::Changevolume(float volume) { Change(world(), prefs::MVolume, musicMixer, "music", volume); }
+void MusicVolume::Changevolume(float volume) { Change(world(), prefs::MVolume, musicMixer, "music", volume); }
 
-void musicvoume::Register(engine::TypeBuilder<musicvoume>& t) {
-  t.field<&musicvoume::musicMixer>("musicMixer")
-      .field<&musicvoume::volsSlider>("volsSlider")
-      .method<&musicvoume::Changevolume>("Changevolume");
+void MusicVolume::Register(engine::TypeBuilder<MusicVolume>& t) {
+  t.field<&MusicVolume::musicMixer>("musicMixer")
+      .field<&MusicVolume::volsSlider>("volsSlider")
+      .method<&MusicVolume::Changevolume>("Changevolume");
 }
 
 }  // namespace game

@@ -33,7 +33,8 @@ class Settings : public engine::Component {
 };
 
 /// The music volume: "MVolume" and the mixer parameter "music".
-class musicvoume : public engine::Component {
+/// (Scenes know it as "musicvoume".)
+class MusicVolume : public engine::Component {
  public:
   const engine::AudioMixer* musicMixer = nullptr;
   engine::Handle<engine::Slider> volsSlider;
@@ -41,7 +42,7 @@ class musicvoume : public engine::Component {
   void Start() override;
   void Changevolume(float volume);
 
-  static void Register(engine::TypeBuilder<musicvoume>& t);
+  static void Register(engine::TypeBuilder<MusicVolume>& t);
 };
 
 }  // namespace game

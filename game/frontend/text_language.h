@@ -104,18 +104,20 @@ class TextLanguageTMP : public LanguageLabel {
 };
 
 /// A store label at size 43.
-class texttmpstore : public LanguageLabel {
+/// (Scenes know it as "texttmpstore".)
+class StoreCaption : public LanguageLabel {
  public:
-  static void Register(engine::TypeBuilder<texttmpstore>& t) { RegisterLanguageLabel(t); }
+  static void Register(engine::TypeBuilder<StoreCaption>& t) { RegisterLanguageLabel(t); }
 
  protected:
   float FontSize(const std::string&) const override { return 43.f; }
 };
 
 /// A store label at size 30.
-class texttmpstore2 : public LanguageLabel {
+/// (Scenes know it as "texttmpstore2".)
+class SmallStoreCaption : public LanguageLabel {
  public:
-  static void Register(engine::TypeBuilder<texttmpstore2>& t) { RegisterLanguageLabel(t); }
+  static void Register(engine::TypeBuilder<SmallStoreCaption>& t) { RegisterLanguageLabel(t); }
 
  protected:
   float FontSize(const std::string&) const override { return 30.f; }

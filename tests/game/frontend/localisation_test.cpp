@@ -40,8 +40,8 @@ struct Labels {
     tmp = Make<game::TextLanguageTMP>("Tmp");
     multi = Make<game::TextLanguageMultiplayer>("Multi");
     ping = Make<game::TextLanguagePing>("Ping");
-    store = Make<game::texttmpstore>("Store");
-    store2 = Make<game::texttmpstore2>("Store2");
+    store = Make<game::StoreCaption>("Store");
+    store2 = Make<game::SmallStoreCaption>("Store2");
   }
 };
 

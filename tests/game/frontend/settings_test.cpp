@@ -48,7 +48,7 @@ TEST(Settings, AVolumeSliderShowsOneWithNothingStoredWhileItsMixerGetsZero) {
       engine::Slider* slider = p.MakeSlider("Slider", 0.7f);
       auto* go = p.w.CreateObject("Settings");
       if (c.music) {
-        auto* m = go->AddComponent<game::musicvoume>();
+        auto* m = go->AddComponent<game::MusicVolume>();
         m->musicMixer = &p.mixer;
         m->volsSlider = slider;
         slider->onValueChanged.AddListener([m](float v) { m->Changevolume(v); });
