@@ -22,7 +22,7 @@ void PlayerVisability::Register(engine::TypeBuilder<PlayerVisability>& t) {
       .field<&PlayerVisability::_canvas>("_canvas");
 }
 
-void rigsearch::Start() {
+void LeftHandRigWiring::Start() {
   // The character's own hand first: with four players the level holds four of them.
   engine::GameObject* hand = nullptr;
   for (engine::Transform* t : transform()->root()->GetComponentsInChildren<engine::Transform>(true))
@@ -40,10 +40,10 @@ void rigsearch::Start() {
   if (rigBuilder) rigBuilder->Build();
 }
 
-void rigsearch::Register(engine::TypeBuilder<rigsearch>& t) {
-  t.field<&rigsearch::leftHandIk>("leftHandIk")
-      .field<&rigsearch::rigBuilder>("rigBuilder")
-      .field<&rigsearch::camtarget>("camtarget", engine::kDump);
+void LeftHandRigWiring::Register(engine::TypeBuilder<LeftHandRigWiring>& t) {
+  t.field<&LeftHandRigWiring::leftHandIk>("leftHandIk")
+      .field<&LeftHandRigWiring::rigBuilder>("rigBuilder")
+      .field<&LeftHandRigWiring::camtarget>("camtarget", engine::kDump);
 }
 
 }  // namespace game

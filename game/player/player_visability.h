@@ -29,14 +29,15 @@ class PlayerVisability : public engine::Component {
 };
 
 /// Wires the left hand's IK to the object named "rightHand" and rebuilds the rig.
-class rigsearch : public engine::Component {
+/// (Scenes know it as "rigsearch".)
+class LeftHandRigWiring : public engine::Component {
  public:
   engine::Handle<engine::TwoBoneIKConstraint> leftHandIk;
   engine::Handle<engine::RigBuilder> rigBuilder;
   engine::Handle<engine::Transform> camtarget;
 
   void Start() override;
-  static void Register(engine::TypeBuilder<rigsearch>& t);
+  static void Register(engine::TypeBuilder<LeftHandRigWiring>& t);
 };
 
 }  // namespace game

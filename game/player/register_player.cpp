@@ -46,7 +46,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<SyncPlayers>("SyncPlayers");
   r.Add<HandNetChecker>("HandNetChecker");
   r.Add<PlayerVisability>("PlayerVisability");
-  r.Add<rigsearch>("rigsearch");
+  r.Add<LeftHandRigWiring>("rigsearch");
   r.Add<player>("player");
   r.Add<HealthParser>("HealthParser");
   r.Add<MovingObjectPoseSync>("platformsnet");
@@ -62,7 +62,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<lighttransform>("lighttransform");
   r.Add<lighttransform1>("lighttransform1");
   r.Add<cameratarget>("cameratarget");
-  r.Add<Filtringbutton>("Filtringbutton");
+  r.Add<LanguageButtonSwitch>("Filtringbutton");
   r.Add<FPSUnlock>("FPSUnlock");
   r.Add<fpslock>("fpslock");
 }

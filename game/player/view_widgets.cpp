@@ -79,7 +79,7 @@ engine::Coroutine fixedposition::Refresh() {
   Show(BUTTONLIST, true);
 }
 
-void Filtringbutton::Update() {
+void LanguageButtonSwitch::Update() {
   language = prefs::Language.Get(world().prefs());
   engine::Handle<engine::GameObject>* pick = nullptr;
   if (language == "Ru" || language.empty()) pick = &dropRu;
@@ -112,12 +112,12 @@ void fixedposition::Register(engine::TypeBuilder<fixedposition>& t) {
   t.field<&fixedposition::BUTTONLIST>("BUTTONLIST");
 }
 
-void Filtringbutton::Register(engine::TypeBuilder<Filtringbutton>& t) {
-  t.field<&Filtringbutton::language>("language", engine::kDump)
-      .field<&Filtringbutton::dropEu>("dropEu")
-      .field<&Filtringbutton::dropRu>("dropRu")
-      .field<&Filtringbutton::dropPor>("dropPor")
-      .field<&Filtringbutton::dropUkr>("dropUkr");
+void LanguageButtonSwitch::Register(engine::TypeBuilder<LanguageButtonSwitch>& t) {
+  t.field<&LanguageButtonSwitch::language>("language", engine::kDump)
+      .field<&LanguageButtonSwitch::dropEu>("dropEu")
+      .field<&LanguageButtonSwitch::dropRu>("dropRu")
+      .field<&LanguageButtonSwitch::dropPor>("dropPor")
+      .field<&LanguageButtonSwitch::dropUkr>("dropUkr");
 }
 
 }  // namespace game

@@ -55,12 +55,13 @@ class fixedposition : public engine::Component {
 };
 
 /// Shows the version of a button for the stored language, every frame.
-class Filtringbutton : public engine::Component {
+/// (Scenes know it as "Filtringbutton".)
+class LanguageButtonSwitch : public engine::Component {
  public:
   std::string language;
   engine::Handle<engine::GameObject> dropEu, dropRu, dropPor, dropUkr;
   void Update() override;
-  static void Register(engine::TypeBuilder<Filtringbutton>& t);
+  static void Register(engine::TypeBuilder<LanguageButtonSwitch>& t);
 };
 
 class FPSUnlock : public engine::Component {

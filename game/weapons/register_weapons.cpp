@@ -11,7 +11,7 @@ namespace game {
 void RegisterWeaponTypes(engine::TypeRegistry& r) {
   r.Add<ItemLight>("ItemLight");
   r.Add<Weapon>("Weapon");
-  r.Add<GoldFox>("GoldFox");
+  r.Add<IdleWeaponView>("GoldFox");
 }
 
 }  // namespace game

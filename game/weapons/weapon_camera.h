@@ -1,6 +1,6 @@
 #pragma once
 // The base of per-frame weapon-view components: a start hook before the first frame and an
-// update hook every frame. GoldFox is the one in the game; both its hooks do nothing.
+// update hook every frame. IdleWeaponView is the one in the game; both its hooks do nothing.
 #include "engine/core/component.h"
 #include "engine/core/reflection.h"
 
@@ -17,11 +17,12 @@ class Weaponcamera : public engine::Component {
   void Update() override { WeaponUpdate(); }
 };
 
-class GoldFox : public Weaponcamera {
+/// (Scenes know it as "GoldFox".)
+class IdleWeaponView : public Weaponcamera {
  public:
   void WeaponStart() override {}
   void WeaponUpdate() override {}
-  static void Register(engine::TypeBuilder<GoldFox>&) {}
+  static void Register(engine::TypeBuilder<IdleWeaponView>&) {}
 };
 
 }  // namespace game
