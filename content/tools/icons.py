@@ -63,6 +63,9 @@ def hud_assets():
                for sid, icon in HUD.items()]
     sprites += [{"type": "Sprite", "id": f"UiQuick{n}", "fields": {"width": 64, "height": 64, "glyph": str(n), "tint": ICON}}
                 for n in (1, 2, 3)]
+    # A claimed reward's cue: a gold star.
+    sprites.append({"type": "Sprite", "id": "UiClaim",
+                    "fields": {"width": 64, "height": 64, "glyph": glyph("star"), "tint": [1, 0.82, 0.3, 1]}})
     return {"assets": sprites}
 
 

@@ -63,7 +63,8 @@ def door_clip():
 def locked_door(name, colour, at, view):
     return obj(name, tag="OpenDoor", pos=at, components=[
         comp("NetworkView", {"viewID": view}), box(DOOR_SIZE, centre=(0, 1.25, 0)), door_clip(),
-        comp("OpenDoor", {"_anim": ref(name), "_keyType": colour, "_openOffset": [2.1, 0, 0]}),
+        comp("OpenDoor", {"_anim": ref(name), "_keyType": colour, "_openOffset": [2.1, 0, 0], "openClip": "Door",
+                          "openIcon": f"Icon{colour}Key"}),
         look(KEY_COLOURS[colour])])
 
 
@@ -74,7 +75,8 @@ def chest(name, colour, at, item, view):
     return [obj(name, tag="OpenDoor", pos=at, components=[
         box((1, 0.7, 0.6), centre=(0, 0.35, 0)), door_clip(),
         comp("OpenDoor", {"_anim": ref(name), "_isBox": True, "_keyType": colour,
-                          "_itemsInside": [ref(name + "Contents/" + item)]}),
+                          "_itemsInside": [ref(name + "Contents/" + item)], "openClip": "Door",
+                          "openIcon": f"Icon{colour}Key"}),
         look(KEY_COLOURS[colour])]), obj(name + "Contents", children=[inside])]
 
 
@@ -203,7 +205,8 @@ def character_components():
     """What every character carries for the level: the mission and rune tap handler."""
     return [comp("MissionComplite", {"_layer": 1 << RUNE_LAYER, "_layerItem": 1 << ITEM_LAYER,
                                      "_inventory": ref(".", "CharacterItems"),
-                                     "audio123": ref("TotemSound", "AudioSource")})]
+                                     "audio123": ref("TotemSound", "AudioSource"), "claimClip": "Claim",
+                                     "claimIcon": "UiClaim"})]
 
 
 def character_children():

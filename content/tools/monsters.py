@@ -173,6 +173,18 @@ def school_part():
             rect((0, 1), (0, 1), (240, -97), (200, 22)),
             comp("Image", {"color": [0.75, 0.1, 0.1, 0.9], "type": "Filled", "raycastTarget": False}),
             comp("HealthParser", {"_healthsUI": ref("MonsterCanvas/HealthBar")})]),
+        # What the player just did, answered for a moment above the quick slots: an item taken,
+        # a door or chest opened, a reward claimed (the ActionCue of the level's interface).
+        obj("ActionCue", components=[
+            rect((0.5, 0), (0.5, 0), (0, 160), (440, 56)),
+            comp("Image", {"color": [0.03, 0.03, 0.05, 0.78], "raycastTarget": False}), icons.border(),
+            comp("CanvasGroup", {"alpha": 0, "interactable": False, "blocksRaycasts": False}),
+            comp("ActionCue", {"icon": ref("MonsterCanvas/ActionCue/CueIcon"), "caption": ref("MonsterCanvas/ActionCue/CueText"),
+                               "group": ref("MonsterCanvas/ActionCue")})], children=[
+            obj("CueIcon", components=[rect((0, 0), (0, 1), (34, 0), (52, 0)),
+                                       comp("Text", {"text": "", "fontSize": 34})]),
+            obj("CueText", components=[rect((0, 0), (1, 1), (24, 0), (-72, 0)),
+                                       comp("Text", {"text": "", "fontSize": 28})])]),
         obj("MonsterTip", tag="MonsterTip", components=[
             # Under the top bar and clear of the pages and health bar at the top left.
             rect((0.5, 1), (0.5, 1), (0, -200), (760, 150)),

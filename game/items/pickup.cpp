@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio_source.h"
 #include "game/items/character_items.h"
+#include "game/player/action_cue.h"
 #include "game/items/inventory.h"
 #include "game/items/item.h"
 #include "game/items/item_names.h"
@@ -107,6 +108,7 @@ bool CharacterItems::TakeItem(Item& item) {
       break;
   }
   if (pickupClip) engine::AudioSource::PlayClipAtPoint(world(), pickupClip, item.transform()->position(), 0.7f);
+  ShowActionCue(world(), d.Icon, "");
   item.DestroyItem();
   Changed();
   return true;

@@ -13,6 +13,7 @@
 #include "game/items/item.h"
 #include "game/level/level_common.h"
 #include "game/level/spawn_runes.h"
+#include "game/player/action_cue.h"
 #include "game/meta/money_manager.h"
 #include "net/network_view.h"
 #include "net/room_client.h"
@@ -112,8 +113,10 @@ engine::GameObject* MissionComplite::Claimable(engine::Handle<engine::GameObject
   return go;
 }
 
-void MissionComplite::Pay(int reward) {
+void MissionComplite::Pay(int reward, engine::Vector3 where) {
   engine::World& w = world();
+  if (claimClip) engine::AudioSource::PlayClipAtPoint(w, claimClip, where);
+  if (view_ && view_->IsMine()) ShowActionCue(w, claimIcon, "+" + std::to_string(reward) + " exp");
   std::int32_t& earned = coinsCount1(w);
   earned += reward;
   if (BoardMission* board = boardMission.get())
@@ -127,7 +130,7 @@ void MissionComplite::ClaimAndRemove(engine::Handle<engine::GameObject>& field, 
                                      const char* tag, int reward) {
   engine::GameObject* m = Claimable(field, objectName, tag);
   if (!m) return;
-  Pay(reward);
+  Pay(reward, m->transform()->position());
   world().Destroy(m);
 }
 
@@ -137,7 +140,7 @@ void MissionComplite::ClaimMission2() {
   engine::GameObject* m = Claimable(Mission2, "Totem(Clone)", "Mission2");
   if (!m) return;
   if (engine::AudioSource* a = audio123.get()) a->Play();
-  Pay(kRewards[1]);
+  Pay(kRewards[1], m->transform()->position());
   if (engine::Transform* fear = m->transform()->Find("MagicFear")) fear->gameObject()->SetActive(true);
   m->set_tag("Untagged");
   // Every instance on a client may get the claim; the totem is destroyed by the timer of the
@@ -157,7 +160,7 @@ void MissionComplite::ClaimMission5(engine::Transform* obj) {
   Rune* rune = obj ? obj->gameObject()->GetComponent<Rune>() : nullptr;
   if (!rune || rune->destroyPending() || obj->gameObject()->destroyPending()) return;
   if (view_ && view_->IsMine()) StartCoroutine(ShowMessage());
-  Pay(kRuneReward);
+  Pay(kRuneReward, obj->position());
   rune->DestroyRune();
   ++count;
   LogOncePerDevice(w, prefs::kFirstRuneCollected);
@@ -181,6 +184,8 @@ void MissionComplite::Register(engine::TypeBuilder<MissionComplite>& t) {
       .field<&MissionComplite::Mission3>("Mission3", engine::kDump)
       .field<&MissionComplite::Mission4>("Mission4", engine::kDump)
       .field<&MissionComplite::audio123>("audio123")
+      .field<&MissionComplite::claimClip>("claimClip")
+      .field<&MissionComplite::claimIcon>("claimIcon")
       .field<&MissionComplite::count>("count", engine::kDump)
       .method<&MissionComplite::animationrpc>("animationrpc")
       .method<&MissionComplite::search>("search")

@@ -8,10 +8,13 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
+#include "engine/math/vector.h"
 
 namespace engine {
+class AudioClip;
 class AudioSource;
 class GameObject;
+class Sprite;
 class Transform;
 }  // namespace engine
 namespace net {
@@ -54,6 +57,10 @@ class MissionComplite : public engine::Component {
   engine::Handle<engine::AudioSource> audio123;
   /// Runes collected through this instance.
   int count = 0;
+  /// Heard where a mission object or rune is claimed, on every client; the claimer's cue shows
+  /// the icon with the reward.
+  const engine::AudioClip* claimClip = nullptr;
+  const engine::Sprite* claimIcon = nullptr;
 
   /// This client's game earnings.
   static std::int32_t& coinsCount1(engine::World& w);
@@ -86,8 +93,9 @@ class MissionComplite : public engine::Component {
   engine::GameObject* Claimable(engine::Handle<engine::GameObject>& field, const char* objectName, const char* tag);
   /// Pays a claim of a mission object that leaves at once, and removes it.
   void ClaimAndRemove(engine::Handle<engine::GameObject>& field, const char* objectName, const char* tag, int reward);
-  /// Adds `reward` to the earnings, writes the board and pays the reward into the currency.
-  void Pay(int reward);
+  /// Adds `reward` to the earnings, writes the board and pays the reward into the currency; the
+  /// claim is heard at `where`, and the claimer sees the reward.
+  void Pay(int reward, engine::Vector3 where);
   void Claim(const char* rpc);
   engine::Handle<net::NetworkView> view_;
   /// Missions (by the digit of their tag) already warned about.

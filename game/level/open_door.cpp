@@ -1,14 +1,22 @@
 #include "game/level/open_door.h"
 
 #include "engine/core/world.h"
+#include "engine/media/audio_source.h"
 #include "engine/media/legacy_animation.h"
 #include "engine/physics/collider.h"
+#include "game/common/language.h"
 #include "game/common/local_player.h"
 #include "game/common/message_panel.h"
 #include "game/items/character_items.h"
+#include "game/player/action_cue.h"
 #include "net/network_view.h"
 
 namespace game {
+
+namespace {
+const LanguageVariants kDoorOpened{"Дверь открыта", "Door opened", "Porta aberta", "Двері відчинено"};
+const LanguageVariants kChestOpened{"Сундук открыт", "Chest opened", "Baú aberto", "Скриню відкрито"};
+}  // namespace
 
 void OpenDoor::Awake() {
   // A chest's contents are in the room from the start though hidden: their network views take
@@ -41,7 +49,12 @@ void OpenDoor::Open() {
     if (!view || !view->RPC("OpenDoorRPC", net::RemoteTarget::AllBuffered)) OpenDoorRPC();
   }
   _inventory->RemoveKey(_keyType);
+  const LanguageVariants& cue = _isBox ? kChestOpened : kDoorOpened;
+  const std::string* text = cue.Pick(LanguageCode(world().prefs()));
+  ShowActionCue(world(), openIcon, text ? *text : cue.eng);
   if (_isBox) {
+    // A chest opens for its opener alone, and is heard there.
+    if (openClip) engine::AudioSource::PlayClipAtPoint(world(), openClip, transform()->position());
     if (auto* box = GetComponent<engine::BoxCollider>()) box->set_enabled(false);
     for (auto& inside : _itemsInside)
       if (engine::GameObject* go = inside.get()) go->SetActive(true);
@@ -50,6 +63,7 @@ void OpenDoor::Open() {
 
 void OpenDoor::OpenDoorRPC() {
   if (engine::Animation* a = _anim.get()) a->Play("DoorOpen");
+  if (openClip && !_isOpen) engine::AudioSource::PlayClipAtPoint(world(), openClip, transform()->position());
   // The clip is for the eye only: the door itself slides out of the doorway, once.
   if (!_isOpen) transform()->set_position(transform()->position() + transform()->rotation() * _openOffset);
   _isOpen = true;
@@ -66,6 +80,8 @@ void OpenDoor::Register(engine::TypeBuilder<OpenDoor>& t) {
       .field<&OpenDoor::_inventory>("_inventory", engine::kDump)
       .field<&OpenDoor::_message>("_message", engine::kDump)
       .field<&OpenDoor::_openOffset>("_openOffset")
+      .field<&OpenDoor::openClip>("openClip")
+      .field<&OpenDoor::openIcon>("openIcon")
       .method<&OpenDoor::Open>("Open")
       .rpc<&OpenDoor::OpenDoorRPC>("OpenDoorRPC", engine::RpcCaller::Anyone);
 }

@@ -11,7 +11,9 @@
 
 namespace engine {
 class Animation;
+class AudioClip;
 class GameObject;
+class Sprite;
 }  // namespace engine
 
 namespace game {
@@ -40,6 +42,9 @@ class OpenDoor : public engine::Component {
   engine::Handle<engine::GameObject> _message;
   /// How far the door slides, in its own axes, when it opens, so the doorway is free to walk.
   engine::Vector3 _openOffset;
+  /// Heard from the door as it opens, on every client; and the key's icon on the opener's cue.
+  const engine::AudioClip* openClip = nullptr;
+  const engine::Sprite* openIcon = nullptr;
 
   void Awake() override;
   void Start() override;

@@ -21,6 +21,7 @@
 #include "game/player/look_speed_ramp.h"
 #include "game/player/turn_controller.h"
 #include "game/player/hiding.h"
+#include "game/player/action_cue.h"
 #include "game/player/hurt_feedback.h"
 #include "game/player/stepsound.h"
 #include "game/player/vents.h"
@@ -54,6 +55,7 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<DropVentOnRoof>("DropVentOnRoof");
   r.Add<stepsound>("stepsound");
   r.Add<HurtFeedback>("HurtFeedback");
+  r.Add<ActionCue>("ActionCue");
   r.Add<Hiding_System>("Hiding_System");
   r.Add<Hiding_cam>("Hiding_cam");
   r.Add<billboard>("billboard");

@@ -1,7 +1,8 @@
 // What a player hears and sees as the game answers them, in the real level with two clients: a
-// hit stings and flashes red on the hurt player's own screen only, a low
-// health beats like a heart, the health bar drains after a hit, and taking an item chimes where
-// it lay, for the taker.
+// hit stings and flashes red on the hurt player's own screen only, a low health beats like a
+// heart, the health bar drains after a hit; taking an item chimes where it lay, a door opening and
+// a claim are heard by everyone from where they happen, and each shows its cue to the one who
+// did it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +10,12 @@
 #include "engine/core/transform.h"
 #include "engine/media/audio_source.h"
 #include "engine/render/scene_frame.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/items/character_items.h"
 #include "game/items/item.h"
+#include "game/level/open_door.h"
+#include "game/player/action_cue.h"
 #include "game/player/hurt_feedback.h"
 #include "platform/npc/player_health.h"
 #include "tests/game/level/level_fixture.h"
@@ -24,6 +28,19 @@ struct FeedbackSounds : ::testing::Test {
     int n = 0;
     for (const auto& p : w.Shared<engine::AudioLog>().plays.items()) n += p.clip == clip && p.source == source;
     return n;
+  }
+
+  /// Plays of `clip` in world `w` heard from within half a metre of `at`.
+  static int PlaysNear(engine::World& w, const std::string& clip, engine::Vector3 at) {
+    int n = 0;
+    for (const auto& p : w.Shared<engine::AudioLog>().plays.items()) n += p.clip == clip && (p.position - at).magnitude() < 0.5f;
+    return n;
+  }
+  /// What client i's cue says now ("" while none shows).
+  std::string Cue(int i) {
+    auto* cue = level.w(i).FindObjectOfType<game::ActionCue>();
+    if (!cue || !cue->group || cue->group->alpha <= 0.f) return "";
+    return cue->icon->text + " " + cue->caption->text;
   }
 
   leveltest::Level level{2};
@@ -77,6 +94,44 @@ TEST_F(FeedbackSounds, TheHealthBarDropsAtOnceWhileAPaleTrailHoldsAndDrainsDownT
   level.Seconds(0.1f);
   EXPECT_NEAR(trail->fillAmount(), bar->fillAmount(), 1e-5f) << "a heal fills both at once";
   EXPECT_NEAR(bar->fillAmount(), 0.9f, 1e-5f);
+}
+
+TEST_F(FeedbackSounds, ADoorOpenedWithAKeyIsHeardByEveryoneAndTheOpenerSeesIt) {
+  level.w(1).prefs().SetString("Language", "Eng");
+  level.GiveKey(game::KeyType::Yellow, 1);
+  level.Stand({7.5f, 0.05f, -1.2f}, 1);
+  engine::Vector3 door = level.w(1).Find("YellowDoor")->transform()->position();
+  level.Tap(level.At("YellowDoor", 1), 1);
+  level.Frames(5);
+  for (int i : {0, 1}) EXPECT_EQ(PlaysNear(level.w(i), "Door", door), 1) << "client " << i << " hears the door";
+  EXPECT_EQ(Cue(1), "\uF084 Door opened") << "the opener sees the key it used";
+  EXPECT_EQ(Cue(0), "") << "the other player is told nothing";
+  level.Seconds(2.5f);
+  EXPECT_EQ(Cue(1), "") << "the cue goes";
+  level.Tap(level.At("YellowDoor", 1), 1);
+  level.Frames(5);
+  EXPECT_EQ(PlaysNear(level.w(0), "Door", door), 1) << "an open door opens no more";
+}
+
+TEST_F(FeedbackSounds, AClaimChimesWhereTheMissionStoodAndTheClaimerSeesItsReward) {
+  engine::Vector3 mission = level.At("Mission1(Clone)", 1);
+  level.Stand({20, 0.05f, 6.6f}, 1);
+  level.Tap(mission, 1);
+  ASSERT_TRUE(level.r.Until([&] { return !level.w(0).Find("Mission1(Clone)"); }));
+  level.Frames(3);
+  for (int i : {0, 1}) EXPECT_EQ(PlaysNear(level.w(i), "Claim", mission), 1) << "client " << i << " hears the claim";
+  EXPECT_EQ(Cue(1), "\uF005 +30 exp");
+  EXPECT_EQ(Cue(0), "");
+}
+
+TEST_F(FeedbackSounds, TakingAnItemShowsItsIconAndName) {
+  engine::GameObject* torch = level.w(1).Find("Torch(Clone)");
+  ASSERT_NE(torch, nullptr);
+  ASSERT_TRUE(level.store(1)->loaded());
+  level.store(1)->AddItem(torch->GetComponent<game::Item>());
+  level.Frames(2);
+  EXPECT_EQ(Cue(1), "\uF06D Torch");
+  EXPECT_EQ(Cue(0), "");
 }
 
 TEST_F(FeedbackSounds, TakingAnItemChimesWhereItLayForTheTaker) {
