@@ -14,4 +14,10 @@ const WeaponDamage* DamageOfCall(std::string_view call) {
   return nullptr;
 }
 
+const WeaponKill* WeaponKillOf(std::string_view tag) {
+  for (const WeaponKill& k : kWeaponKills)
+    if (k.tag == tag) return &k;
+  return nullptr;
+}
+
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // What the game's weapons and lights do to monsters: one row a weapon word, with the remote call
 // every client receives for it, the amount, the torch's floor and the full-health "rest"; and
-// what a weapon's kill does to a monster of one kind.
+// what a weapon's kill does to the monsters of one tag.
 #include <string_view>
 
 namespace game {
@@ -43,7 +43,18 @@ const WeaponDamage* DamageOfWord(std::string_view word);
 /// The row whose remote call is `call`, or null.
 const WeaponDamage* DamageOfCall(std::string_view call);
 
-/// Metres a rat sinks when a weapon's hit leaves it dead, so the body lies out of the way.
-inline constexpr float kDeadRatSinks = 0.3f;
+/// What a weapon's kill does to the monsters of one tag beyond the package's own death.
+struct WeaponKill {
+  std::string_view tag;
+  /// Metres the body sinks, so it lies out of the way.
+  float sinks;
+};
+
+inline constexpr WeaponKill kWeaponKills[] = {
+    {"Rat", 0.3f},
+};
+
+/// The row of monsters tagged `tag`, or null for a tag with nothing more to its death.
+const WeaponKill* WeaponKillOf(std::string_view tag);
 
 }  // namespace game

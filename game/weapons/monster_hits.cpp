@@ -18,7 +18,7 @@ void HitMonster(engine::GameObject& obj, const std::string& word) {
   if (!agent) return;
   agent->DamageRPC(word);
   // A dead rat sinks (its death lays it down on every client already; this adds nothing then).
-  if (obj.CompareTag("Rat") && agent->CurrentHealth <= 0) agent->LayDown(kDeadRatSinks);
+  if (const WeaponKill* kill = WeaponKillOf(obj.tag()); kill && agent->CurrentHealth <= 0) agent->LayDown(kill->sinks);
 }
 
 void KillSlime(engine::GameObject& obj) {
