@@ -142,6 +142,10 @@ void Bot::FrontEnd() {
     if (now() > options_.startDelay + 2.f) press("StartButton");
     return;
   }
+  if (scene == kSceneLobby && options_.team != TeamRole::None && !teamGaveUp_) {
+    TeamLobby();
+    return;
+  }
   if (scene == kSceneLobby) {
     if (press("ErrorOkButton")) {
       doing_ = "lobby error";
@@ -274,6 +278,14 @@ void Bot::Level() {
     return;
   }
   noCharacterSince_ = -1;
+  // A team player in someone else's room (a new player's lobby quick-plays by itself): out,
+  // and back to the lobby to meet the team.
+  if (!InTeamRoom() && !leaving_) {
+    hands_.Stick(0, 0);
+    doing_ = "leaving to meet the team";
+    if (!hands_.busy() && now() >= nextUiAction_) LeaveThroughPause();
+    return;
+  }
   // A page goes when it is walked into.
   if (hasGoal_ && goal_.kind == GoalKind::Page && (!goal_.object || goal_.object->destroyPending())) {
     if (Horizontal(character->transform()->position(), goal_.position) < 1.5f) ++stats_.pages, NoteProgress();

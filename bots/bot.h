@@ -41,6 +41,9 @@ struct BotStats {
   double metres = 0;
 };
 
+/// How a bot gets into a room: quick play, or as a team of friends by the room's code.
+enum class TeamRole { None, Host, Guest };
+
 struct BotOptions {
   /// Seconds of game time the bot waits before it starts (bots of one match start staggered,
   /// as friends do, so the first has a room open when the next asks for one).
@@ -54,12 +57,18 @@ struct BotOptions {
   /// Hide in the locker or wardrobe when chased and one is near. Off by default: hiding only
   /// changes the view (the body stays where monsters see and bite it), so it costs lives.
   bool hide = false;
+  /// Quick play, or a team: the host makes a room for friends, guests join it by its code.
+  TeamRole team = TeamRole::None;
+  /// Players the host waits for before it starts.
+  int teamSize = 1;
 };
 
 class Bot {
  public:
   /// Told when the bot gets nearer a goal or reaches one.
   using ProgressListener = std::function<void()>;
+  /// Types `text` into the named input field (the harness records it with the session).
+  using TypeListener = std::function<void(const std::string& field, const std::string& text)>;
 
   Bot(engine::World& world, Gestures& gestures, BotOptions options = {});
 
@@ -74,6 +83,12 @@ class Bot {
 
   void SetClickListener(BotHands::ClickListener l);
   void SetProgressListener(ProgressListener l) { onProgress_ = std::move(l); }
+  /// Without one, the bot types into the field itself.
+  void SetTypeListener(TypeListener l) { onType_ = std::move(l); }
+  /// A team host's room code once its room is made (what it tells its friends); empty before.
+  const std::string& roomCode() const { return teamCode_; }
+  /// A friend tells a guest the code of the team's room.
+  void TellCode(const std::string& code);
 
   const BotStats& stats() const { return stats_; }
   /// One line: what it is after, what it holds, health, exp.
@@ -85,6 +100,12 @@ class Bot {
 
  private:
   void FrontEnd();
+  /// The lobby as one of a team: make the room, or type its code and join; true when it acted.
+  bool TeamLobby();
+  /// Whether it is where it should be: its team's room (or any room, playing without a team).
+  bool InTeamRoom() const;
+  std::string CurrentRoomName() const;
+  void Type(const std::string& field, const std::string& text);
   void Level();
   /// Takes a light in hand, or first aid, through the bag; true while it is busy with that.
   bool Inventory(engine::GameObject& character);
@@ -148,6 +169,13 @@ class Bot {
   BotStats stats_;
   ProgressListener onProgress_;
   BotHands::ClickListener onClick_;
+  TypeListener onType_;
+
+  // Team play.
+  std::string teamCode_;
+  bool teamStarted_ = false, teamGaveUp_ = false;
+  float teamWaitSince_ = -1;
+  int teamJoinFailures_ = 0;
 
   // Front end.
   long frame_ = 0;

@@ -132,9 +132,19 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
     bo.trace = o.trace;
     bo.fight = o.fight;
     bo.hide = o.hide;
+    if (o.team) {
+      bo.team = k == 1 ? TeamRole::Host : TeamRole::Guest;
+      bo.teamSize = o.bots;
+    }
     auto bot = std::make_unique<Bot>(session.world(k), session.gestures(k), bo);
     bot->SetClickListener([&judge, k](engine::Vector2 p, const std::string& what) { judge.NoteBotClick(k, p, what); });
     bot->SetProgressListener([&judge, k] { judge.NoteBotProgress(k); });
+    // Typing goes through the session, so a recording holds it.
+    bot->SetTypeListener([&session, k](const std::string& field, const std::string& text) {
+      ScriptAction typed{ScriptAction::Kind::Type, field, text, 0};
+      session.NoteAction(k, typed);
+      session.ApplyAction(k, typed);
+    });
     judge.Watch(k, session.world(k));
     judge.WatchBot(k);
     bots.push_back(std::move(bot));
@@ -154,6 +164,9 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
     botSeconds += std::chrono::duration<double>(Clock::now() - thinkStart).count();
     session.Step();
     judge.AfterFrame(session.frames());
+    // The host tells its friends the room's code.
+    if (o.team && !bots.front()->roomCode().empty())
+      for (auto& bot : bots) bot->TellCode(bots.front()->roomCode());
     for (int k = 1; k <= o.bots; ++k) {
       Bot& bot = *bots[static_cast<std::size_t>(k - 1)];
       if (!bot.wantsRestart()) continue;

@@ -38,6 +38,9 @@ struct MatchOptions {
   bool trace = false;
   /// The bots fight the monsters they can beat (see BotOptions::fight).
   bool fight = true;
+  /// The bots come as friends: bot 1 makes a room for friends, the others join it by its code
+  /// (which the match hands on, as friends tell each other).
+  bool team = false;
   /// The bots hide in the locker or wardrobe when chased (see BotOptions::hide).
   bool hide = false;
   /// Write a recording of the match here (empty: none); violations name it.

@@ -19,6 +19,7 @@ int RunMatchCommand(const AppOptions& o, std::shared_ptr<const engine::ContentLi
   mo.minutes = o.minutes;
   mo.verbose = o.verbose;
   mo.record = o.record;
+  mo.team = o.team;
   if (const char* trace = std::getenv("LANTERNS_BOT_TRACE"); trace && *trace) mo.trace = true;
   if (const char* hide = std::getenv("LANTERNS_BOT_HIDE"); hide && *hide) mo.hide = std::string(hide) != "0";
   if (const char* fight = std::getenv("LANTERNS_BOT_FIGHT"); fight && *fight) mo.fight = std::string(fight) != "0";

@@ -36,7 +36,7 @@ CliRun RunLanterns(std::vector<std::string> args) {
 
 TEST(BotMatchCommandLine, RefusesWhatMakesNoSense) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bots", "0"}, {"--bots", "5"}, {"--bots", "2", "--script", "x.txt"}, {"--bots", "1", "--minutes", "0"}};
+      {"--bots", "0"}, {"--bots", "5"}, {"--bots", "2", "--script", "x.txt"}, {"--bots", "1", "--minutes", "0"}, {"--team", "--seed", "1"}};
   for (const auto& args : bad) {
     CliRun r = RunLanterns(args);
     EXPECT_NE(r.status, 0) << args[0] << " " << args[1];

@@ -115,6 +115,9 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
                  "progress line per bot every 30 s and a JSON summary last (exit 0 cleared, 1 a violation, 3 time up)")
       ->type_name("N")
       ->check(CLI::Range(1, 4));
+  app.add_flag("--team", o.team,
+               "the bots come as friends: the first makes a room for friends in the lobby and the others join it by "
+               "typing its code");
   app.add_option("--minutes", o.minutes, "a bot match's time limit in simulated minutes (default 20)")
       ->type_name("M")
       ->check(CLI::Range(0.1f, 600.f));
@@ -148,6 +151,10 @@ int ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::os
     return kExitScriptError;
   }
   if (app.count("--seed") > 0) o.seed = seed;
+  if (o.team && o.bots == 0) {
+    err << "lanterns: --team is for a bot match: give --bots N too\n";
+    return kExitScriptError;
+  }
   if (o.bots > 0 && !o.script.empty()) {
     err << "lanterns: --bots and --script do not go together: the bots play without a script\n";
     return kExitScriptError;

@@ -43,6 +43,8 @@ struct AppOptions {
   bool bundleServer = false;
   /// Play a match of this many bots (1-4) instead of a script; 0: none.
   int bots = 0;
+  /// The match's bots come as a team by a room code rather than by quick play.
+  bool team = false;
   /// A bot match's time limit in simulated minutes.
   float minutes = 20.f;
   /// Write a recording of what every client receives to this file; empty: none.
