@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
 #include "game/common/message_panel.h"
 #include "game/common/preference_keys.h"
@@ -17,6 +18,14 @@ void EnemyTips::Start() {
     world().log().Error(name() + ": EnemyTips.tipTags names " + std::to_string(tipTags.size()) +
                         " monster tags where the four tips (ghost, rat, crawler, slime) need four; the tips without a tag never show");
   if (engine::Transform* parent = transform()->parent()) view_ = parent->gameObject()->GetComponent<net::NetworkView>();
+  if (net::NetworkView* view = view_.get(); view && !view->IsMine()) {
+    // Tips are for the local player alone: another player's copy needs no 4 m sphere tested
+    // against everything near it, every step.
+    for (engine::Collider* c : gameObject()->GetComponents<engine::Collider>()) world().Destroy(c);
+    if (auto* body = GetComponent<engine::Rigidbody>()) world().Destroy(body);
+    set_enabled(false);
+    return;
+  }
   _message = world().FindWithTag("MonsterTip");
   if (!_message) return;
   engine::Transform* panel = _message->transform();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
+#include "game/monsters/enemy_tips.h"
 #include "game/player/player_visability.h"
 #include "platform/npc/monster_brain.h"
 #include "platform/npc/player_health.h"
@@ -63,6 +66,25 @@ TEST_F(MonstersInLevel, RemoteCopiesBodiesAndLabelsAreOnLayerFour) {
       EXPECT_EQ(vis->_canvas->layer() == 4, !mine);
       EXPECT_EQ(c->layer() == 4, !mine);
     }
+}
+
+// Only the owner's client keeps the tip sphere: it shows the first-meeting tip on that screen,
+// and another player's copy has nothing to test it against.
+TEST_F(MonstersInLevel, TheRatsTipComesUpForTheGuestAloneAndOnlyOwnCharactersCarryTheSphere) {
+  for (int i = 0; i < 2; ++i)
+    for (auto* c : r.w(i).FindGameObjectsWithTag("Player")) {
+      const bool mine = c->GetComponent<net::NetworkView>()->IsMine();
+      auto* tips = c->GetComponentInChildren<game::EnemyTips>(true);
+      ASSERT_TRUE(tips);
+      EXPECT_EQ(tips->GetComponent<engine::SphereCollider>() != nullptr, mine) << i;
+      EXPECT_EQ(tips->GetComponent<engine::Rigidbody>() != nullptr, mine) << i;
+    }
+  engine::GameObject* guest = OwnCharacter(r, 1);
+  guest->transform()->set_position(Rat(0)->transform()->position() + Vector3{0, 0, -3.f});
+  auto* guestTips = guest->GetComponentInChildren<game::EnemyTips>();
+  ASSERT_TRUE(r.Until([&] { return guestTips->_showedTip[1]; }, 4.f)) << "the rat's tip on the guest's screen";
+  for (auto* c : r.w(0).FindGameObjectsWithTag("Player"))
+    EXPECT_FALSE(c->GetComponentInChildren<game::EnemyTips>(true)->_showedTip[1]) << "no tip on the host's screen";
 }
 
 }  // namespace
