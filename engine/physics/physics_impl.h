@@ -77,6 +77,7 @@ struct PhysicsColliderSlot {
 
 struct PhysicsBodySlot {
   Rigidbody* rb = nullptr;
+  std::size_t order = 0;  // registration order (one count with the colliders'), for the solver's order
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // child shapes the compound may still hold
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
@@ -120,6 +121,10 @@ struct StableOrderDynamicsWorld : btDiscreteDynamicsWorld {
 
  protected:
   void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& info) override;
+
+ private:
+  btAlignedObjectArray<btPersistentManifold*> pushing_;  // this step's contacts with a response
 };
 
 struct PhysicsWorld::Impl {

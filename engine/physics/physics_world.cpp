@@ -68,6 +68,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
   if (b.slot_) return;
   auto s = std::make_unique<PhysicsBodySlot>();
   s->rb = &b;
+  s->order = impl_->nextOrder++;
   b.slot_ = s.get();
   impl_->bodies.push_back(std::move(s));
   impl_->dirty = true;

@@ -150,6 +150,44 @@ TEST(Bodies, SameScenarioGivesBitIdenticalResultsInTwoWorlds) {
   EXPECT_EQ(a[0], b[0]) << "two runs";
 }
 
+// Objects that touch nothing, coming and going, must not move anything else by a bit: a remote
+// player's copy has fewer volumes than its owner's, and both clients must play the same match.
+TEST(Bodies, ObjectsTouchingNothingChangeNoOtherBodyByABit) {
+  Harness h(2);
+  std::vector<GameObject*> bystanders;
+  for (int k = 0; k < 2; ++k) {
+    World& w = h.world(k);
+    AddBox(w, "Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
+    for (int i = 0; i < 6; ++i) {
+      // Six piles of two crates, a walker pushing into each.
+      for (int level = 0; level < 2; ++level) {
+        BoxCollider* box = AddBox(w, "Crate", {-6.f + 2.5f * i, 0.5f + 1.01f * level, 0.1f * level}, {1, 1, 1});
+        box->gameObject()->AddComponent<Rigidbody>();
+      }
+      if (k == 1)  // far away: a trigger with a body, and a sleeping static box
+        for (int j = 0; j < 3; ++j) {
+          BoxCollider* far = AddBox(w, "Bystander", {-6.f + 2.5f * i, 30.f + 3.f * j, 50.f}, {1, 1, 1}, j != 2);
+          if (j == 0) far->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
+          bystanders.push_back(far->gameObject());
+        }
+      Rigidbody* walker = AddCharacter(w, {-6.f + 2.5f * i, 0, -2.f});
+      walker->gameObject()->AddComponent<Walker>()->move = {0.2f * (i - 3), 0, 1.5f};
+    }
+  }
+  h.Seconds(1.f, kDt);
+  for (std::size_t i = 0; i < bystanders.size(); i += 2) h.world(1).Destroy(bystanders[i]);  // holes in Bullet's lists
+  h.Seconds(2.f, kDt);
+  std::vector<float> seen[2];
+  for (int k = 0; k < 2; ++k)
+    for (Rigidbody* rb : h.world(k).FindObjectsOfType<Rigidbody>()) {
+      if (rb->gameObject()->name() == "Bystander") continue;
+      Vector3 p = rb->transform()->position();
+      seen[k].insert(seen[k].end(), {p.x, p.y, p.z, rb->velocity.x, rb->velocity.y, rb->velocity.z});
+    }
+  ASSERT_EQ(seen[0].size(), 6u * 18u);
+  EXPECT_EQ(seen[1], seen[0]);
+}
+
 TEST(Bodies, NumbersThatAreNotNumbersAreLeftOutWithAWarning) {
   Harness h;
   World& w = h.world();
