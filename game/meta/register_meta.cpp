@@ -7,14 +7,14 @@
 #include "game/meta/money_manager.h"
 #include "game/meta/skin_changer.h"
 #include "game/meta/snap_scrolling.h"
-#include "game/meta/vuborpersonaja.h"
+#include "game/meta/simple_character_chooser.h"
 
 namespace game {
 
 void RegisterMetaTypes(engine::TypeRegistry& r) {
   r.Add<MoneyManager>("MoneyManager");
   r.Add<SkinChanger>("SkinChanger");
-  r.Add<vuborpersonaja>("vuborpersonaja");
+  r.Add<SimpleCharacterChooser>("vuborpersonaja");
   r.Add<SnapScrolling>("SnapScrolling");
   r.Add<SnapScrolling2>("SnapScrolling2");
   r.Add<FortuneWheel>("FortuneWheel");

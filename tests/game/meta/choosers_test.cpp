@@ -6,7 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/meta/snap_scrolling.h"
-#include "game/meta/vuborpersonaja.h"
+#include "game/meta/simple_character_chooser.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -64,12 +64,12 @@ TEST(SnapScrolling, LettingGoSnapsThePanelToTheNearestItemAndDraggingHoldsIt) {
 struct Chooser {
   lanterns::test::Harness h;
   engine::World& w = h.world();
-  game::vuborpersonaja* chooser = nullptr;
+  game::SimpleCharacterChooser* chooser = nullptr;
   std::vector<engine::GameObject*> models;
   engine::GameObject *left = nullptr, *right = nullptr, *select = nullptr, *marker = nullptr;
 
   void Make() {
-    chooser = w.CreateObject("Chooser")->AddComponent<game::vuborpersonaja>();
+    chooser = w.CreateObject("Chooser")->AddComponent<game::SimpleCharacterChooser>();
     for (int k = 0; k < 3; ++k) {
       models.push_back(w.CreateObject("Model" + std::to_string(k)));
       models.back()->SetActive(false);

@@ -1,4 +1,4 @@
-#include "game/meta/vuborpersonaja.h"
+#include "game/meta/simple_character_chooser.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -12,17 +12,17 @@ void Show(const engine::Handle<engine::GameObject>& go, bool shown) {
 }
 }  // namespace
 
-void vuborpersonaja::ShowModel(int position, bool shown) {
+void SimpleCharacterChooser::ShowModel(int position, bool shown) {
   if (position >= 0 && position <= last()) Show(AllCharacters[static_cast<std::size_t>(position)], shown);
 }
 
-void vuborpersonaja::ShowChoiceControls() {
+void SimpleCharacterChooser::ShowChoiceControls() {
   const bool chosen = i == currentCharacter;
   Show(ButtonSelectCharacter, !chosen);
   Show(TextSelectCharacter, chosen);
 }
 
-void vuborpersonaja::Start() {
+void SimpleCharacterChooser::Start() {
   auto& p = world().prefs();
   if (prefs::CurrentCharacter.Has(p)) {
     const int stored = prefs::CurrentCharacter.Get(p);
@@ -38,7 +38,7 @@ void vuborpersonaja::Start() {
   if (i == last()) Show(ArrowToRight, false);
 }
 
-void vuborpersonaja::ArrowRight() {
+void SimpleCharacterChooser::ArrowRight() {
   if (i >= last()) return;
   if (i == 0) Show(ArrowToLeft, true);
   ShowModel(i, false);
@@ -48,7 +48,7 @@ void vuborpersonaja::ArrowRight() {
   if (i == last()) Show(ArrowToRight, false);
 }
 
-void vuborpersonaja::ArrowLeft() {
+void SimpleCharacterChooser::ArrowLeft() {
   if (i <= 0) return;
   ShowModel(i, false);
   --i;
@@ -58,24 +58,24 @@ void vuborpersonaja::ArrowLeft() {
   if (i == 0) Show(ArrowToLeft, false);
 }
 
-void vuborpersonaja::SelectCharacter() {
+void SimpleCharacterChooser::SelectCharacter() {
   prefs::CurrentCharacter.Set(world().prefs(), i);
   currentCharacter = i;
   Show(ButtonSelectCharacter, false);
   Show(TextSelectCharacter, true);
 }
 
-void vuborpersonaja::Register(engine::TypeBuilder<vuborpersonaja>& t) {
-  t.field<&vuborpersonaja::i>("i")
-      .field<&vuborpersonaja::currentCharacter>("currentCharacter")
-      .field<&vuborpersonaja::AllCharacters>("AllCharacters")
-      .field<&vuborpersonaja::ArrowToLeft>("ArrowToLeft")
-      .field<&vuborpersonaja::ArrowToRight>("ArrowToRight")
-      .field<&vuborpersonaja::ButtonSelectCharacter>("ButtonSelectCharacter")
-      .field<&vuborpersonaja::TextSelectCharacter>("TextSelectCharacter")
-      .method<&vuborpersonaja::ArrowRight>("ArrowRight")
-      .method<&vuborpersonaja::ArrowLeft>("ArrowLeft")
-      .method<&vuborpersonaja::SelectCharacter>("SelectCharacter");
+void SimpleCharacterChooser::Register(engine::TypeBuilder<SimpleCharacterChooser>& t) {
+  t.field<&SimpleCharacterChooser::i>("i")
+      .field<&SimpleCharacterChooser::currentCharacter>("currentCharacter")
+      .field<&SimpleCharacterChooser::AllCharacters>("AllCharacters")
+      .field<&SimpleCharacterChooser::ArrowToLeft>("ArrowToLeft")
+      .field<&SimpleCharacterChooser::ArrowToRight>("ArrowToRight")
+      .field<&SimpleCharacterChooser::ButtonSelectCharacter>("ButtonSelectCharacter")
+      .field<&SimpleCharacterChooser::TextSelectCharacter>("TextSelectCharacter")
+      .method<&SimpleCharacterChooser::ArrowRight>("ArrowRight")
+      .method<&SimpleCharacterChooser::ArrowLeft>("ArrowLeft")
+      .method<&SimpleCharacterChooser::SelectCharacter>("SelectCharacter");
 }
 
 }  // namespace game

@@ -10,7 +10,8 @@
 
 namespace game {
 
-class vuborpersonaja : public engine::Component {
+/// (Scenes know it as "vuborpersonaja".)
+class SimpleCharacterChooser : public engine::Component {
  public:
   /// The position browsed and the one chosen.
   std::int32_t i = 0;
@@ -27,7 +28,7 @@ class vuborpersonaja : public engine::Component {
   /// Chooses the browsed position.
   void SelectCharacter();
 
-  static void Register(engine::TypeBuilder<vuborpersonaja>& t);
+  static void Register(engine::TypeBuilder<SimpleCharacterChooser>& t);
 
  private:
   int last() const { return static_cast<int>(AllCharacters.size()) - 1; }
