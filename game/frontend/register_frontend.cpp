@@ -17,7 +17,7 @@
 #include "game/frontend/menu_loader.h"
 #include "game/frontend/menu_manager.h"
 #include "game/frontend/music.h"
-#include "game/frontend/ok.h"
+#include "game/frontend/settings_buttons.h"
 #include "game/frontend/sensivitysettings.h"
 #include "game/frontend/setquality.h"
 #include "game/frontend/settings.h"
@@ -50,8 +50,8 @@ void RegisterFrontendTypes(engine::TypeRegistry& r) {
   r.Add<MusicVolume>("musicvoume");
   r.Add<sensivitysettings>("sensivitysettings");
   r.Add<setquality>("setquality");
-  r.Add<Ok>("Ok");
-  r.Add<Ok1>("Ok1");
+  r.Add<SettingsOpenButton>("Ok");
+  r.Add<SettingsBackButton>("Ok1");
   r.Add<TextLanguageSized>("TextLanguageSized");
   r.Add<KeyBindingButton>("KeyBindingButton");
   r.Add<DisplaySettings>("DisplaySettings");

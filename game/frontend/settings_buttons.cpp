@@ -1,4 +1,4 @@
-#include "game/frontend/ok.h"
+#include "game/frontend/settings_buttons.h"
 
 #include "engine/core/game_object.h"
 #include "engine/media/animator.h"
@@ -11,28 +11,28 @@ void Show(const engine::Handle<engine::GameObject>& go, bool shown) {
 }
 }  // namespace
 
-void Ok::Close() {
+void SettingsOpenButton::Close() {
   Show(settings, true);
   Show(menu, false);
   Show(stats, false);
 }
 
-void Ok::Register(engine::TypeBuilder<Ok>& t) {
-  t.field<&Ok::menu>("menu").field<&Ok::stats>("stats").field<&Ok::settings>("settings").method<&Ok::Close>("Close");
+void SettingsOpenButton::Register(engine::TypeBuilder<SettingsOpenButton>& t) {
+  t.field<&SettingsOpenButton::menu>("menu").field<&SettingsOpenButton::stats>("stats").field<&SettingsOpenButton::settings>("settings").method<&SettingsOpenButton::Close>("Close");
 }
 
-void Ok1::Close() {
+void SettingsBackButton::Close() {
   Show(settings1, false);
   Show(menu1, true);
   Show(stats1, true);
 }
 
-void Ok1::Register(engine::TypeBuilder<Ok1>& t) {
-  t.field<&Ok1::menu1>("menu1")
-      .field<&Ok1::settings1>("settings1")
-      .field<&Ok1::stats1>("stats1")
-      .field<&Ok1::anim>("anim")
-      .method<&Ok1::Close>("Close");
+void SettingsBackButton::Register(engine::TypeBuilder<SettingsBackButton>& t) {
+  t.field<&SettingsBackButton::menu1>("menu1")
+      .field<&SettingsBackButton::settings1>("settings1")
+      .field<&SettingsBackButton::stats1>("stats1")
+      .field<&SettingsBackButton::anim>("anim")
+      .method<&SettingsBackButton::Close>("Close");
 }
 
 }  // namespace game

@@ -11,23 +11,25 @@ class Animator;
 namespace game {
 
 /// Opens the settings panel over the menu.
-class Ok : public engine::Component {
+/// (Scenes know it as "Ok".)
+class SettingsOpenButton : public engine::Component {
  public:
   engine::Handle<engine::GameObject> menu, stats, settings;
   /// Shows `settings`, hides `menu` and `stats`.
   void Close();
-  static void Register(engine::TypeBuilder<Ok>& t);
+  static void Register(engine::TypeBuilder<SettingsOpenButton>& t);
 };
 
 /// Returns from the settings panel to the menu.
-class Ok1 : public engine::Component {
+/// (Scenes know it as "Ok1".)
+class SettingsBackButton : public engine::Component {
  public:
   engine::Handle<engine::GameObject> menu1, settings1, stats1;
   /// Not used.
   engine::Handle<engine::Animator> anim;
   /// Hides `settings1`, shows `menu1` and `stats1`.
   void Close();
-  static void Register(engine::TypeBuilder<Ok1>& t);
+  static void Register(engine::TypeBuilder<SettingsBackButton>& t);
 };
 
 }  // namespace game

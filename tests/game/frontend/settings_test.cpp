@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio_mixer.h"
 #include "engine/ui/slider.h"
-#include "game/frontend/ok.h"
+#include "game/frontend/settings_buttons.h"
 #include "game/frontend/sensivitysettings.h"
 #include "game/frontend/setquality.h"
 #include "game/frontend/settings.h"
@@ -135,11 +135,11 @@ TEST(Settings, OkOpensThePanelOverTheMenuAndOk1ReturnsToIt) {
   auto* stats = p.w.CreateObject("Stats");
   auto* panel = p.w.CreateObject("SettingsPanel");
   panel->SetActive(false);
-  auto* ok = p.w.CreateObject("Open")->AddComponent<game::Ok>();
+  auto* ok = p.w.CreateObject("Open")->AddComponent<game::SettingsOpenButton>();
   ok->menu = menu;
   ok->stats = stats;
   ok->settings = panel;
-  auto* back = p.w.CreateObject("Back")->AddComponent<game::Ok1>();
+  auto* back = p.w.CreateObject("Back")->AddComponent<game::SettingsBackButton>();
   back->menu1 = menu;
   back->stats1 = stats;
   back->settings1 = panel;
