@@ -61,8 +61,8 @@ void RegisterPlayerTypes(engine::TypeRegistry& r) {
   r.Add<billboard>("billboard");
   r.Add<rotationObject>("rotationObject");
   r.Add<fixedposition>("fixedposition");
-  r.Add<lighttransform>("lighttransform");
-  r.Add<lighttransform1>("lighttransform1");
+  r.Add<SpotLightTrail>("lighttransform");
+  r.Add<CarriedLightTrail>("lighttransform1");
   r.Add<cameratarget>("cameratarget");
   r.Add<LanguageButtonSwitch>("Filtringbutton");
   r.Add<FPSUnlock>("FPSUnlock");

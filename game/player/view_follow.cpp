@@ -29,24 +29,24 @@ void billboard::Update() {
   transform()->Rotate(engine::Vector3::up(), 180.f, engine::Space::Self);
 }
 
-void lighttransform::Start() {
+void SpotLightTrail::Start() {
   if (engine::GameObject* spot = world().Find("Spot(player2)")) {
     lightC = spot->GetComponent<engine::Light>();
     lightT = spot->transform();
   }
 }
 
-void lighttransform::Update() {
+void SpotLightTrail::Update() {
   if (lightT && camT) TrailTowards(*lightT, *camT, t);
 }
 
-void lighttransform1::Update() {
+void CarriedLightTrail::Update() {
   auto* view = GetComponent<net::NetworkView>();
   if (!view || !view->IsMine()) return;
   view->RPC("Light", net::RemoteTarget::All);
 }
 
-void lighttransform1::Light() {
+void CarriedLightTrail::Light() {
   if (lightC)
     if (auto* light = lightC->GetComponent<engine::Light>()) light->intensity = kIntensity;
   if (lightT && camT) TrailTowards(*lightT, *camT, t);
@@ -59,20 +59,20 @@ void cameratarget::Update() {
 
 void billboard::Register(engine::TypeBuilder<billboard>& t) { t.field<&billboard::cam>("cam", engine::kDefault); }
 
-void lighttransform::Register(engine::TypeBuilder<lighttransform>& t) {
-  t.field<&lighttransform::lightC>("lightC")
-      .field<&lighttransform::lightT>("lightT")
-      .field<&lighttransform::camT>("camT")
-      .field<&lighttransform::t>("t");
+void SpotLightTrail::Register(engine::TypeBuilder<SpotLightTrail>& t) {
+  t.field<&SpotLightTrail::lightC>("lightC")
+      .field<&SpotLightTrail::lightT>("lightT")
+      .field<&SpotLightTrail::camT>("camT")
+      .field<&SpotLightTrail::t>("t");
 }
 
-void lighttransform1::Register(engine::TypeBuilder<lighttransform1>& t) {
-  t.field<&lighttransform1::lightC>("lightC")
-      .field<&lighttransform1::lightT>("lightT")
-      .field<&lighttransform1::camT>("camT")
-      .field<&lighttransform1::t>("t")
-      .field<&lighttransform1::flashlight>("flashlight")
-      .rpc<&lighttransform1::Light>("Light", engine::RpcCaller::Owner);
+void CarriedLightTrail::Register(engine::TypeBuilder<CarriedLightTrail>& t) {
+  t.field<&CarriedLightTrail::lightC>("lightC")
+      .field<&CarriedLightTrail::lightT>("lightT")
+      .field<&CarriedLightTrail::camT>("camT")
+      .field<&CarriedLightTrail::t>("t")
+      .field<&CarriedLightTrail::flashlight>("flashlight")
+      .rpc<&CarriedLightTrail::Light>("Light", engine::RpcCaller::Owner);
 }
 
 void cameratarget::Register(engine::TypeBuilder<cameratarget>& t) {

@@ -26,7 +26,8 @@ class billboard : public engine::Component {
 };
 
 /// The character's spot light ("Spot(player2)") trailing `camT`.
-class lighttransform : public engine::Component {
+/// (Scenes know it as "lighttransform".)
+class SpotLightTrail : public engine::Component {
  public:
   engine::Handle<engine::Light> lightC;
   engine::Handle<engine::Transform> lightT, camT;
@@ -34,11 +35,12 @@ class lighttransform : public engine::Component {
   float t = 0.f;
   void Start() override;
   void Update() override;
-  static void Register(engine::TypeBuilder<lighttransform>& t);
+  static void Register(engine::TypeBuilder<SpotLightTrail>& t);
 };
 
 /// A carried light that trails `camT` on every client: the owner sends `Light` each frame.
-class lighttransform1 : public engine::Component {
+/// (Scenes know it as "lighttransform1".)
+class CarriedLightTrail : public engine::Component {
  public:
   /// Intensity the light gets on every call.
   static constexpr float kIntensity = 3.f;
@@ -49,7 +51,7 @@ class lighttransform1 : public engine::Component {
   void Update() override;
   /// The remote call: full light, one trailing step, the flashlight shown.
   void Light();
-  static void Register(engine::TypeBuilder<lighttransform1>& t);
+  static void Register(engine::TypeBuilder<CarriedLightTrail>& t);
 };
 
 /// `lightT` trailing `camT` every frame.
