@@ -137,7 +137,10 @@ void SendMessage(BotThread& t, Bot& b, const proto::Message& m) {
                  enet_packet_create(t.out.data(), t.out.size(), ch == proto::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
 }
 
-std::string RoomName(int room) { return "r" + std::to_string(room); }
+// Each run's rooms have names of their own: against a running server, a room of the last run
+// may still hold players whose leaving it has not heard of yet.
+int g_runNumber = 0;
+std::string RoomName(int room) { return "r" + std::to_string(g_runNumber) + "-" + std::to_string(room); }
 
 void OnMessage(BotThread& t, Bot& b, proto::Message& m, bool measuring) {
   Counters& k = t.counted;
@@ -428,6 +431,7 @@ void ForceBuffers(int socket) {
 
 Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds, int botThreads,
                const std::vector<int>& botCores, const std::string& connect, int serverCore) {
+  ++g_runNumber;
   std::atomic<bool> stopServer{false}, stopBots{false};
   std::atomic<double> serverCpu{0};
   std::atomic<std::uint64_t> written{0}, sent{0};

@@ -9,6 +9,7 @@
 #   bash bench/workers_capacity.sh [BUILD_DIR] [WORKERS...]
 #   CAPACITY_ARGS="--send-hz 15 --stream-every 1" bash bench/workers_capacity.sh   (the bots' traffic)
 #   PER_WORKER="800 1000" bash bench/workers_capacity.sh build/release 4           (only these counts)
+#   CORES=0-7 bash bench/workers_capacity.sh build/release 1 2 4                     (only these cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,14 +38,22 @@ fi
 build=${1:-build/release}
 shift || true
 read -r -a workers <<<"${*:-1 2 4 8}"
-cores=$(nproc)
+# The cores the bench may use (CORES="0-7", say, to keep off cores others bench on): the server
+# takes the last N, the bots up to eight before them.
+cores_list=()
+IFS=, read -ra parts <<<"${CORES:-0-$(($(nproc) - 1))}"
+for part in "${parts[@]}"; do
+  for ((c = ${part%-*}; c <= ${part#*-}; c++)); do cores_list+=("$c"); done
+done
+cores=${#cores_list[@]}
 netns=()
 if [ "$(id -u)" = 0 ] && command -v ip >/dev/null; then netns=(scripts/capacity_netns.sh --bots 4); fi
 for n in "${workers[@]}"; do
-  if ((n + 4 > cores)); then echo "workers $n: needs $((n + 4)) cores, this machine has $cores"; continue; fi
+  if ((n + 4 > cores)); then echo "workers $n: needs $((n + 4)) cores, the bench has $cores"; continue; fi
   first=$((cores - n))
-  server_cores=$(seq -s, "$first" $((cores - 1)))
-  bot_cores=$(seq -s, $((first > 8 ? first - 8 : 0)) $((first - 1)))
+  server_cores=$(IFS=,; echo "${cores_list[*]:first:n}")
+  from=$((first > 8 ? first - 8 : 0))
+  bot_cores=$(IFS=,; echo "${cores_list[*]:from:first-from}")
   best=0
   # Rooms per worker: each worker's room host holds at most 4095 connections, so 1000 rooms of
   # four is as far as a worker goes (the players come in through every worker's share of the
