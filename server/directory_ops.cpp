@@ -161,16 +161,64 @@ bool RoomServer::Impl::TakeSeat(Client& c, Room& r, const std::string& token) {
 }
 
 void RoomServer::Impl::JoinElsewhere(Client& c, const proto::JoinRoom& m) {
+  SeatClaim found = directory->FindRoom(c.region, m.name);
+  // Another server placed the room here and sent this player on, and the player came first.
+  if (found.status == DirectoryStatus::Ok && found.room.server == self.id) return AwaitMaker(c, m);
   // A player coming back with their secret keeps the seat they had (a full room holds it for
   // them): no new seat is claimed, and the room's holder checks the secret.
-  if (!m.secret.empty()) {
-    SeatClaim found = directory->FindRoom(c.region, m.name);
-    if (found.status == DirectoryStatus::Ok) return SendRedirect(c, found.room.server, m.name, {}, false, {});
-  }
+  if (!m.secret.empty() && found.status == DirectoryStatus::Ok)
+    return SendRedirect(c, found.room.server, m.name, {}, false, {});
   SeatClaim claim = directory->ClaimSeat(c.region, m.name, c.build);
   if (claim.status != DirectoryStatus::Ok)
     return Refuse(c, proto::OpOf<proto::JoinRoom>(), CodeOf(claim.status), WhyNot(claim.status, m.name));
   SendRedirect(c, claim.room.server, m.name, claim.token, false, {});
+}
+
+void RoomServer::Impl::AwaitMaker(Client& c, const proto::JoinRoom& m) {
+  // One waiting join a client (a newer one replaces it); the seats a room has bound a room's.
+  std::vector<ClientId>& waiting = awaitingMaker[{c.region, m.name}];
+  if (!c.awaiting || c.awaiting->name != m.name) waiting.push_back(c.id);
+  if (waiting.size() > static_cast<std::size_t>(std::max(1, opt.maxPlayersPerRoom))) {
+    waiting.pop_back();
+    c.awaiting.reset();
+    return Refuse(c, proto::OpOf<proto::JoinRoom>(), proto::kGameFull, WhyNot(DirectoryStatus::Full, m.name));
+  }
+  c.awaiting = m;
+  c.awaitingUntil = now + kSeatHoldSeconds;
+  timers.push(Timer{c.awaitingUntil, Timer::AwaitRoom, c.id, 0, 0});
+}
+
+void RoomServer::Impl::ReleaseAwaiting(const Room& r) {
+  auto it = awaitingMaker.find(r.key);
+  if (it == awaitingMaker.end()) return;
+  std::vector<ClientId> waiting = std::move(it->second);
+  awaitingMaker.erase(it);
+  for (ClientId id : waiting) {
+    auto c = clients.find(id);
+    if (c == clients.end() || !c->second.awaiting || c->second.awaiting->name != r.name || c->second.dropped) continue;
+    proto::JoinRoom m = std::move(*c->second.awaiting);
+    c->second.awaiting.reset();
+    OnJoin(c->second, m);
+  }
+}
+
+void RoomServer::Impl::AwaitingTimedOut(const Timer& t) {
+  auto c = clients.find(t.client);
+  if (c != clients.end() && c->second.awaiting && c->second.awaitingUntil == t.at) {
+    std::string name = c->second.awaiting->name;
+    c->second.awaiting.reset();
+    auto w = awaitingMaker.find({c->second.region, name});
+    if (w != awaitingMaker.end()) {
+      std::erase(w->second, t.client);
+      if (w->second.empty()) awaitingMaker.erase(w);
+    }
+    if (!c->second.dropped) Refuse(c->second, proto::OpOf<proto::JoinRoom>(), proto::kGameNotFound, WhyNot(DirectoryStatus::NotFound, name));
+  }
+  // Clients gone while they waited leave nothing behind.
+  for (auto it = awaitingMaker.begin(); it != awaitingMaker.end();) {
+    std::erase_if(it->second, [&](ClientId id) { return !clients.count(id); });
+    it = it->second.empty() ? awaitingMaker.erase(it) : std::next(it);
+  }
 }
 
 bool RoomServer::Impl::RandomThroughDirectory(Client& c) {
@@ -186,7 +234,7 @@ bool RoomServer::Impl::RandomThroughDirectory(Client& c) {
   }
   Room* r = FindRoom(c.region, claim.room.name);
   if (!r) {
-    Refuse(c, proto::OpOf<proto::JoinRandom>(), proto::kNoMatch, "No match found");
+    AwaitMaker(c, proto::JoinRoom{claim.room.name, claim.token});  // placed here, its maker on the way
     return true;
   }
   directory->ConsumeSeat(c.region, r->name, claim.token, static_cast<int>(r->players.size()) + 1);

@@ -167,6 +167,7 @@ void RoomServer::Impl::OnCreate(Client& c, const proto::CreateRoom& m) {
   Log("room created: \"" + name + "\" region " + (c.region.empty() ? "-" : c.region) + " max " +
       std::to_string(r.options.maxPlayers));
   Enter(c, r, nullptr);
+  if (directory) ReleaseAwaiting(r);
 }
 
 proto::RoomOptions RoomServer::Impl::Normalized(proto::RoomOptions o) const {

@@ -101,6 +101,7 @@ void RoomServer::Impl::RunTimer(const Timer& t) {
     }
     return;
   }
+  if (t.kind == Timer::AwaitRoom) return AwaitingTimedOut(t);
   if (t.kind == Timer::LobbyList) {
     auto it = clients.find(t.client);
     if (it != clients.end() && it->second.lobbyListDue && it->second.inLobby && !it->second.dropped)

@@ -41,6 +41,8 @@ struct RoomServer::Impl {
   DirectoryServer self;
   double nextHeartbeat = 0;
   std::unordered_map<std::string, std::size_t> listedDigest;  // per region, the last list lobbies got
+  // Joins waiting for rooms the directory placed here before their makers arrived.
+  std::map<RoomKey, std::vector<ClientId>> awaitingMaker;
 
   proto::Decoder decoder;  // one packet at a time: nothing it returns outlives OnPacket
 
@@ -118,8 +120,14 @@ struct RoomServer::Impl {
   bool CreateThroughDirectory(Client& c, const std::string& name, const proto::RoomOptions& options);
   /// Counts the joiner's seat of local room `r` in the directory; false when refused.
   bool TakeSeat(Client& c, Room& r, const std::string& token);
-  /// A join of a room this server does not hold: a redirect with a held seat, or a refusal.
+  /// A join of a room this server does not hold: a redirect with a held seat, or a refusal;
+  /// for a room placed here whose maker is on the way, the join waits for it.
   void JoinElsewhere(Client& c, const proto::JoinRoom& m);
+  void AwaitMaker(Client& c, const proto::JoinRoom& m);
+  /// The room is made: the joins that waited for it go on.
+  void ReleaseAwaiting(const Room& r);
+  /// A waiting join whose time is up is refused (timer `t`).
+  void AwaitingTimedOut(const Timer& t);
   bool RandomThroughDirectory(Client& c);
   /// The directory's rooms of the client's region; false when it cannot be reached.
   bool ListThroughDirectory(Client& c, std::vector<proto::RoomInfo>& out);

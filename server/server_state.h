@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,9 @@ struct Client {
   std::vector<std::vector<std::uint8_t>> out[2];
   std::size_t outUsed[2] = {0, 0};  // packets of out[] in use (the rest keep their memory)
   bool pending = false;              // in the server's list of clients with output waiting
+  // A join of a room placed here whose maker has not arrived yet; it waits until `awaitingUntil`.
+  std::optional<proto::JoinRoom> awaiting;
+  double awaitingUntil = 0;
 };
 
 struct Player {
@@ -86,10 +90,10 @@ struct Room {
 };
 
 /// Something due at a time: a connection's hello deadline, an inactive player's expiry, a
-/// lobby list asked for too soon after the last.
+/// lobby list asked for too soon after the last, a join waiting for its room's maker.
 struct Timer {
   double at = 0;
-  enum Kind : std::uint8_t { Hello, Expiry, LobbyList } kind = Hello;
+  enum Kind : std::uint8_t { Hello, Expiry, LobbyList, AwaitRoom } kind = Hello;
   ClientId client = 0;
   std::uint64_t room = 0;
   std::int32_t actor = 0;
