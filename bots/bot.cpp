@@ -40,6 +40,7 @@ constexpr float kFallenBelow = -25.f;  // under the lowest floor of the level
 constexpr float kNoCharacterSeconds = 12.f;
 constexpr int kAimTries = 8;              // drags toward a target before trying otherwise
 constexpr float kNoCloserSeconds = 12.f;  // walking without getting nearer before giving up
+constexpr float kLightLow = 0.2f;         // of its full burn: time to find a battery or a spare light
 
 float Horizontal(engine::Vector3 a, engine::Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -398,8 +399,19 @@ bool Bot::Inventory(engine::GameObject& character) {
         doing_ = "first aid";
         return UseFromBag(kit, "UseButton");
       }
-  // In the dark with a light in the bag and none in hand: take it and light it.
+  // In the dark with a light in the bag and none in hand (or one that has gone out): take it
+  // and light it. A flashlight that went out takes a new battery when it is taken in hand again.
   bool lightInHand = held_ == "Torch" || held_ == "OilLamp" || held_ == "FlashLight";
+  if (lightInHand && !LightBurning() && !fighting_ && bagAttempts_ < 6) {
+    for (const char* light : {"OilLamp", "Torch", "FlashLight"}) {
+      bool usable = std::string(light) == "FlashLight" ? bag_.Has("Battery") : std::string(light) != held_ && bag_.Has(light);
+      if (std::string(light) == "Torch" && !bag_.Has("Lighter")) usable = false;
+      if (!usable || !bag_.Has(light)) continue;
+      doing_ = std::string("lighting the ") + light;
+      ++bagAttempts_;
+      return UseFromBag(light, "EquipButton");
+    }
+  }
   if (!lightInHand && !fighting_ && bagAttempts_ < 6)
     for (const char* light : {"OilLamp", "FlashLight", "Torch"})
       if (bag_.Has(light) && (std::string(light) != "Torch" || bag_.Has("Lighter"))) {
@@ -423,7 +435,8 @@ void Bot::ChooseGoal(engine::GameObject& character) {
   Goal best;
   std::vector<engine::Vector3> bestPath;
   planner_.Refresh();
-  for (Goal& g : FindGoals(*world_, bag_)) {
+  const float light = LightLeft();
+  for (Goal& g : FindGoals(*world_, bag_, light >= 0 && light < kLightLow)) {
     if (std::any_of(avoided_.begin(), avoided_.end(), [&](const Avoided& a) { return a.object == g.object; })) continue;
     std::vector<engine::Vector3> corners = planner_.Plan(from, g.position, g.object.get());
     if (corners.empty()) continue;
@@ -613,6 +626,9 @@ void Bot::Credit(const Goal& goal) {
       break;
     case GoalKind::Rune: ++stats_.runes; break;
     case GoalKind::Mission: ++stats_.missions; break;
+    case GoalKind::Item:
+      if (goal.refuel) ++stats_.refuels;
+      break;
     default: break;
   }
   nextBagCheck_ = 0;

@@ -38,6 +38,8 @@ struct BotStats {
   int rejoins = 0;
   /// Times it got into a locker or wardrobe to hide.
   int hides = 0;
+  /// Times its light ran low and it took a battery or a spare light for it.
+  int refuels = 0;
   double metres = 0;
 };
 
@@ -145,6 +147,8 @@ class Bot {
   int PistolRounds() const;
   /// Whether the light in hand burns.
   bool LightBurning() const;
+  /// What is left of the light in hand, as its time bar shows it (0 to 1); -1 without one.
+  float LightLeft() const;
   /// Turns the view toward a point, unless it is already within `tolerance` degrees.
   void FaceTowards(engine::Vector3 target, float tolerance = 3.f);
   /// Picks a far point of the mesh to look around at; false when none can be reached.

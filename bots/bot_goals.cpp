@@ -66,7 +66,7 @@ Bag ReadBag(engine::World&, engine::GameObject& character) {
   return bag;
 }
 
-std::vector<Goal> FindGoals(engine::World& world, const Bag& bag) {
+std::vector<Goal> FindGoals(engine::World& world, const Bag& bag, bool lightLow) {
   std::vector<Goal> goals;
   auto add = [&](GoalKind kind, engine::GameObject* go, std::string label, float reach, int priority) {
     Goal g;
@@ -109,7 +109,14 @@ std::vector<Goal> FindGoals(engine::World& world, const Bag& bag) {
     const game::ItemScriptable& def = *item->ItemTemplate;
     const std::string& name = def.ItemName;
     int priority = -1;
-    if (def.Type == game::ItemType::Key) {
+    // Running low: a battery for the flashlight, or a second light (torches and lamps burn
+    // away; there is no oil to refill them with).
+    const int lights = static_cast<int>(std::count_if(bag.items.begin(), bag.items.end(), IsLight));
+    bool refuel = lightLow && ((name == "Battery" && bag.Has("FlashLight") && !bag.Has("Battery")) ||
+                               (IsLight(name) && lights < 2 && (name != "Torch" || bag.Has("Lighter"))));
+    if (refuel) {
+      priority = 4;
+    } else if (def.Type == game::ItemType::Key) {
       int colour = static_cast<int>(def.KeyType);
       if (!bag.HasKey(colour) && doorWants(colour)) priority = 3;
     } else if (IsLight(name) || name == "Lighter") {
@@ -125,7 +132,10 @@ std::vector<Goal> FindGoals(engine::World& world, const Bag& bag) {
     } else if (name == "Battery") {
       if (bag.Has("FlashLight") && !bag.Has("Battery")) priority = 1;
     }
-    if (priority >= 0) add(GoalKind::Item, go, name, 1.3f, priority);
+    if (priority >= 0) {
+      add(GoalKind::Item, go, name, 1.3f, priority);
+      goals.back().refuel = refuel;
+    }
   }
 
   for (auto* rune : world.FindObjectsOfType<game::Rune>()) add(GoalKind::Rune, rune->gameObject(), "rune", 1.4f, 2);

@@ -29,6 +29,8 @@ struct Goal {
   bool touch = false;
   /// Higher goes first among goals at a similar distance.
   int priority = 0;
+  /// Taken because the light in hand runs low (a battery or a spare light).
+  bool refuel = false;
 };
 
 /// What the bot carries, as its bag shows it.
@@ -44,7 +46,8 @@ struct Bag {
 /// Reads the local character's item store.
 Bag ReadBag(engine::World& world, engine::GameObject& character);
 
-/// Every goal the bot could go for now, given what it carries.
-std::vector<Goal> FindGoals(engine::World& world, const Bag& bag);
+/// Every goal the bot could go for now, given what it carries; `lightLow` when the light in
+/// hand is nearly out (or out), so a battery or a spare light comes first.
+std::vector<Goal> FindGoals(engine::World& world, const Bag& bag, bool lightLow = false);
 
 }  // namespace lanterns::bots

@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/slider.h"
 #include "game/items/inventory.h"
 #include "game/items/item.h"
 #include "engine/media/light.h"
@@ -56,6 +57,14 @@ bool Bot::LightBurning() const {
   // What the player sees: a flame or beam lit in hand, and its time bar not run out.
   engine::Light* light = lamp ? lamp->LightObject.get() : nullptr;
   return light && light->gameObject()->activeInHierarchy() && lamp->TimeLeft > 0;
+}
+
+float Bot::LightLeft() const {
+  const bool lamp = held_ == "Torch" || held_ == "OilLamp" || held_ == "FlashLight";
+  engine::GameObject* bar = lamp ? world_->Find("InventoryCanvas/TimeLeft") : nullptr;
+  auto* slider = bar && bar->activeInHierarchy() ? bar->GetComponent<engine::Slider>() : nullptr;
+  if (!slider || slider->maxValue() <= 0) return -1;
+  return slider->value() / slider->maxValue();
 }
 
 int Bot::PistolRounds() const {

@@ -125,6 +125,8 @@ MatchResult RunMatch(const MatchOptions& o, std::shared_ptr<const engine::Conten
   if (session.recorder()) judge.SetRecording(session.recorder()->path());
   else if (!session.setupError().empty()) err << "lanterns: " << session.setupError() << "\n";
 
+  if (o.prepareProfile)
+    for (int k = 1; k <= o.bots; ++k) o.prepareProfile(k, session.world(k).prefs());
   std::vector<std::unique_ptr<Bot>> bots;
   for (int k = 1; k <= o.bots; ++k) {
     BotOptions bo;

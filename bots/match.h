@@ -3,6 +3,7 @@
 // level is cleared (every page, door, rune and mission done) or the time runs out. One
 // progress line per bot every 30 simulated seconds; the summary as one JSON line at the end.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -15,6 +16,7 @@
 
 namespace engine {
 class ContentLibrary;
+class Preferences;
 class World;
 }  // namespace engine
 
@@ -43,6 +45,9 @@ struct MatchOptions {
   bool team = false;
   /// The bots hide in the locker or wardrobe when chased (see BotOptions::hide).
   bool hide = false;
+  /// Writes into a client's fresh profile before it starts (a returning player's saved
+  /// inventory, say); none: every profile is new.
+  std::function<void(int client, engine::Preferences& prefs)> prepareProfile;
   /// Write a recording of the match here (empty: none); violations name it.
   std::string record;
 };

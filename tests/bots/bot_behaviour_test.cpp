@@ -1,5 +1,6 @@
 // What the bots do beyond the level's goals, each through a player's inputs: coming in as a team
-// by a room's code, hiding in the locker or wardrobe when chased.
+// by a room's code, hiding in the locker or wardrobe when chased, finding new light when its own
+// runs low.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "bots/match.h"
+#include "engine/core/preferences.h"
 #include "referee/referee.h"
 #include "tests/apps/app_fixture.h"
 
@@ -53,6 +55,32 @@ TEST(BotHiding, AHurtBotChasedHidesInTheLocker) {
   int hides = 0;
   for (const BotStats& s : result.perBot) hides += s.hides;
   EXPECT_GT(hides, 0) << out.str();
+}
+
+}  // namespace
+}  // namespace lanterns::bots
+
+namespace lanterns::bots {
+namespace {
+
+// A returning player whose saved flashlight has 40 of its 300 seconds left and no battery: the
+// bot takes it in hand, sees the time bar low and goes upstairs for the level's battery, which
+// the flashlight burns on when it goes out.
+TEST(BotLight, ALowFlashlightSendsTheBotForABattery) {
+  MatchOptions o;
+  o.bots = 1;
+  o.seed = 3;
+  o.minutes = 1.5f;
+  o.prepareProfile = [](int, engine::Preferences& prefs) {
+    prefs.SetInt("SlotItemID0", 5);  // FlashLight
+    prefs.SetInt("SlotAmount0", 1);
+    prefs.SetInt("SlotTimeLeft0", 40);
+  };
+  std::ostringstream out, err;
+  referee::Referee referee;
+  MatchResult result = RunMatch(o, test::RealContent(), out, err, &referee);
+  ASSERT_EQ(result.perBot.size(), 1u);
+  EXPECT_EQ(result.perBot[0].refuels, 1) << out.str();
 }
 
 }  // namespace
