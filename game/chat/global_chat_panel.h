@@ -62,5 +62,7 @@ class GlobalChatPanel : public engine::Component, public platform::chat::ChatLis
  private:
   void Append(const std::string& s);
 };
+/// The design's name for it, which scenes and templates also use.
+using globalChat228 = GlobalChatPanel;
 
 }  // namespace game

@@ -57,5 +57,7 @@ class HelpOverlay : public CarryGuard {
 
   static void Register(engine::TypeBuilder<HelpOverlay>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using questionon = HelpOverlay;
 
 }  // namespace game

@@ -25,6 +25,8 @@ class DirectLevelLoader : public engine::Component {
  private:
   engine::Coroutine Load();
 };
+/// The design's name for it, which scenes and templates also use.
+using loadme = DirectLevelLoader;
 
 /// The bar's share for a direct load: the engine's progress stops at 0.9 until activation.
 float DirectLoadShare(float progress);

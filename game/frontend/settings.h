@@ -44,5 +44,7 @@ class MusicVolume : public engine::Component {
 
   static void Register(engine::TypeBuilder<MusicVolume>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using musicvoume = MusicVolume;
 
 }  // namespace game

@@ -19,6 +19,8 @@ class SettingsOpenButton : public engine::Component {
   void Close();
   static void Register(engine::TypeBuilder<SettingsOpenButton>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using Ok = SettingsOpenButton;
 
 /// Returns from the settings panel to the menu.
 /// (Scenes know it as "Ok1".)
@@ -31,5 +33,7 @@ class SettingsBackButton : public engine::Component {
   void Close();
   static void Register(engine::TypeBuilder<SettingsBackButton>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using Ok1 = SettingsBackButton;
 
 }  // namespace game

@@ -112,6 +112,8 @@ class StoreCaption : public LanguageLabel {
  protected:
   float FontSize(const std::string&) const override { return 43.f; }
 };
+/// The design's name for it, which scenes and templates also use.
+using texttmpstore = StoreCaption;
 
 /// A store label at size 30.
 /// (Scenes know it as "texttmpstore2".)
@@ -122,5 +124,7 @@ class SmallStoreCaption : public LanguageLabel {
  protected:
   float FontSize(const std::string&) const override { return 30.f; }
 };
+/// The design's name for it, which scenes and templates also use.
+using texttmpstore2 = SmallStoreCaption;
 
 }  // namespace game

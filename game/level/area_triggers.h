@@ -42,6 +42,8 @@ class PaintingJokeTrigger : public engine::Component {
   void playAnim();
   static void Register(engine::TypeBuilder<PaintingJokeTrigger>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using funpashalka = PaintingJokeTrigger;
 
 /// The local player who walks in is moved to the drop point 6 seconds later, even if they left.
 class BoxColliderT : public engine::Component {
@@ -68,5 +70,7 @@ class CollidersInVolume : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override;
   static void Register(engine::TypeBuilder<CollidersInVolume>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using CHECKCOLLIDERS = CollidersInVolume;
 
 }  // namespace game

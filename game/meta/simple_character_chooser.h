@@ -36,5 +36,7 @@ class SimpleCharacterChooser : public engine::Component {
   /// The select button for a position not chosen, the chosen marker for the chosen one.
   void ShowChoiceControls();
 };
+/// The design's name for it, which scenes and templates also use.
+using vuborpersonaja = SimpleCharacterChooser;
 
 }  // namespace game

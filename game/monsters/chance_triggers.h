@@ -38,6 +38,8 @@ class RevivalLeaningTrigger : public ChanceTrigger {
   void OnTriggerEnter(engine::Collider& other) override;
   static void Register(engine::TypeBuilder<RevivalLeaningTrigger>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using TRIGGERDIE1 = RevivalLeaningTrigger;
 
 /// (Scenes know it as "triggerr1".)
 class DeathLeaningTrigger : public ChanceTrigger {
@@ -45,5 +47,7 @@ class DeathLeaningTrigger : public ChanceTrigger {
   void OnTriggerEnter(engine::Collider& other) override;
   static void Register(engine::TypeBuilder<DeathLeaningTrigger>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using triggerr1 = DeathLeaningTrigger;
 
 }  // namespace game

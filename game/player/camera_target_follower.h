@@ -26,5 +26,7 @@ class CameraTargetFollower : public engine::Component {
 
   static void Register(engine::TypeBuilder<CameraTargetFollower>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using findcvc = CameraTargetFollower;
 
 }  // namespace game

@@ -24,5 +24,7 @@ class LookSpeedRamp : public engine::Component {
 
   static void Register(engine::TypeBuilder<LookSpeedRamp>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using touchpadss228 = LookSpeedRamp;
 
 }  // namespace game

@@ -31,5 +31,7 @@ class MovingObjectPoseSync : public engine::Component, public net::StreamCallbac
   void OnSerializeView(net::StreamReader& stream) override;
   static void Register(engine::TypeBuilder<MovingObjectPoseSync>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using platformsnet = MovingObjectPoseSync;
 
 }  // namespace game

@@ -39,5 +39,7 @@ class LeftHandRigWiring : public engine::Component {
   void Start() override;
   static void Register(engine::TypeBuilder<LeftHandRigWiring>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using rigsearch = LeftHandRigWiring;
 
 }  // namespace game

@@ -37,6 +37,8 @@ class SpotLightTrail : public engine::Component {
   void Update() override;
   static void Register(engine::TypeBuilder<SpotLightTrail>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using lighttransform = SpotLightTrail;
 
 /// A carried light that trails `camT` on every client: the owner sends `Light` each frame.
 /// (Scenes know it as "lighttransform1".)
@@ -53,6 +55,8 @@ class CarriedLightTrail : public engine::Component {
   void Light();
   static void Register(engine::TypeBuilder<CarriedLightTrail>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using lighttransform1 = CarriedLightTrail;
 
 /// `lightT` trailing `camT` every frame.
 class cameratarget : public engine::Component {

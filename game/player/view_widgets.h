@@ -63,6 +63,8 @@ class LanguageButtonSwitch : public engine::Component {
   void Update() override;
   static void Register(engine::TypeBuilder<LanguageButtonSwitch>& t);
 };
+/// The design's name for it, which scenes and templates also use.
+using Filtringbutton = LanguageButtonSwitch;
 
 class FPSUnlock : public engine::Component {
  public:

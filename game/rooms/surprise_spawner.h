@@ -19,5 +19,7 @@ class SurpriseSpawner : public Spawner<SpawnGameManager1> {
  protected:
   void OnPlaced(int a) override;
 };
+/// The design's name for it, which scenes and templates also use.
+using SpawnG2 = SurpriseSpawner;
 
 }  // namespace game

@@ -24,5 +24,7 @@ class IdleWeaponView : public Weaponcamera {
   void WeaponUpdate() override {}
   static void Register(engine::TypeBuilder<IdleWeaponView>&) {}
 };
+/// The design's name for it, which scenes and templates also use.
+using GoldFox = IdleWeaponView;
 
 }  // namespace game
