@@ -47,6 +47,10 @@ const Player* NetworkView::Owner() const {
   return rc.FindPlayer(ownerActor_ == 0 ? rc.hostActorNr() : ownerActor_);
 }
 
+bool NetworkView::CallByKey(const void* key, RemoteTarget target, std::vector<engine::Value> args) {
+  return replication().Call(*this, key, target, std::move(args));
+}
+
 bool NetworkView::RpcValues(const std::string& method, RemoteTarget target, std::vector<engine::Value> args) {
   return replication().Rpc(*this, method, target, std::move(args));
 }

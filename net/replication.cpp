@@ -275,6 +275,23 @@ bool Replication::RunRpc(NetworkView& view, const std::string& method, const std
   return ran;
 }
 
+bool Replication::Call(NetworkView& view, const void* key, RemoteTarget target, std::vector<engine::Value> args) {
+  const engine::RpcMethodInfo* r = nullptr;
+  for (auto& c : view.gameObject()->components())
+    if (const engine::TypeInfo* t = c->typeInfo(); t && !r) r = t->FindRpcByKey(key);
+  if (!r) {
+    world_.log().Error("remote call on \"" + view.name() + "\": the method is no registered remote call of its object");
+    return false;
+  }
+  if (view.viewID() == 0 || !client_.session().InRoom()) {
+    // Alone: this client is everybody, and the host.
+    if (target == RemoteTarget::Others || target == RemoteTarget::OthersBuffered) return true;
+    RunRpc(view, r->name, args, client_.session().LocalPlayer().actorNumber);
+    return true;
+  }
+  return Rpc(view, r->name, target, std::move(args));
+}
+
 bool Replication::Rpc(NetworkView& view, const std::string& method, RemoteTarget target, std::vector<engine::Value> args) {
   int id = view.viewID();
   if (id == 0) {

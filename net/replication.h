@@ -3,7 +3,7 @@
 // remote calls and state streams. One per world, part of its room client:
 //   auto& rep = net::Replication::Of(world);
 //   rep.Instantiate("NetTemplates/PlayerManager", {0, 0, 0}, engine::Quaternion::identity());
-//   view->RPC("OpenDoorRPC", net::RemoteTarget::All);
+//   view->Call<&OpenDoor::OpenDoorRPC>(net::RemoteTarget::All);
 // Received messages are dispatched at frame step 4; streams are written at step 6.
 #include <deque>
 #include <map>
@@ -72,6 +72,9 @@ class Replication {
 
   // For NetworkView.
   bool Rpc(NetworkView& view, const std::string& method, RemoteTarget target, std::vector<engine::Value> args);
+  /// The typed call (NetworkView::Call): the method registered with `key`; outside a room,
+  /// or on a view without an id, it runs here when this client is among the targets.
+  bool Call(NetworkView& view, const void* key, RemoteTarget target, std::vector<engine::Value> args);
   void AssignPendingViews(NetworkView& view);
   void Unregister(NetworkView& view);
   void ViewGone(NetworkView& view);

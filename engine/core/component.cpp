@@ -48,4 +48,23 @@ bool Component::IsInvoking(const std::string& method) const { return world().inv
 
 const TypeInfo* Component::typeInfo() const { return TypeRegistry::Global().Of(*this); }
 
+const std::string* Component::MethodNameOf(const void* key) const {
+  const TypeInfo* t = typeInfo();
+  if (const MethodInfo* m = t ? t->FindMethodByKey(key) : nullptr) return &m->name;
+  world().log().Error("\"" + name() + "\": a delayed call of a method that " + (t ? t->name : std::string("its type")) +
+                      " does not register");
+  return nullptr;
+}
+
+void Component::InvokeByKey(const void* key, float delay, float rate) {
+  if (const std::string* method = MethodNameOf(key)) world().invokes().Add(this, *method, delay, rate);
+}
+void Component::CancelInvokeByKey(const void* key) {
+  if (const std::string* method = MethodNameOf(key)) world().invokes().Cancel(this, method);
+}
+bool Component::IsInvokingByKey(const void* key) const {
+  const std::string* method = MethodNameOf(key);
+  return method && world().invokes().IsInvoking(this, method);
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/coroutine.h"
+#include "engine/core/method_key.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -46,7 +47,19 @@ class Component : public Object {
   void StopCoroutine(CoroutineRef ref);
   void StopAllCoroutines();
 
-  // Delayed and repeated calls of a registered method by name.
+  // Delayed and repeated calls of a registered method: Invoke<&Door::Close>(2) names the
+  // method itself (its registered name is looked up), Invoke("Close", 2) names it by string
+  // (content's bindings do). Only methods of this component's own type (or its bases).
+  template <auto M> void Invoke(float delay) {
+    static_assert(InvokableMethod<decltype(M)>::value, "a delayed call names a component's method taking nothing");
+    InvokeByKey(MethodKey<M>(), delay, -1.f);
+  }
+  template <auto M> void InvokeRepeating(float delay, float rate) {
+    static_assert(InvokableMethod<decltype(M)>::value, "a delayed call names a component's method taking nothing");
+    InvokeByKey(MethodKey<M>(), delay, rate);
+  }
+  template <auto M> void CancelInvoke() { CancelInvokeByKey(MethodKey<M>()); }
+  template <auto M> bool IsInvoking() const { return IsInvokingByKey(MethodKey<M>()); }
   void Invoke(const std::string& method, float delay);
   void InvokeRepeating(const std::string& method, float delay, float rate);
   void CancelInvoke();
@@ -99,6 +112,11 @@ class Component : public Object {
   friend class ContentLibrary;
   friend class CoroutineScheduler;
   friend class InvokeScheduler;
+  /// The registered name of this type's method with `key`; null (logged) when it has none.
+  const std::string* MethodNameOf(const void* key) const;
+  void InvokeByKey(const void* key, float delay, float rate);
+  void CancelInvokeByKey(const void* key);
+  bool IsInvokingByKey(const void* key) const;
   // What the schedulers hold for it, so ending a component's sequences or calls skips their
   // lookups when there are none (deactivating or destroying many objects at once).
   mutable std::uint32_t ownSequences_ = 0;

@@ -25,6 +25,20 @@ const RpcMethodInfo* TypeInfo::FindRpc(const std::string& n) const {
   return nullptr;
 }
 
+const MethodInfo* TypeInfo::FindMethodByKey(const void* key) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& m : t->methods)
+      if (m.key == key) return &m;
+  return nullptr;
+}
+
+const RpcMethodInfo* TypeInfo::FindRpcByKey(const void* key) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& r : t->rpcs)
+      if (r.key == key) return &r;
+  return nullptr;
+}
+
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   std::vector<const FieldInfo*> out;
   if (base) out = base->AllFields();

@@ -69,6 +69,8 @@ struct MethodCall {
 
 struct MethodInfo {
   std::string name;
+  /// The method itself (MethodKey), so typed calls find its name.
+  const void* key = nullptr;
   MethodArg arg = MethodArg::None;
   std::function<void(Object&, const MethodCall&)> call;
 };
@@ -85,6 +87,8 @@ struct RpcInfo {
 
 struct RpcMethodInfo {
   std::string name;
+  /// The method itself (MethodKey), so typed calls find its name and caller.
+  const void* key = nullptr;
   std::vector<ValueKind> args;
   RpcCaller caller = RpcCaller::Anyone;
   /// Calls the method; false when the arguments do not match its types.
@@ -110,6 +114,9 @@ struct TypeInfo {
   const FieldInfo* FindField(const std::string& n) const;
   const MethodInfo* FindMethod(const std::string& n) const;
   const RpcMethodInfo* FindRpc(const std::string& n) const;
+  /// By the method itself (MethodKey<&T::M>()), own or inherited; null when not registered.
+  const MethodInfo* FindMethodByKey(const void* key) const;
+  const RpcMethodInfo* FindRpcByKey(const void* key) const;
   /// Own and inherited fields, base first.
   std::vector<const FieldInfo*> AllFields() const;
   bool IsA(const TypeInfo& other) const;

@@ -271,6 +271,7 @@ template <class T> class TypeBuilder {
     CheckFree(name, "method");
     MethodInfo m;
     m.name = name;
+    m.key = MethodKey<M>();
     if constexpr (std::tuple_size_v<Args> == 0) {
       m.arg = MethodArg::None;
       m.call = [](Object& o, const MethodCall&) { (dynamic_cast<C&>(o).*M)(); };
@@ -301,6 +302,7 @@ template <class T> class TypeBuilder {
     CheckFree(name, "remote call");
     RpcMethodInfo r;
     r.name = name;
+    r.key = MethodKey<M>();
     r.caller = caller;
     constexpr std::size_t n = std::tuple_size_v<Args>;
     constexpr bool withInfo = [] {

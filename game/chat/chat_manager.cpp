@@ -113,7 +113,7 @@ void ChatManager::SendChat(const std::string& msg) {
     world().log().Warning(gameObject()->name() + ": the chat has no network view; the line is not sent");
     return;
   }
-  _view->RPC("RPC_AddNewMessage", net::RemoteTarget::All, net::RoomSession::Of(world()).nickName() + ": " + msg);
+  _view->Call<&ChatManager::RPC_AddNewMessage>(net::RemoteTarget::All, net::RoomSession::Of(world()).nickName() + ": " + msg);
 }
 
 void ChatManager::RPC_AddNewMessage(std::string line, const engine::RpcInfo& info) {

@@ -99,7 +99,7 @@ void diepanel::Awake() {
 
 void diepanel::Start() {
   postprocessing = world().FindWithTag("POSTFX");
-  Invoke("HideDeathEffects", 3.f);
+  Invoke<&diepanel::HideDeathEffects>(3.f);
 }
 
 void diepanel::HideDeathEffects() {
@@ -117,10 +117,10 @@ engine::Canvas* diepanel::OwnInterface() const {
   return nullptr;
 }
 
-void diepanel::Send(const char* call) {
+template <auto M> void diepanel::Send() {
   // The notices go out a moment after the death or revival: by then the room may be gone (the
   // link dropped, the player left), and there is nobody left to tell.
-  if (PV && net::RoomSession::Of(world()).InRoom()) PV->RPC(call, net::RemoteTarget::All);
+  if (PV && net::RoomSession::Of(world()).InRoom()) PV->Call<M>(net::RemoteTarget::All);
 }
 
 void diepanel::die() {
@@ -143,20 +143,20 @@ void diepanel::die() {
   if (engine::Canvas* own = OwnInterface()) own->set_enabled(false);
   if (PostFXGraphics) PostFXGraphics->SetActive(false);
   if (postprocessing) postprocessing->SetActive(true);
-  Invoke("SendNick", kNoticeDelay);
-  Invoke("ShowDieScreen", kScreenDelay);
-  Send("SpawnDel");
+  Invoke<&diepanel::SendNick>(kNoticeDelay);
+  Invoke<&diepanel::ShowDieScreen>(kScreenDelay);
+  Send<&diepanel::SpawnDel>();
   vozrd = false;
 }
 
-void diepanel::SendNick() { Send("PlayerDieText"); }
+void diepanel::SendNick() { Send<&diepanel::PlayerDieText>(); }
 
 void diepanel::ShowDieScreen() {
   if (canvas) canvas->set_enabled(true);
   if (animator) animator->SetBool("isDie", true);
 }
 
-void diepanel::PlayerDieText2() { Send("PlayerDieText3"); }
+void diepanel::PlayerDieText2() { Send<&diepanel::PlayerDieText3>(); }
 
 void diepanel::SetBodyLayers(int layer) {
   if (!MyPlayer) return;
@@ -201,8 +201,8 @@ void diepanel::PlayerDieText() {
 void diepanel::HideNoticeIn(float seconds) {
   // One hiding pending at a time: each one tells the whole room, so a flood of notices from
   // one player must not make every other client flood the room back.
-  CancelInvoke("PlayerDieText2");
-  Invoke("PlayerDieText2", seconds);
+  CancelInvoke<&diepanel::PlayerDieText2>();
+  Invoke<&diepanel::PlayerDieText2>(seconds);
 }
 
 void diepanel::SpawnDel() {
@@ -212,7 +212,7 @@ void diepanel::SpawnDel() {
 
 void diepanel::FixedUpdate() {
   if (!IsMine() || vozrd) return;
-  if (prefs::Vozrd.Get(world().prefs()) == 1) Send("PlayerT");
+  if (prefs::Vozrd.Get(world().prefs()) == 1) Send<&diepanel::PlayerT>();
 }
 
 void diepanel::PlayerT() {
@@ -235,7 +235,7 @@ void diepanel::PlayerT() {
       player->transform()->set_position(*place);
     }
   }
-  Send("PlayerDieTextVOZRD");
+  Send<&diepanel::PlayerDieTextVOZRD>();
   prefs::Vozrd.Delete(w.prefs());
   if (canvas) canvas->set_enabled(false);
   vozrd = true;

@@ -103,7 +103,9 @@ class diepanel : public engine::Component {
   /// The owner's nickname in `nick`, coloured, and `caption` in `vozrdordie`.
   void WriteNotice(const std::string& caption, bool death);
   void RemoveOwnBody();
-  void Send(const char* call);
+  /// Sends the notice M to every client while this one is in a room (afterwards nobody is left
+  /// to tell).
+  template <auto M> void Send();
 };
 
 /// The death and revival captions by language; null where the language has none.

@@ -24,7 +24,7 @@ void ShowWindow(engine::Component& c, bool shown) {
 void chooselanguage::Start() {
   mWindowAnimator = GetComponent<engine::Animator>();
   if (!prefs::ChooseLanguage.Has(world().prefs())) {
-    Invoke("ModalWindowIn", kOpenDelay);
+    Invoke<&chooselanguage::ModalWindowIn>(kOpenDelay);
     waiting_ = true;
     if (auto* group = GetComponent<engine::CanvasGroup>()) group->blocksRaycasts = true;
   }
@@ -36,7 +36,7 @@ void chooselanguage::Update() {
   bool pressed = in.GetMouseButtonDown(0);
   for (int i = 0; i < in.touchCount() && !pressed; ++i) pressed = in.GetTouch(i).phase == engine::TouchPhase::Began;
   if (!pressed) return;
-  CancelInvoke("ModalWindowIn");
+  CancelInvoke<&chooselanguage::ModalWindowIn>();
   ModalWindowIn();
 }
 

@@ -59,10 +59,10 @@ void DropBase::Update() {
   auto* view = GetComponent<net::NetworkView>();
   if (hit->CompareTag("DropGrab")) {
     DropCam();
-    view->RPC("Drop", style_.dropBuffered ? net::RemoteTarget::AllBuffered : net::RemoteTarget::All);
+    view->Call<&DropBase::Drop>(style_.dropBuffered ? net::RemoteTarget::AllBuffered : net::RemoteTarget::All);
   } else if (hit->CompareTag("DropLight")) {
     DropL();
-    view->RPC("DropLight", net::RemoteTarget::All);
+    view->Call<&DropBase::DropLight>(net::RemoteTarget::All);
   }
 }
 
@@ -73,7 +73,7 @@ void DropBase::DropCam() {
   if (cam1) cam1->SetActive(true);
   if (CameraPos) CameraPos->SetActive(false);
   if (cam1) cam1->set_layer(world().NameToLayer("PlayerChar2"));
-  if (auto* view = GetComponent<net::NetworkView>()) view->RPC("Drop", net::RemoteTarget::All);
+  if (auto* view = GetComponent<net::NetworkView>()) view->Call<&DropBase::Drop>(net::RemoteTarget::All);
   if (GrabManagerBase* m = manager()) m->Equip = false;
   SettleWhereDropped(currentWeapon.get());
 }
@@ -83,7 +83,7 @@ void DropBase::DropL() {
   if (CameraPosLight) CameraPosLight->SetActive(false);
   if (spotlight) spotlight->SetActive(true);
   if (spotlight) spotlight->set_layer(world().NameToLayer("PlayerChar2"));
-  if (auto* view = GetComponent<net::NetworkView>()) view->RPC("DropLight", net::RemoteTarget::All);
+  if (auto* view = GetComponent<net::NetworkView>()) view->Call<&DropBase::DropLight>(net::RemoteTarget::All);
   if (GrabManagerBase* m = manager()) m->Equip = false;
   SettleWhereDropped(spotlight.get());
 }
@@ -104,14 +104,14 @@ void DropBase::DropCamDie() {
   if (prefs::PickUpCamera.Get(world().prefs()) != 1 || !Mine()) return;
   DropCam();
   if (auto* view = GetComponent<net::NetworkView>())
-    view->RPC("Drop", style_.dropBuffered ? net::RemoteTarget::AllBuffered : net::RemoteTarget::All);
+    view->Call<&DropBase::Drop>(style_.dropBuffered ? net::RemoteTarget::AllBuffered : net::RemoteTarget::All);
 }
 
 void DropBase::DropLightDie() {
   if (style_.dieOwnerOnly && !Mine()) return;
   if (prefs::PickUpLight.Get(world().prefs()) != 1 || !Mine()) return;
   DropL();
-  if (auto* view = GetComponent<net::NetworkView>()) view->RPC("DropLight", net::RemoteTarget::All);
+  if (auto* view = GetComponent<net::NetworkView>()) view->Call<&DropBase::DropLight>(net::RemoteTarget::All);
 }
 
 template <class T> void DropBase::RegisterCommon(engine::TypeBuilder<T>& t) {

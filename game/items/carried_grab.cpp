@@ -15,9 +15,9 @@
 namespace game {
 
 namespace {
-const GrabStyle kGunManager{&prefs::PLAYER1, false, 3.1f, "ClaimWeapon", false, "ClaimLight", &prefs::PickUp1};
-const GrabStyle kGunManager1{&prefs::PLAYER2, true, 2.5f, "ClaimWeapon", true, "ClaimLight", &prefs::PickUp3};
-const GrabStyle kGunManager2{&prefs::PLAYER3, true, 2.5f, "ClaimWeapon3", true, "ClaimLight3", &prefs::PickUp2};
+const GrabStyle kGunManager{&prefs::PLAYER1, false, 3.1f, false, &prefs::PickUp1};
+const GrabStyle kGunManager1{&prefs::PLAYER2, true, 2.5f, true, &prefs::PickUp3};
+const GrabStyle kGunManager2{&prefs::PLAYER3, true, 2.5f, true, &prefs::PickUp2};
 
 bool OwnedHere(const engine::Component& c) {
   auto* view = c.GetComponent<net::NetworkView>();
@@ -72,11 +72,11 @@ void GrabManagerBase::Update() {
   auto* view = GetComponent<net::NetworkView>();
   const auto target = style_.claimBuffered ? net::RemoteTarget::AllBuffered : net::RemoteTarget::All;
   if (engine::GameObject* hit = FirstTouchHit(world(), style_.cameraRayLength); hit && hit->CompareTag("CanGrab")) {
-    if (auto* v = hit->GetComponent<net::NetworkView>()) view->RPC(style_.claimWeaponCall, target, v->viewID());
+    if (auto* v = hit->GetComponent<net::NetworkView>()) view->Call<&GrabManagerBase::ClaimWeapon>(target, v->viewID());
     PickUp();
   }
   if (engine::GameObject* hit = FirstTouchHit(world(), kLightRayLength); hit && hit->CompareTag("CanLight")) {
-    if (auto* v = hit->GetComponent<net::NetworkView>()) view->RPC(style_.claimLightCall, net::RemoteTarget::All, v->viewID());
+    if (auto* v = hit->GetComponent<net::NetworkView>()) view->Call<&GrabManagerBase::ClaimLight>(net::RemoteTarget::All, v->viewID());
     PickUpFlash();
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The grab manager on a player character: a tap on the free camera device ("CameraDevice",
 // tag "CanGrab") or flashlight ("flashlight", tag "CanLight") takes it into this player's hand
-// on every client. Three members of one family differ only in the table of GrabStyle.
+// on every client. Three members of one family differ only in the table of GrabStyle (and the names
+// their claims register under).
 #include <string>
 
 #include "engine/core/component.h"
@@ -20,9 +21,7 @@ struct GrabStyle {
   const prefs::IntKey* creationMarker;
   bool writesCame1;
   float cameraRayLength;
-  const char* claimWeaponCall;
   bool claimBuffered;
-  const char* claimLightCall;
   const prefs::IntKey* pickUpMarker;
 };
 

@@ -58,11 +58,7 @@ engine::Coroutine CarriedRest::WaitForRest(bool tellEveryone) {
     HoldStill();
     co_return;
   }
-  auto* view = GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && net::RoomSession::Of(world()).InRoom() &&
-      view->RPC("RestAt", net::RemoteTarget::AllBuffered, transform()->position(), transform()->rotation()))
-    co_return;
-  RestAt(transform()->position(), transform()->rotation());
+  net::Call<&CarriedRest::RestAt>(*this, net::RemoteTarget::AllBuffered, transform()->position(), transform()->rotation());
 }
 
 void CarriedRest::RestAt(engine::Vector3 position, engine::Quaternion rotation) {

@@ -26,16 +26,17 @@ net::NetworkView* Item::LiveView() const {
   return v;
 }
 
-bool Item::SendToAll(const char* method, net::RemoteTarget target) {
-  net::NetworkView* v = LiveView();
-  return v && v->RPC(method, target);
+void Item::Collectable() {
+  if (net::NetworkView* v = LiveView()) v->Call<&Item::IsCollectableRPC>(net::RemoteTarget::All);
 }
-
-void Item::Collectable() { SendToAll("IsCollectableRPC"); }
-void Item::IsNotCollectable() { SendToAll("IsNotCollectableRPC"); }
+void Item::IsNotCollectable() {
+  if (net::NetworkView* v = LiveView()) v->Call<&Item::IsNotCollectableRPC>(net::RemoteTarget::All);
+}
 // Buffered: an item of the scene file (a chest's contents) is in every fresh copy of the level,
 // so a player who comes in after it was taken must be told it is gone.
-void Item::DestroyItem() { SendToAll("DestroyItemRPC", net::RemoteTarget::AllBuffered); }
+void Item::DestroyItem() {
+  if (net::NetworkView* v = LiveView()) v->Call<&Item::DestroyItemRPC>(net::RemoteTarget::AllBuffered);
+}
 
 bool Item::FromAnotherThanItsHolder(const engine::RpcInfo& info, const char* call) {
   if (!_hung || info.senderActor == 0) return false;
@@ -76,14 +77,14 @@ void Item::RequestPickup() {
   net::NetworkView* v = LiveView();
   if (!v || _pickupPending) return;
   _pickupPending = true;
-  v->RPC("TakeItemRPC", net::RemoteTarget::Host);
+  v->Call<&Item::TakeItemRPC>(net::RemoteTarget::Host);
 }
 
 void Item::TakeItemRPC(const engine::RpcInfo& info) {
   net::RoomSession& rc = net::RoomSession::Of(world());
   if (!rc.IsHost() || !IsCollectable || _givenTo != 0 || destroyPending()) return;
   _givenTo = info.senderActor;
-  if (net::NetworkView* v = LiveView()) v->RPC("GiveItemRPC", net::RemoteTarget::All, _givenTo);
+  if (net::NetworkView* v = LiveView()) v->Call<&Item::GiveItemRPC>(net::RemoteTarget::All, _givenTo);
 }
 
 void Item::GiveItemRPC(int actor) {
@@ -95,7 +96,7 @@ void Item::GiveItemRPC(int actor) {
   bool taken = store && store->TakeItem(*this);
   // Another pickup may have filled the last slot meanwhile: let the others ask again.
   if (!taken)
-    if (net::NetworkView* v = LiveView()) v->RPC("ReleaseItemRPC", net::RemoteTarget::Host);
+    if (net::NetworkView* v = LiveView()) v->Call<&Item::ReleaseItemRPC>(net::RemoteTarget::Host);
 }
 
 void Item::ReleaseItemRPC(const engine::RpcInfo& info) {

@@ -89,7 +89,6 @@ class Item : public engine::Component,
   net::NetworkView* LiveView() const;
 
  private:
-  bool SendToAll(const char* method, net::RemoteTarget target = net::RemoteTarget::All);
   /// Whether `info` is a room call on an item hung in a hand from anyone but its holder (the
   /// object's creator); warns once per item.
   bool FromAnotherThanItsHolder(const engine::RpcInfo& info, const char* call);

@@ -24,7 +24,7 @@ void WeaponPick::Awake() { PV = GetComponent<net::NetworkView>(); }
 void WeaponPick::Start() {
   Show(button, false);
   Show(buttonoff, false);
-  Invoke("LaunchProjectile", 1.f);
+  Invoke<&WeaponPick::LaunchProjectile>(1.f);
 }
 
 void WeaponPick::LaunchProjectile() {

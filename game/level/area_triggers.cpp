@@ -38,16 +38,15 @@ void RoofColliderChanger::Register(engine::TypeBuilder<RoofColliderChanger>& t) 
 void PaintingJokeTrigger::Start() { kartina = world().FindWithTag("Mission3"); }
 
 void PaintingJokeTrigger::OnTriggerEnter(engine::Collider& other) {
-  if (other.CompareTag(kPlayerTag)) Invoke("FunPashalka", kWait);
+  if (other.CompareTag(kPlayerTag)) Invoke<&PaintingJokeTrigger::FunPashalka>(kWait);
 }
 
 void PaintingJokeTrigger::OnTriggerExit(engine::Collider& other) {
-  if (other.CompareTag(kPlayerTag)) CancelInvoke("FunPashalka");
+  if (other.CompareTag(kPlayerTag)) CancelInvoke<&PaintingJokeTrigger::FunPashalka>();
 }
 
 void PaintingJokeTrigger::FunPashalka() {
-  auto* view = GetComponent<net::NetworkView>();
-  if (!view || !view->RPC("playAnim", net::RemoteTarget::All)) playAnim();
+  net::Call<&PaintingJokeTrigger::playAnim>(*this, net::RemoteTarget::All);
 }
 
 void PaintingJokeTrigger::playAnim() {
@@ -71,7 +70,7 @@ void PaintingJokeTrigger::Register(engine::TypeBuilder<PaintingJokeTrigger>& t) 
 void BoxColliderT::OnTriggerEnter(engine::Collider& other) {
   if (!IsLocalPlayerCollider(other)) return;
   player = other.gameObject();
-  Invoke("down", kDelay);
+  Invoke<&BoxColliderT::down>(kDelay);
 }
 
 void BoxColliderT::down() {

@@ -30,7 +30,7 @@ std::int32_t& MissionComplite::coinsCount1(engine::World& w) { return w.Shared<S
 void MissionComplite::Start() {
   count = 0;
   coinsCount1(world()) = 0;
-  Invoke("search", kSearchDelay);
+  Invoke<&MissionComplite::search>(kSearchDelay);
   _message = world().FindWithTag("ExpAddMessage");
   view_ = GetComponent<net::NetworkView>();
 }
@@ -45,6 +45,11 @@ void MissionComplite::search() {
   boardMission = board ? board->GetComponent<BoardMission>() : nullptr;
 }
 
+template <auto M> void MissionComplite::Claim() {
+  net::NetworkView* v = view_.get();
+  if (!v || !v->Call<M>(net::RemoteTarget::All)) world().log().Warning("a mission claim of \"" + name() + "\" was not sent");
+}
+
 void MissionComplite::Update() {
   // Every character carries this component; only the local player's one reads this client's
   // taps, so one tap makes one claim however many players are in the room.
@@ -52,10 +57,10 @@ void MissionComplite::Update() {
   engine::World& w = world();
   if (auto hit = TapRay(w, kReach, engine::kDefaultRaycastLayers); hit && hit->gameObject) {
     const engine::GameObject& go = *hit->gameObject;
-    if (go.CompareTag("Mission1")) Claim("ClaimMission");
-    if (go.CompareTag("Mission2")) Claim("ClaimMission2");
-    if (go.CompareTag("Mission3")) Claim("ClaimMission3");
-    if (go.CompareTag("Mission4")) Claim("ClaimMission4");
+    if (go.CompareTag("Mission1")) Claim<&MissionComplite::ClaimMission>();
+    if (go.CompareTag("Mission2")) Claim<&MissionComplite::ClaimMission2>();
+    if (go.CompareTag("Mission3")) Claim<&MissionComplite::ClaimMission3>();
+    if (go.CompareTag("Mission4")) Claim<&MissionComplite::ClaimMission4>();
   }
   if (auto hit = TapRay(w, kReach, _layer); hit && hit->gameObject && hit->gameObject->CompareTag("Mission5")) {
     w.log().Info("HIT HIT  HIT  HIT  HIT");
@@ -65,10 +70,6 @@ void MissionComplite::Update() {
     AddItem(hit->gameObject->GetComponent<Item>());
 }
 
-void MissionComplite::Claim(const char* rpc) {
-  net::NetworkView* v = view_.get();
-  if (!v || !v->RPC(rpc, net::RemoteTarget::All)) world().log().Warning(std::string("claim ") + rpc + " not sent");
-}
 
 namespace {
 /// Whether `go` is a mission object the level placed: the room host's (or a departed player's
@@ -145,7 +146,7 @@ void MissionComplite::ClaimMission2() {
   m->set_tag("Untagged");
   // Every instance on a client may get the claim; the totem is destroyed by the timer of the
   // one that took it.
-  Invoke("animationrpc", kTotemLinger);
+  Invoke<&MissionComplite::animationrpc>(kTotemLinger);
 }
 
 void MissionComplite::ClaimMission3() { ClaimAndRemove(Mission3, "Painting(Clone)", "Mission3", kRewards[2]); }

@@ -96,7 +96,9 @@ class MissionComplite : public engine::Component {
   /// Adds `reward` to the earnings, writes the board and pays the reward into the currency; the
   /// claim is heard at `where`, and the claimer sees the reward.
   void Pay(int reward, engine::Vector3 where);
-  void Claim(const char* rpc);
+  /// Sends the claim M to every client (outside a room it runs here); a character without a
+  /// network view sends nothing (logged).
+  template <auto M> void Claim();
   engine::Handle<net::NetworkView> view_;
   /// Missions (by the digit of their tag) already warned about.
   unsigned _warnedClaims = 0;

@@ -42,11 +42,10 @@ void OpenDoor::Open() {
     return;
   }
   if (!_isBox) {
-    auto* view = GetComponent<net::NetworkView>();
     // Buffered, so a player who comes into the room later finds the door open like everyone
     // else. A door without a network view still opens here rather than eating the key for
     // nothing.
-    if (!view || !view->RPC("OpenDoorRPC", net::RemoteTarget::AllBuffered)) OpenDoorRPC();
+    net::Call<&OpenDoor::OpenDoorRPC>(*this, net::RemoteTarget::AllBuffered);
   }
   _inventory->RemoveKey(_keyType);
   const LanguageVariants& cue = _isBox ? kChestOpened : kDoorOpened;

@@ -134,8 +134,7 @@ void SpawnRunes::Register(engine::TypeBuilder<SpawnRunes>& t) {
 }
 
 void Rune::DestroyRune() {
-  auto* view = GetComponent<net::NetworkView>();
-  if (!view || !view->RPC("DestroyRuneRPC", net::RemoteTarget::All)) DestroyRuneRPC();
+  net::Call<&Rune::DestroyRuneRPC>(*this, net::RemoteTarget::All);
 }
 
 void Rune::DestroyRuneRPC() { world().Destroy(gameObject()); }

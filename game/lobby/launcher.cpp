@@ -92,8 +92,8 @@ void Launcher::OnJoinedLobby() {
 void Launcher::JoinRandomRoomS() {
   Open("findsroom");
   ChangeFuel();
-  CancelInvoke("ChangeFuel");
-  InvokeRepeating("ChangeFuel", 1.f, 1.f);
+  CancelInvoke<&Launcher::ChangeFuel>();
+  InvokeRepeating<&Launcher::ChangeFuel>(1.f, 1.f);
 }
 
 void Launcher::ChangeFuel() {
@@ -120,7 +120,7 @@ void Launcher::Reconnect() {
 }
 
 void Launcher::ShowNoConnection() {
-  CancelInvoke("ChangeFuel");
+  CancelInvoke<&Launcher::ChangeFuel>();
   searchTries = 0;
   if (const std::string* t = kNoConnection.Pick(language); t && errorText) errorText->text = *t;
   if (const std::string* t = kSameRegion.Pick(language); t && errorText2) errorText2->text = *t;
@@ -128,7 +128,7 @@ void Launcher::ShowNoConnection() {
 }
 
 void Launcher::CancelSearch() {
-  CancelInvoke("ChangeFuel");
+  CancelInvoke<&Launcher::ChangeFuel>();
   Open("findroom");
 }
 
@@ -158,7 +158,7 @@ void Launcher::OnCreateRoomFailed(int, const std::string& message) {
 void Launcher::OnJoinedRoom() {
   engine::World& w = world();
   auto& rc = net::RoomSession::Of(w);
-  CancelInvoke("ChangeFuel");
+  CancelInvoke<&Launcher::ChangeFuel>();
   Open("room");
   if (roomNameText && rc.currentRoom()) roomNameText->text = rc.currentRoom()->name;
   DestroyChildren(w, playerListContent.get());
@@ -225,7 +225,7 @@ void Launcher::Button() {
   WritePlayerCount();
   const net::Room* room = net::RoomSession::Of(world()).currentRoom();
   auto* view = GetComponent<net::NetworkView>();
-  if (room && room->playerCount >= 1 && room->playerCount <= 4 && view) view->RPC("Button2", net::RemoteTarget::All);
+  if (room && room->playerCount >= 1 && room->playerCount <= 4 && view) view->Call<&Launcher::Button2>(net::RemoteTarget::All);
 }
 
 void Launcher::Button2() { WritePlayerCount(); }

@@ -164,7 +164,7 @@ void SkinChanger::BuyButtonAction() {
     if (MoneyManager::coinsCount(world()) < s->cost) {
       SetCaption(priceText2.get(), Label::NotEnough);
       Show(priceText.get(), false);
-      Invoke("Ned", kNotEnoughSeconds);
+      Invoke<&SkinChanger::Ned>(kNotEnoughSeconds);
       return;
     }
     MoneyManager::AddCoins(world(), -s->cost);  // stores "coinsFinal" at once

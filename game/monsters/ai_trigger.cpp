@@ -11,9 +11,7 @@ namespace game {
 
 void AiTrigger::OnTriggerEnter(engine::Collider& other) {
   if (!other.CompareTag("Player") || !net::RoomSession::Of(world()).IsHost()) return;
-  auto* view = GetComponent<net::NetworkView>();
-  if (view && view->RPC("Drop", net::RemoteTarget::All)) return;
-  Drop();
+  net::Call<&AiTrigger::Drop>(*this, net::RemoteTarget::All);
 }
 
 void AiTrigger::OnTriggerExit(engine::Collider& other) {

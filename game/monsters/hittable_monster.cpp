@@ -17,11 +17,15 @@ void HittableMonster::DamageRPC(std::string type) {
     WarnOnce(kUnknownWord, "unknown damage word \"" + type.substr(0, 32) + "\" ignored");
     return;
   }
-  auto* view = GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && view->RPC(hit->call, net::RemoteTarget::All)) return;
-  // Outside a room the call runs here only.
-  ++calls_;
-  Take(*hit);
+  // Every client takes the hit through the row's remote call; outside a room it runs here only.
+  constexpr auto kAll = net::RemoteTarget::All;
+  switch (static_cast<WeaponWord>(hit - kWeaponDamage)) {
+    case WeaponWord::Pistol: net::Call<&HittableMonster::PistolDamage>(*this, kAll); break;
+    case WeaponWord::Knife: net::Call<&HittableMonster::KnifeDamage>(*this, kAll); break;
+    case WeaponWord::Battery: net::Call<&HittableMonster::BatteryDamage>(*this, kAll); break;
+    case WeaponWord::Torch: net::Call<&HittableMonster::TorchDamage>(*this, kAll); break;
+    case WeaponWord::Rest: net::Call<&HittableMonster::RestoreDamage>(*this, kAll); break;
+  }
 }
 
 void HittableMonster::Take(const WeaponDamage& hit) {

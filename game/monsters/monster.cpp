@@ -98,13 +98,13 @@ void monster::Update() {
   }
   if (state == "chase") ChaseStep();
   if (state == "hunt" && agent && !agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance)
-    Invoke("idlesearch", 1.f);
+    Invoke<&monster::idlesearch>(1.f);
   if (state == "kill") {
     alive = false;
     if (agent) agent->set_isStopped(true);
     if (engine::GameObject* t = player.get())
       if (auto* p = Presence(*t)) p->alive = false;
-    Invoke("Inst", 2.f);
+    Invoke<&monster::Inst>(2.f);
   }
 }
 
@@ -158,7 +158,7 @@ void monster::KillAttempt(engine::GameObject& target) {
     growl->pitch = 0.7f;
     growl->Play();
   }
-  Invoke("reset", 1.f);
+  Invoke<&monster::reset>(1.f);
   if (!own) return;
   presence->alive = false;
   if (auto* controller = target.GetComponent<CustomCharacterController>()) controller->set_enabled(false);

@@ -9,23 +9,14 @@
 
 namespace game {
 
-namespace {
-// Sends `call` to all on the object's view; outside a room it runs here only.
-template <class T> void SendToAll(T& self, const char* call, void (T::*local)()) {
-  auto* view = self.template GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && view->RPC(call, net::RemoteTarget::All)) return;
-  (self.*local)();
-}
-}  // namespace
-
-void WeeperDeath::Die() { SendToAll(*this, "Burn", &WeeperDeath::Burn); }
+void WeeperDeath::Die() { net::Call<&WeeperDeath::Burn>(*this, net::RemoteTarget::All); }
 
 void WeeperDeath::Burn() {
   // A burning ghost is dead: it reads no health and no longer hunts while it burns away.
   if (auto* agent = GetComponent<npc::MonsterAgent>(); agent && !agent->dead())
     agent->Damage(std::max(agent->CurrentHealth, 1), npc::AttackerKind::Player, nullptr, 100, false);
   if (Particles) Particles->Play();
-  Invoke("Destroy", 3.f);
+  Invoke<&WeeperDeath::Destroy>(3.f);
 }
 
 void WeeperDeath::Destroy() { world().Destroy(gameObject()); }
@@ -37,7 +28,7 @@ void WeeperDeath::Register(engine::TypeBuilder<WeeperDeath>& t) {
       .rpc<&WeeperDeath::Burn>("Burn", engine::RpcCaller::Anyone);
 }
 
-void SlimeDeath::Die() { SendToAll(*this, "Burn", &SlimeDeath::Burn); }
+void SlimeDeath::Die() { net::Call<&SlimeDeath::Burn>(*this, net::RemoteTarget::All); }
 
 void SlimeDeath::Burn() {
   // One shock at a time: more calls while it runs (any player may send them) start no more.

@@ -8,7 +8,7 @@
 namespace game {
 
 void TurnController::Start() {
-  Invoke("SetPosition", 1.f);
+  Invoke<&TurnController::SetPosition>(1.f);
   _animator = GetComponent<engine::Animator>();
 }
 

@@ -43,7 +43,7 @@ void SpotLightTrail::Update() {
 void CarriedLightTrail::Update() {
   auto* view = GetComponent<net::NetworkView>();
   if (!view || !view->IsMine()) return;
-  view->RPC("Light", net::RemoteTarget::All);
+  view->Call<&CarriedLightTrail::Light>(net::RemoteTarget::All);
 }
 
 void CarriedLightTrail::Light() {

@@ -27,7 +27,7 @@ template <class Points> class Spawner : public engine::Component {
   /// The room host sends SpawnGg to all; other clients do nothing at start.
   void Start() override {
     if (!net::RoomSession::Of(world()).IsHost()) return;
-    if (auto* view = GetComponent<net::NetworkView>()) view->RPC("SpawnGg", net::RemoteTarget::All);
+    if (auto* view = GetComponent<net::NetworkView>()) view->template Call<&Spawner::SpawnGg>(net::RemoteTarget::All);
   }
 
   /// Draws a point; where the view is mine, places the template there half of the time.

@@ -69,7 +69,7 @@ void MobileAds::Subscribe() {
   });
   on(net.onInterstitialLoadFailed, [](MobileAds& m, const ads::AdError&) {
     m.world().log().Info("failed to load interstitial");
-    m.Invoke("LoadInterstitial", 2.f);
+    m.Invoke<&MobileAds::LoadInterstitial>(2.f);
   });
   on(net.onRewardedOpened, [](MobileAds& m) {
     m.Pause(true);
@@ -104,12 +104,12 @@ void MobileAds::Subscribe() {
   });
   on(net.onRewardedLoadFailed, [](MobileAds& m, const ads::AdError&) {
     m.world().log().Info("Failed to load reward video");
-    m.Invoke("LoadRewardedVideo", 2.f);
+    m.Invoke<&MobileAds::LoadRewardedVideo>(2.f);
   });
-  on(net.onBannerLoadFailed, [](MobileAds& m, const ads::AdError&) { m.Invoke("CreateAndLoad_Banner", 2.5f); });
+  on(net.onBannerLoadFailed, [](MobileAds& m, const ads::AdError&) { m.Invoke<&MobileAds::CreateAndLoad_Banner>(2.5f); });
   on(net.onBannerScreenDismissed, [](MobileAds& m) {
     m.world().log().Info("failed to load banner");
-    m.Invoke("CreateAndLoad_Banner", 2.f);
+    m.Invoke<&MobileAds::CreateAndLoad_Banner>(2.f);
   });
 }
 

@@ -11,7 +11,7 @@
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
 #include "game/items/item_scriptable.h"
-#include "game/weapons/held_calls.h"
+#include "net/network_view.h"
 
 namespace game {
 
@@ -40,14 +40,14 @@ void ItemLight::UseItem(engine::Transform*) {
     if (auto full = items::LampSeconds(name)) s->set_maxValue(static_cast<float>(*full));
     s->set_value(static_cast<float>(TimeLeft));
   }
-  HeldCallToAll(*this, "TurnAnim", &ItemLight::TurnAnim);
+  net::Call<&ItemLight::TurnAnim>(*this, net::RemoteTarget::All);
   Inventory* inventory = InventoryManager.get();
   if (name == items::kTorch && !(inventory && inventory->FindItemByName(std::string(items::kLighter)))) {
     NeedLighter();
     return;
   }
   // Buffered, with the going out below: a player who joins later sees the lamp as it is.
-  HeldCallToAll(*this, "TurnOn", &ItemLight::TurnOn, net::RemoteTarget::AllBuffered);
+  net::Call<&ItemLight::TurnOn>(*this, net::RemoteTarget::AllBuffered);
   // A lamp lit again while it burns keeps one clock, not two.
   StopCoroutine(_burning);
   _burning = {};
@@ -71,7 +71,7 @@ bool ItemLight::CheckTimeLeft() {
   // Only the burning stops: a ghost hit just before keeps its way back to full health.
   StopCoroutine(_burning);
   _burning = {};
-  HeldCallToAll(*this, "TurnOff", &ItemLight::TurnOff, net::RemoteTarget::AllBuffered);
+  net::Call<&ItemLight::TurnOff>(*this, net::RemoteTarget::AllBuffered);
   // Out before anything relights it, so a flashlight without a battery reads as dark.
   _isFiring = false;
   const std::string name = ItemTemplate ? ItemTemplate->ItemName : std::string();

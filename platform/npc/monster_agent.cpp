@@ -59,7 +59,7 @@ void MonsterAgent::Die() {
   }
   // Only the owner removes the body, once, for everyone; the others' copies go with it.
   auto* view = GetComponent<net::NetworkView>();
-  if (!view || view->IsMine()) Invoke("RemoveBody", removeBodyAfter);
+  if (!view || view->IsMine()) Invoke<&MonsterAgent::RemoveBody>(removeBodyAfter);
 }
 
 void MonsterAgent::LayDown(float sink) {

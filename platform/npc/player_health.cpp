@@ -40,9 +40,7 @@ bool OwnsAMonster(engine::World& w, const net::RoomSession& rc, int actor) {
 void PlayerHealth::Awake() { CurrentHealth = startingHealth; }
 
 void PlayerHealth::TakeDamage(int amount, const std::string& attackerTag) {
-  auto* view = GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && view->RPC("NpcHitRPC", net::RemoteTarget::All, amount, attackerTag)) return;
-  NpcHitRPC(amount, attackerTag);
+  net::Call<&PlayerHealth::NpcHitRPC>(*this, net::RemoteTarget::All, amount, attackerTag);
 }
 
 void PlayerHealth::NpcHitRPC(int amount, std::string attackerTag, const engine::RpcInfo& info) {
@@ -86,9 +84,7 @@ bool PlayerHealth::MayHit(int sender) {
 }
 
 void PlayerHealth::Heal(int amount) {
-  auto* view = GetComponent<net::NetworkView>();
-  if (view && view->viewID() != 0 && view->RPC("NpcHealRPC", net::RemoteTarget::All, amount)) return;
-  NpcHealRPC(amount);
+  net::Call<&PlayerHealth::NpcHealRPC>(*this, net::RemoteTarget::All, amount);
 }
 
 void PlayerHealth::NpcHealRPC(int amount) {

@@ -55,7 +55,7 @@ void Speaker::Update() { framesThisUpdate_ = 0; }
 
 void Speaker::Send(const std::string& packet) {
   if (!Mine()) return;
-  view_->RPC("VoiceFrameRPC", net::RemoteTarget::Others, packet);
+  view_->Call<&Speaker::VoiceFrameRPC>(net::RemoteTarget::Others, packet);
 }
 
 void Speaker::VoiceFrameRPC(std::string packet) {

@@ -72,6 +72,27 @@ TEST(Invoke, AnUnknownMethodIsOneLoggedErrorNotACrash) {
   EXPECT_FALSE(r->IsInvoking());
 }
 
+TEST(Invoke, NamingTheMethodItselfCallsItByItsRegisteredName) {
+  lanterns::test::Harness h;
+  engine::World& w = h.world();
+  Recorder* r = AddRecorder(w, "r");
+  r->InvokeRepeating<&Recorder::Tick>(0.5f, 1.f);
+  EXPECT_TRUE(r->IsInvoking("Tick")) << "the same call as by name";
+  EXPECT_TRUE(r->IsInvoking<&Recorder::Tick>());
+  h.Seconds(2.f, 0.25f);  // 0.5, 1.5
+  EXPECT_EQ(r->ticks, 2);
+  r->CancelInvoke<&Recorder::Tick>();
+  EXPECT_FALSE(r->IsInvoking("Tick"));
+  r->Invoke<&Recorder::Tick>(0.25f);
+  h.Seconds(0.5f, 0.25f);
+  EXPECT_EQ(r->ticks, 3);
+  // A method its type never registered cannot be called later: one error naming the object.
+  r->Invoke<&Recorder::Awake>(0.f);
+  EXPECT_FALSE(r->IsInvoking());
+  EXPECT_EQ(w.log().Count(engine::LogLevel::Error), 1u);
+  EXPECT_TRUE(w.log().Contains(engine::LogLevel::Error, "\"r\": a delayed call"));
+}
+
 TEST(Invoke, ADestroyedComponentIsNotCalled) {
   lanterns::test::Harness h;
   engine::World& w = h.world();
