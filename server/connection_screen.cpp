@@ -55,38 +55,64 @@ bool ConnectionScreen::Drop() {
   return true;
 }
 
-bool ConnectionScreen::ConnectTurn(double now) {
-  const ENetAddress& from = host_->receivedAddress;
+namespace {
+std::uint64_t WaitingKey(std::uint32_t host, std::uint16_t port, std::uint32_t connectId) {
+  std::uint64_t k = (std::uint64_t{host} << 16 | port) * 0x9E3779B97F4A7C15ull;
+  return k ^ connectId;
+}
+}  // namespace
+
+void ConnectionScreen::Refill(double now) {
   double rate = hooks_.connectRate ? hooks_.connectRate() : 0;
   // A hundredth of a second's worth at once: a long pass does not bring a burst after it.
   double burst = std::max(1.0, rate / 100);
-  if (now != tokensAt_) {
-    tokens_ = tokensAt_ < 0 ? burst : std::min(burst, tokens_ + (now - tokensAt_) * rate);
-    tokensAt_ = now;
-    inThisPass_ = 0;
+  tokens_ = rate <= 0 ? 1e18 : tokensAt_ < 0 ? burst : std::min(burst, tokens_ + (now - tokensAt_) * rate);
+  tokensAt_ = now;
+  inThisPass_ = 0;
+}
+
+void ConnectionScreen::BeginPass(double now) {
+  Refill(now);
+  // Those waiting go first, in the order they came; each takes its turn now.
+  while (!waiting_.empty() && tokens_ >= 1) {
+    Waiting w = std::move(waiting_.front());
+    waiting_.pop_front();
+    waitingKeys_.erase(WaitingKey(w.host, w.port, w.connectId));
+    if (auto it = waitingByAddress_.find(w.host); it != waitingByAddress_.end() && --it->second == 0)
+      waitingByAddress_.erase(it);
+    tokens_ -= 1;
+    mostInAPass_ = std::max(mostInAPass_, ++inThisPass_);
+    hooks_.inject(w.host, w.port, std::move(w.bytes));
   }
-  if (rate <= 0 || tokens_ >= 1) {
+}
+
+bool ConnectionScreen::ConnectTurn(std::uint32_t connectId) {
+  const ENetAddress& from = host_->receivedAddress;
+  if (waiting_.empty() && tokens_ >= 1) {
     tokens_ -= 1;
     mostInAPass_ = std::max(mostInAPass_, ++inThisPass_);
     return true;
   }
-  std::size_t& waiting = waitingByAddress_[from.host];
-  if ((perAddress_ == 0 || waiting < perAddress_) && hooks_.defer && hooks_.defer()) {
-    ++waiting;
+  std::uint64_t key = WaitingKey(from.host, from.port, connectId);
+  if (waitingKeys_.count(key)) return false;  // the client sent it again while it waits
+  std::size_t& byAddress = waitingByAddress_[from.host];
+  if ((perAddress_ == 0 || byAddress < perAddress_) && waiting_.size() < host_->peerCount && hooks_.inject) {
+    ++byAddress;
+    waitingKeys_.insert(key);
+    auto* data = static_cast<const std::uint8_t*>(host_->receivedData);
+    waiting_.push_back(Waiting{from.host, from.port, connectId, {data, data + host_->receivedDataLength}});
     ++connectsDeferred_;
     return false;
   }
-  if (waiting == 0) waitingByAddress_.erase(from.host);
+  if (byAddress == 0) waitingByAddress_.erase(from.host);
   hooks_.refused(kRefusedWaiting, IpOf(from));
   return false;
 }
 
 bool ConnectionScreen::ScreenConnect(std::uint32_t connectId) {
   const ENetAddress& from = host_->receivedAddress;
-  if (hooks_.wasDeferred && hooks_.wasDeferred()) {
-    auto it = waitingByAddress_.find(from.host);
-    if (it != waitingByAddress_.end() && --it->second == 0) waitingByAddress_.erase(it);
-  }
+  // A connect handed back had its turn when it was.
+  bool hadTurn = hooks_.wasInjected && hooks_.wasInjected();
   // An address that holds its limit of connections is refused before its connect takes a
   // turn: a storm from it never holds up the others' connects.
   if (perAddress_ > 0 && hooks_.connectionsFrom) {
@@ -96,7 +122,7 @@ bool ConnectionScreen::ScreenConnect(std::uint32_t connectId) {
       return true;
     }
   }
-  if (!ConnectTurn(hooks_.now())) return true;
+  if (!hadTurn && !ConnectTurn(connectId)) return true;
   // The same walk ENet makes to place a connect: its first free slot, the address's count.
   ENetPeer* free = nullptr;
   std::size_t sameAddress = 0;

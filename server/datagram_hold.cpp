@@ -74,10 +74,9 @@ struct DatagramHold::Impl {
   std::vector<iovec> readIov;
   std::vector<sockaddr_in> readFrom;
   std::size_t nextRead = 0, readCount = 0;
-  // Datagrams put off: those of the pass before come first; those of this pass wait.
-  std::deque<Datagram> replay;
-  std::vector<Datagram> deferNext;
-  bool lastDeferred = false;
+  // Datagrams injected for this hold, read before the socket's.
+  std::deque<Datagram> injected;
+  bool lastInjected = false;
 
   int Hold(const ENetAddress* address, const ENetBuffer* buffers, std::size_t count);
   int Receive(ENetAddress* address, ENetBuffer* buffers, std::size_t count);
@@ -138,10 +137,10 @@ int DatagramHold::Impl::Hold(const ENetAddress* address, const ENetBuffer* buffe
 }
 
 int DatagramHold::Impl::Receive(ENetAddress* address, ENetBuffer* buffers, std::size_t count) {
-  lastDeferred = false;
-  while (!replay.empty()) {
-    Datagram d = std::move(replay.front());
-    replay.pop_front();
+  lastInjected = false;
+  while (!injected.empty()) {
+    Datagram d = std::move(injected.front());
+    injected.pop_front();
     std::size_t room = 0;
     for (std::size_t i = 0; i < count; ++i) room += buffers[i].dataLength;
     if (d.bytes.size() > room) continue;
@@ -156,7 +155,7 @@ int DatagramHold::Impl::Receive(ENetAddress* address, ENetBuffer* buffers, std::
       address->host = static_cast<std::uint32_t>(d.to >> 16);
       address->port = static_cast<std::uint16_t>(d.to & 0xFFFF);
     }
-    lastDeferred = true;
+    lastInjected = true;
     return static_cast<int>(d.bytes.size());
   }
   for (;;) {
@@ -217,8 +216,6 @@ DatagramHold::~DatagramHold() {
 void DatagramHold::Begin() {
   if (impl_->active) return;
   impl_->active = true;
-  for (Datagram& d : impl_->deferNext) impl_->replay.push_back(std::move(d));
-  impl_->deferNext.clear();
   t_holds.push_back(impl_.get());
 }
 
@@ -227,6 +224,7 @@ void DatagramHold::Release() {
   if (!h.active) return;
   std::erase(t_holds, &h);
   h.active = false;
+  h.injected.clear();  // what the host did not read in its pass is not kept
   std::vector<mmsghdr> msgs(std::min(h.used, kCallBatch));
   std::vector<sockaddr_in> names(msgs.size());
   std::vector<iovec> iov(msgs.size());
@@ -266,18 +264,13 @@ void DatagramHold::Release() {
 const DatagramHoldStats& DatagramHold::stats() const { return impl_->stats; }
 std::size_t DatagramHold::readAhead() const { return impl_->readCount - impl_->nextRead; }
 
-bool DatagramHold::Defer(std::uint32_t host, std::uint16_t port, const std::uint8_t* data, std::size_t size,
-                         std::size_t limit) {
-  Impl& h = *impl_;
-  if (h.replay.size() + h.deferNext.size() >= limit) return false;
-  Datagram& d = h.deferNext.emplace_back();
+void DatagramHold::Inject(std::uint32_t host, std::uint16_t port, std::vector<std::uint8_t>&& bytes) {
+  Datagram& d = impl_->injected.emplace_back();
   d.to = std::uint64_t{host} << 16 | port;
-  d.bytes.assign(data, data + size);
-  ++h.stats.deferred;
-  return true;
+  d.bytes = std::move(bytes);
+  ++impl_->stats.injected;
 }
-bool DatagramHold::lastWasDeferred() const { return impl_->lastDeferred; }
-std::size_t DatagramHold::deferredWaiting() const { return impl_->replay.size() + impl_->deferNext.size(); }
+bool DatagramHold::lastWasInjected() const { return impl_->lastInjected; }
 
 }  // namespace server
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace server {
 
@@ -18,7 +19,7 @@ struct DatagramHoldStats {
   std::uint64_t read = 0;       // datagrams read for the host while held
   std::uint64_t readCalls = 0;  // system calls that read them
   std::uint64_t oversized = 0;  // datagrams skipped for being larger than the host reads
-  std::uint64_t deferred = 0;   // datagrams put off to the next pass
+  std::uint64_t injected = 0;   // datagrams given to the host besides the socket's
 };
 
 /// While a hold is active on this thread, every datagram the ENet host on `socket` writes is
@@ -39,13 +40,11 @@ class DatagramHold {
   const DatagramHoldStats& stats() const;
   /// Datagrams read ahead that the host has not taken yet (they are not in the socket).
   std::size_t readAhead() const;
-  /// Keeps a copy of a datagram the host read in this pass, to give it to the host again at
-  /// the start of the next pass, before the socket's. False (nothing kept) when `limit` wait.
-  bool Defer(std::uint32_t host, std::uint16_t port, const std::uint8_t* data, std::size_t size, std::size_t limit);
-  /// The datagram the host read last is one it had put off.
-  bool lastWasDeferred() const;
-  /// Datagrams put off and not read again yet.
-  std::size_t deferredWaiting() const;
+  /// Gives the host a datagram to read in this hold before the socket's (one the server put
+  /// off when it first came).
+  void Inject(std::uint32_t host, std::uint16_t port, std::vector<std::uint8_t>&& bytes);
+  /// The datagram the host read last was injected.
+  bool lastWasInjected() const;
 
   struct Impl;
 

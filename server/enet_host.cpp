@@ -177,14 +177,11 @@ std::unique_ptr<EnetServerHost> EnetServerHost::Create(const std::string& bindAd
     self->logic_->refusals().Count(reason, address, self->lastNow_);
   };
   hooks.now = [self] { return self->lastNow_; };
-  // At most as many wait as the host has slots: a connect is a few dozen bytes.
-  hooks.defer = [self, slots] {
-    ENetHost* host = self->impl_->host;
-    return self->impl_->hold->Defer(host->receivedAddress.host, host->receivedAddress.port,
-                                    static_cast<const std::uint8_t*>(host->receivedData), host->receivedDataLength, slots);
+  hooks.inject = [self](std::uint32_t host, std::uint16_t port, std::vector<std::uint8_t>&& bytes) {
+    self->impl_->hold->Inject(host, port, std::move(bytes));
   };
   hooks.connectionsFrom = [self](const std::string& address) { return self->logic_->ConnectionsFrom(address); };
-  hooks.wasDeferred = [self] { return self->impl_->hold->lastWasDeferred(); };
+  hooks.wasInjected = [self] { return self->impl_->hold->lastWasInjected(); };
   hooks.connectRate = [self, connectRate] { return self->logic_->full() ? connectRate / 4 : connectRate; };
   h->impl_->screen =
       std::make_unique<ConnectionScreen>(host, perAddress, helloBytes, std::min(kSilentGrace, helloTimeout), std::move(hooks));
@@ -215,6 +212,7 @@ void EnetServerHost::Service(int timeoutMs, double now) {
     // No tick: wait in the socket and answer what came at once. The hold is on while waiting,
     // so datagrams read ahead by the last pass come first and nothing waits behind them.
     impl_->hold->Begin();
+    impl_->screen->BeginPass(now);
     ENetEvent ev;
     int wait = impl_->hold->readAhead() > 0 ? 0 : std::max(0, timeoutMs);
     lastNow_ = now;
@@ -243,6 +241,7 @@ void EnetServerHost::Service(int timeoutMs, double now) {
   }
   double workStart = SteadySeconds();
   impl_->hold->Begin();
+  impl_->screen->BeginPass(now);
   lastNow_ = now;
   ENetEvent ev;
   Read(now, enet_host_service(impl_->host, &ev, 0), ev);
@@ -275,6 +274,7 @@ void EnetServerHost::Account(double workStart) {
 }
 
 double EnetServerHost::busyFraction() const { return impl_->busy; }
+void EnetServerHost::SetAdmitBusy(double fraction) { impl_->admitBusy = fraction; }
 
 EnetServerHost::Traffic EnetServerHost::traffic() const {
   // ENet's own counters are 32 bits: taken into ours after every pass (see Account).
@@ -323,7 +323,9 @@ void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
     }
     waited = enet_host_check_events(impl_->host, &ev);
     // More may wait in the socket: read it until it is dry (bounded per pass). An event in
-    // hand is always handled: a dropped one would lose a connect or leak a packet.
+    // hand is always handled: a dropped one would lose a connect or leak a packet. ENet ends
+    // its read at each connect, so each costs another read and its two walks of every slot:
+    // what the connect rate bounds.
     if (waited <= 0 && ++batch < kReceiveBatches) waited = enet_host_service(impl_->host, &ev, 0);
   }
 }

@@ -60,6 +60,8 @@ class EnetServerHost {
   /// The fraction of the last load window (a quarter second) the host spent working rather
   /// than waiting; past `admitBusyFraction` new rooms are refused.
   double busyFraction() const;
+  /// Changes `admitBusyFraction` from the next load window on.
+  void SetAdmitBusy(double fraction);
   /// Datagrams and their UDP payload bytes in each direction since the start, as they crossed
   /// the socket (sent: after each peer's were merged).
   struct Traffic {

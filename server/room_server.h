@@ -62,7 +62,7 @@ struct ServerOptions {
   /// every slot, so an arrival burst is spread over ticks rather than stalling one. Connects
   /// past it wait for a later pass (at most an address's connection limit each); past that
   /// they are dropped and the client's retry comes later. 0: no bound.
-  double connectsPerSecond = 2000;
+  double connectsPerSecond = 1000;
   /// Names in a hello's owner-only plus host-only call lists, and their bytes together.
   std::size_t maxCallNames = 512;
   std::size_t maxCallNameBytes = 16 * 1024;

@@ -181,11 +181,17 @@ TEST(RefusalLog, AReconnectStormIsCountedInAFewLinesAndTheTotalIsKept) {
   s.Until({&honest}, [&] { return burst(20), storm >= 2000; }, 10);
   s.Until({&honest}, [] { return false; }, 1.1);  // the last second's line
   double seconds = Seconds() - start;
-  std::uint64_t refused = s.host->logic().refusals().Total(server::kRefusedPerAddress);
-  EXPECT_GE(refused, 1500u) << "of " << storm;
-  int lines = 0;
-  EXPECT_EQ(CountedIn(s.log, server::kRefusedPerAddress, lines), refused);
-  EXPECT_LE(lines, 2 + static_cast<int>(seconds)) << "in " << seconds << " s";
+  // Refused for the address's limit; while the holder's own connection was still in its
+  // handshake, a few waited for their turn past the address's share and were dropped.
+  std::uint64_t refused = 0;
+  for (const std::string& reason : {server::kRefusedPerAddress, server::kRefusedWaiting}) {
+    std::uint64_t counted = s.host->logic().refusals().Total(reason);
+    int lines = 0;
+    EXPECT_EQ(CountedIn(s.log, reason, lines), counted) << reason;
+    EXPECT_LE(lines, 2 + static_cast<int>(seconds)) << reason << " in " << seconds << " s";
+    refused += counted;
+  }
+  EXPECT_GE(s.host->logic().refusals().Total(server::kRefusedPerAddress), 1500u) << "of " << storm;
   EXPECT_TRUE(s.Logged("from 127.0.0.3"));
   EXPECT_EQ(s.host->logic().refusals().total(), refused);
   // The honest player on its own address quick-plays while the storm goes on.
