@@ -66,6 +66,8 @@ double g_connectsPerSecond = server::ServerOptions{}.connectsPerSecond;
 // rooms past saturation while the others' latency is measured.
 int g_lateRooms = 0;
 std::atomic<bool> g_lateGo{false};
+// The measured rooms are all in: admission is judged from the warm-up on.
+std::atomic<bool> g_admitGo{false};
 constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms
 
 // What one bot thread measured; only its thread writes it, read after the thread ends.
@@ -105,6 +107,7 @@ struct BotThread {
   std::vector<Bot*> bots;
   int core = -1;
   Counters counted;
+  Counters countedLate;  // what the late rooms' bots receive, apart: the table is the others'
   std::atomic<double> cpu{0};
   std::atomic<std::uint64_t> datagrams{0};  // datagrams the bots sent, after merging
   std::vector<std::uint8_t> out;            // reused encoding buffer
@@ -143,7 +146,7 @@ int g_runNumber = 0;
 std::string RoomName(int room) { return "r" + std::to_string(g_runNumber) + "-" + std::to_string(room); }
 
 void OnMessage(BotThread& t, Bot& b, proto::Message& m, bool measuring) {
-  Counters& k = t.counted;
+  Counters& k = b.late ? t.countedLate : t.counted;
   if (auto* rpc = std::get_if<proto::Rpc>(&m)) {
     if (!measuring || rpc->args.empty()) return;
     if (auto* sent = std::get_if<std::int32_t>(&rpc->args[0])) {
@@ -446,7 +449,8 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     o.maxConnections = static_cast<std::size_t>(rooms + g_lateRooms) * 4 + 64;
     o.maxConnectionsPerAddress = 0;
     o.maxRooms = o.maxRoomsPerAddress = 100000;
-    o.admitBusyFraction = g_admitBusy;
+    // The rooms measured all come in first: admission is judged from the warm-up on.
+    o.admitBusyFraction = g_lateRooms > 0 ? 1 : g_admitBusy;
     o.connectsPerSecond = g_connectsPerSecond;
     if (std::getenv("CAPACITY_LOG")) o.log = [](const std::string& l) { std::fprintf(stderr, "server: %s\n", l.c_str()); };
     std::string error;
@@ -461,7 +465,12 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
       PinTo(serverCore);
       g_serverTid = static_cast<int>(gettid());
       pthread_setname_np(pthread_self(), "server");
+      bool admitting = false;
       while (!stopServer) {
+        if (!admitting && g_admitGo.load(std::memory_order_acquire)) {
+          h->SetAdmitBusy(g_admitBusy);
+          admitting = true;
+        }
         double now = Now();
         // Without a tick the server waits in its socket; with one it sleeps to the tick.
         h->Service(tickHz > 0 ? static_cast<int>(std::ceil(h->UntilTick(now) * 1000)) : 5, now);
@@ -534,6 +543,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
     return true;
   };
   while (!allReady() && Now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  g_admitGo.store(true, std::memory_order_release);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   auto botCpu = [&] {
     std::vector<double> v;
@@ -559,9 +569,10 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   for (auto& t : running) t.join();
   stopServer = true;
   if (serverThread.joinable()) serverThread.join();
-  Counters k;
+  Counters k, late;
   for (auto& c : crews) {
     k.Add(c->counted);
+    late.Add(c->countedLate);
     enet_host_destroy(c->host);
   }
 
@@ -579,6 +590,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   for (std::size_t i = 0; i < bots0.size(); ++i) res.botBusiest = std::max(res.botBusiest, (bots1[i] - bots0[i]) / (w1 - w0));
   res.datagramsInPerPeer = static_cast<double>(in1 - in0) / (w1 - w0) / (rooms * 4.0);
   g_lateGo = false;
+  g_admitGo = false;
   int ready = 0, told = 0, lateIn = 0, lateFull = 0;
   for (auto& b : bots) {
     if (b->late) {
@@ -594,8 +606,10 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   res.allIn = ready == rooms * 4;
   if (!res.allIn) std::fprintf(stderr, "%s %d rooms: only %d of %d bots got in\n", mode.c_str(), rooms, ready, rooms * 4);
   if (g_lateRooms > 0)
-    std::fprintf(stderr, "%s %d rooms: of %d late rooms' bots %d got in, %d were told the servers are full\n", mode.c_str(),
-                 rooms, g_lateRooms * 4, lateIn, lateFull);
+    std::fprintf(stderr,
+                 "%s %d rooms: of %d late rooms' bots %d got in, %d were told the servers are full; their calls p50 %.2f "
+                 "ms, p99 %.2f ms\n",
+                 mode.c_str(), rooms, g_lateRooms * 4, lateIn, lateFull, late.Percentile(0.5), late.Percentile(0.99));
   return res;
 }
 
