@@ -1,5 +1,6 @@
 #pragma once
 // Inside the physics folder only: the Bullet objects behind PhysicsWorld.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct PhysicsColliderSlot {
   btTransform childLocal;       // Child: pose relative to the body
   int childIndex = -1;
   unsigned long poseKey = 0;
+  std::uint32_t poseStep = 0;  // Own: the first step whose trigger tests see its present pose
   // The attached body is looked up again only when bodies come or go or the object moves.
   unsigned long bodyGenSeen = ~0ul;
   unsigned long attachKey = 0;
@@ -90,6 +92,8 @@ struct PhysicsBodySlot {
   int builtConstraints = -1;
   bool builtGravity = true;
   unsigned long poseKey = 0;
+  std::uint32_t poseStep = 0;  // the first step whose trigger tests see its present pose
+  btTransform readPose = btTransform::getIdentity();  // as Bullet left it after the last step
   btVector3 linearFactor{1, 1, 1};
   bool warned = false;
 };
@@ -175,7 +179,10 @@ struct PhysicsWorld::Impl {
   void ReadBack(float dt);
   /// Near phase of a broadphase pair with a trigger on one side: adds the colliders that
   /// overlap to `touching` (no contact manifold is made).
-  void TestTriggerPair(const btCollisionObject* oa, const btCollisionObject* ob);
+  void TestTriggerPair(btBroadphasePair& pair);
+  // Fixed steps done: the trigger tests under way, or next, are those of step + 1 (a pose set
+  // now is first seen by them).
+  std::uint32_t step = 0;
   bool Hears(Collider& c);
   /// Sends one event to the components of `self`'s object (and its body's) that may hear it.
   void Deliver(Collider& self, Collider& other, PhysicsWorld::TriggerEvent e);

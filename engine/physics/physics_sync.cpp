@@ -2,6 +2,7 @@
 // for them before every step, so field changes made by scripts take effect at the next step.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -87,6 +88,7 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderSlot& s) {
   }
   s.ws = ws;
   s.poseKey = key;
+  s.poseStep = step + 1;
   s.object->setWorldTransform(ToBt(ws.position, ws.rotation));
   dyn.updateSingleAabb(s.object.get());
 }
@@ -117,6 +119,7 @@ void PhysicsWorld::Impl::BuildOwn(PhysicsColliderSlot& s, PhysicsBodySlot* body,
   s.builtShape = sh;
   s.builtTrigger = c->isTrigger;
   s.poseKey = PoseKey(c->transform());
+  s.poseStep = step + 1;
 }
 
 void PhysicsWorld::Impl::Detach(PhysicsColliderSlot& s) {
@@ -179,6 +182,7 @@ void PhysicsWorld::Impl::SyncBody(PhysicsBodySlot& b, Vector3 gravity) {
     b.body->setGravity(rb.useGravity && !rb.isKinematic ? ToBt(gravity) : btVector3(0, 0, 0));
     b.inWorld = true;
     b.poseKey = PoseKey(t);
+    b.poseStep = step + 1;
   } else if (unsigned long key = PoseKey(t); key != b.poseKey) {
     // A script moved the object: the body follows. Kinematic bodies keep their previous
     // interpolation pose so the step derives their velocity from the move.
@@ -186,6 +190,7 @@ void PhysicsWorld::Impl::SyncBody(PhysicsBodySlot& b, Vector3 gravity) {
     b.body->setWorldTransform(pose);
     if (!rb.isKinematic) b.body->setInterpolationWorldTransform(pose);
     b.poseKey = key;
+    b.poseStep = step + 1;
   }
   if (rb.useGravity && !rb.isKinematic) b.body->setGravity(ToBt(gravity));
 }
@@ -274,6 +279,10 @@ void PhysicsWorld::Impl::ReadBack(float) {
     if (!b->inWorld || b->rb->isKinematic) continue;
     Rigidbody& rb = *b->rb;
     const btTransform& tr = b->body->getWorldTransform();
+    if (std::memcmp(&tr, &b->readPose, sizeof tr) != 0) {
+      b->readPose = tr;
+      b->poseStep = step + 2;  // the next step's tests are the first to see where it went
+    }
     Transform* t = rb.transform();
     t->set_position(FromBt(tr.getOrigin()));
     if (!b->body->getAngularFactor().isZero()) t->set_rotation(FromBt(tr.getRotation()));

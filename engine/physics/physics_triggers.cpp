@@ -1,6 +1,8 @@
 // Trigger overlaps are found in the step's near phase by an overlap test (no contact manifolds),
 // then sent after the step: all enters, then stays, then exits, each in a stable pair order.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -68,7 +70,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;
   }
-  if (d.needsCollision(oa, ob)) static_cast<TriggerAwareDispatcher&>(d).impl->TestTriggerPair(oa, ob);
+  if (d.needsCollision(oa, ob)) static_cast<TriggerAwareDispatcher&>(d).impl->TestTriggerPair(pair);
 }
 
 /// One convex volume of a collision object: the object itself, or a child of a body's compound.
@@ -80,6 +82,33 @@ struct Part {
 
 // A body's children are few (a character has one): a small fixed buffer, no allocation.
 constexpr int kMaxParts = 16;
+// The first step whose tests see the object where it is now.
+std::uint32_t PoseStepOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kTagCollider) return static_cast<const PhysicsColliderSlot*>(o->getUserPointer())->poseStep;
+  if (o->getUserIndex() == kTagBody) return static_cast<const PhysicsBodySlot*>(o->getUserPointer())->poseStep;
+  return UINT32_MAX;
+}
+
+// A pair's last overlap answers, kept in the broadphase pair itself (Bullet leaves that word to
+// its user and clears it for a new pair): the step they were found in and one bit a pair of
+// parts. Volumes that have not moved since, nor changed (a changed one is a new Bullet object,
+// so a new pair), overlap as they did.
+struct KeptOverlaps {
+  std::uint32_t step;  // 0: none kept
+  std::uint32_t bits;
+};
+constexpr int kKeptBits = 32;
+static_assert(sizeof(std::uint64_t) <= sizeof(void*));
+KeptOverlaps KeptIn(const btBroadphasePair& pair) {
+  std::uint64_t word;
+  std::memcpy(&word, &pair.m_internalInfo1, sizeof word);
+  return {static_cast<std::uint32_t>(word), static_cast<std::uint32_t>(word >> 32)};
+}
+void Keep(btBroadphasePair& pair, const KeptOverlaps& k) {
+  const std::uint64_t word = k.step | static_cast<std::uint64_t>(k.bits) << 32;
+  std::memcpy(&pair.m_internalInfo1, &word, sizeof word);
+}
+
 int PartsOf(const btCollisionObject* o, Part* out, const PhysicsWorld::Impl& impl) {
   if (o->getUserIndex() == kTagCollider) {
     out[0] = {impl.Resolve(o, 0), o->getCollisionShape(), o->getWorldTransform()};
@@ -136,9 +165,14 @@ void PhysicsWorld::Impl::Deliver(Collider& self, Collider& other, TriggerEvent e
     SendTo(s.hearers, s.ownHearers, s.hearers.size(), other, e);
 }
 
-void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* oa, const btCollisionObject* ob) {
+void PhysicsWorld::Impl::TestTriggerPair(btBroadphasePair& pair) {
+  auto* oa = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* ob = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   Part pa[kMaxParts], pb[kMaxParts];
   const int na = PartsOf(oa, pa, *this), nb = PartsOf(ob, pb, *this);
+  const KeptOverlaps kept = KeptIn(pair);
+  const bool reuse = kept.step != 0 && PoseStepOf(oa) <= kept.step && PoseStepOf(ob) <= kept.step;
+  KeptOverlaps now{na * nb <= kKeptBits ? step + 1 : 0u, 0u};
   for (int i = 0; i < na; ++i)
     for (int j = 0; j < nb; ++j) {
       Collider* a = pa[i].collider;
@@ -146,16 +180,27 @@ void PhysicsWorld::Impl::TestTriggerPair(const btCollisionObject* oa, const btCo
       if (!a || !b || a == b || (!a->isTrigger && !b->isTrigger)) continue;
       PhysicsBodySlot* ba = a->slot_ ? a->slot_->body : nullptr;
       PhysicsBodySlot* bb = b->slot_ ? b->slot_->body : nullptr;
-      // Static pairs never report, nor do two colliders of one body; nor a pair nobody hears.
-      if ((!ba && !bb) || ba == bb || (!Hears(*a) && !Hears(*b))) continue;
+      // Static pairs never report, nor do two colliders of one body.
+      if ((!ba && !bb) || ba == bb) continue;
+      if (!Hears(*a) && !Hears(*b)) {  // nor a pair nobody hears: it is not tested, so not kept
+        now.step = 0;
+        continue;
+      }
       if (nearWatcher && ConvexOverlap(*pa[i].shape, pa[i].pose, *pb[j].shape, pb[j].pose, nearSlack) &&
           !ConvexOverlap(*pa[i].shape, pa[i].pose, *pb[j].shape, pb[j].pose, -nearSlack))
         nearWatcher(*a, *b);
-      if ((na > 1 || nb > 1) && !BoxesMeet(pa[i], pb[j])) continue;
-      if (!ConvexOverlap(*pa[i].shape, pa[i].pose, *pb[j].shape, pb[j].pose)) continue;
+      const std::uint32_t bit = now.step ? 1u << (i * nb + j) : 0u;
+      bool overlap;
+      if (reuse && bit) overlap = kept.bits & bit;
+      else overlap = ((na == 1 && nb == 1) || BoxesMeet(pa[i], pb[j])) &&
+                     ConvexOverlap(*pa[i].shape, pa[i].pose, *pb[j].shape, pb[j].pose);
+      if (!overlap) continue;
+      now.bits |= bit;
       if (b->GetInstanceID() < a->GetInstanceID()) std::swap(a, b);
       touching.push_back({{a->GetInstanceID(), b->GetInstanceID()}, a, b});
     }
+  // Kept answers stay valid from the step they were found in: a reused one keeps its step.
+  if (!(reuse && now.step && now.bits == kept.bits)) Keep(pair, now);
 }
 
 void PhysicsWorld::Impl::GatherContactTriggers() {

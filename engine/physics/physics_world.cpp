@@ -130,6 +130,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
   if (impl_->triggersFromContacts) impl_->GatherContactTriggers();
   impl_->ReadBack(dt);
   impl_->SendTriggers();
+  ++impl_->step;
 }
 
 std::vector<ColliderDebugInfo> PhysicsWorld::DebugColliders() const {

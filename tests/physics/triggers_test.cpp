@@ -189,3 +189,51 @@ TEST(Triggers, TheBodyAChildColliderReportsToFollowsReparentingAndBodiesComingAn
   auto* own = eyes->AddComponent<Rigidbody>();
   EXPECT_EQ(sight->attachedRigidbody(), own);
 }
+
+// Volumes that stand still keep their answer from step to step; a move is seen at the step
+// after it, whichever side moves and however: a script, a query making physics catch up before
+// the step, the solver. The sphere is a trigger of its own following a body, or a solid part of
+// the body with the box the trigger. They stay within each other's bounds all along, so only the
+// exact test tells.
+TEST(Triggers, VolumesStandingStillKeepTouchingAndAMoveIsSeenAtTheNextStep) {
+  enum class How { MoveTheBox, MoveTheSpheresBody, MoveTheBoxThenRaycast, TheSphereDrifts };
+  for (bool sphereIsTrigger : {true, false})
+    for (How how : {How::MoveTheBox, How::MoveTheSpheresBody, How::MoveTheBoxThenRaycast, How::TheSphereDrifts}) {
+      SCOPED_TRACE(std::to_string(sphereIsTrigger) + " " + std::to_string(static_cast<int>(how)));
+      Harness h;
+      World& w = h.world();
+      GameObject* ball = w.CreateObject("Ball");
+      auto* sphere = ball->AddComponent<SphereCollider>();
+      sphere->radius = 1.f;
+      sphere->isTrigger = sphereIsTrigger;
+      auto* body = ball->AddComponent<Rigidbody>();
+      body->isKinematic = how != How::TheSphereDrifts;
+      body->useGravity = false;
+      auto* log = ball->AddComponent<TriggerLog>();
+      // A rounded box: its corner, 0.04 m round, is 0.96 m from the sphere's centre.
+      BoxCollider* box = AddBox(w, "Box", {1.17f, 1.17f, 0}, {1, 1, 1}, !sphereIsTrigger);
+      h.Seconds(10 * kDt, kDt);
+      ASSERT_EQ(log->events, (std::vector<std::string>{"Enter:Box", "Stay:Box"}));
+      for (float apart : {0.1f, -0.1f}) {  // 1.1 m away, then back
+        const Vector3 shift{apart, apart, 0};
+        if (how == How::TheSphereDrifts) {
+          // It moves at the end of each step: a fifth of the way (still on the same side), then
+          // the rest, the very step its first move is tested.
+          for (float part : {0.2f, 0.8f}) {
+            body->velocity = shift * (-part / kDt);
+            h.Seconds(kDt, kDt);
+          }
+          body->velocity = {};
+        } else if (how == How::MoveTheSpheresBody) {
+          ball->transform()->set_position(ball->transform()->position() - shift);
+        } else {
+          box->transform()->set_position(box->transform()->position() + shift);
+          if (how == How::MoveTheBoxThenRaycast) Physics::Raycast(w, {5, 5, 0}, Vector3::down(), 10.f);
+        }
+        h.Seconds(kDt, kDt);
+        EXPECT_EQ(log->events.back(), apart > 0 ? "Exit:Box" : "Enter:Box") << "the step after the move";
+        h.Seconds(5 * kDt, kDt);
+        EXPECT_EQ(log->events.back(), apart > 0 ? "Exit:Box" : "Stay:Box");
+      }
+    }
+}
