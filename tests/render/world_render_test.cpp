@@ -75,6 +75,37 @@ TEST_F(WorldRenderTest, ASpotLightLightsOnlyItsCone) {
   EXPECT_GT(centre, side + 40);
 }
 
+TEST_F(WorldRenderTest, AConeAndALightAllRoundTogetherEachLightWhatTheyLightAlone) {
+  // The cone nearer the eye comes first among the frame's lights; the shader takes lights all
+  // round first: each must keep its own position, colour and cone.
+  auto* spot = PointLight({-3, 0.5f, 0.5f});
+  spot->type = engine::LightType::Spot;
+  spot->spotAngle = 20;
+  spot->range = 12;
+  Picture coneOnly = Draw(h.world());
+  engine::Light* lamp = PointLight({4, 0.5f, 4});
+  lamp->color = {0.2f, 0.4f, 1.f, 1};
+  Picture both = Draw(h.world());
+  spot->gameObject()->SetActive(false);
+  Picture lampOnly = Draw(h.world());
+  Picture none = [&] {
+    lamp->gameObject()->SetActive(false);
+    return Draw(h.world());
+  }();
+  // Light adds up before the tone curve, so compare where only one of them reaches.
+  // The wall is 6 m ahead, its visible half 6.2 m wide at a 60 degree view: the cone meets it
+  // 3 m left of the middle, and the lamp stands nearest it 4 m right.
+  const int half = both.width / 2;
+  int left = half - half * 3 * 10 / 62 - 20, right = half + half * 4 * 10 / 62 - 20;
+  auto at = [](const Picture& p, int x) { return p.Brightness(x, p.height / 2 - 10, 40, 20); };
+  EXPECT_GT(at(coneOnly, left), at(none, left) + 30) << "the cone lights the left of the wall";
+  EXPECT_NEAR(at(both, left), at(coneOnly, left), 6) << "and there the lamp adds little";
+  EXPECT_GT(at(lampOnly, right), at(none, right) + 30) << "the lamp lights the right";
+  EXPECT_NEAR(at(both, right), at(lampOnly, right), 6) << "and there the cone adds nothing";
+  const std::uint8_t* blue = both.At(right + 20, both.height / 2);
+  EXPECT_GT(blue[2], blue[0] + 20) << "in the lamp's own colour";
+}
+
 TEST_F(WorldRenderTest, ATexturedLookShowsItsImageAndAnUnusableOneDrawsFlatWithOneWarning) {
   PointLight({0, 0.5f, 3});
   auto* wall = h.world().Find("Wall")->GetComponent<engine::Look>();

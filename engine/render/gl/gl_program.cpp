@@ -75,7 +75,8 @@ void main() {
 }
 )";
 
-// Compiled once per light count: WorldFragmentSource puts LIGHT_COUNT and LIGHT_SLOTS in.
+// Compiled once per count of lights all round and of cone lights: WorldFragmentSource puts
+// POINT_COUNT, LIGHT_COUNT (both kinds) and LIGHT_SLOTS in. The cone lights come last.
 const char* const kWorldFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
@@ -88,32 +89,38 @@ uniform int uDetailedFog;
 uniform vec3 uLightPos[LIGHT_SLOTS];
 uniform vec3 uLightDir[LIGHT_SLOTS];
 uniform vec3 uLightColor[LIGHT_SLOTS];
-// Per light: 1 / range^2 (0: no falloff), the cosine at the cone's edge, 1 / its soft rim.
+// Per light: 1 / range^2 (0: no falloff), and for a cone its edge's cosine / its soft rim.
 uniform vec3 uLightParams[LIGHT_SLOTS];
 uniform sampler2D uSurface;
 uniform int uTextured;
 out vec4 oColor;
+// Without branches, which cost a software rasteriser more than the arithmetic; `cone` is a
+// constant at each call, so a light all round does no cone arithmetic at all (it was a quarter
+// of the frame). A directional light is a light all round, far away.
+vec3 Lit(int i, vec3 n, bool cone) {
+  vec3 l = uLightPos[i] - vWorld;
+  float d2 = dot(l, l);
+  // Falloff (1 - (d/range)^2)^4: bright near the lamp, a tenth by half its range and
+  // nothing at its end; a pool with soft edges.
+  float fall = max(1.0 - d2 * uLightParams[i].x, 0.0);
+  fall *= fall;
+  fall *= fall;
+  // The direction to the light is not normalised; its length's inverse scales the two dots.
+  float invLength = inversesqrt(max(d2, 1e-8));
+  // A cone's direction comes scaled by 1 / its soft rim and negated, its edge's cosine by the
+  // same: the rim factor is then one dot and a subtraction.
+  if (cone) fall *= clamp(dot(l, uLightDir[i]) * invLength - uLightParams[i].y, 0.0, 1.0);
+  return uLightColor[i] * ((0.15 + 0.85 * max(dot(n, l) * invLength, 0.0)) * fall);
+}
 void main() {
   // Flat shading: the face normal from the screen-space slope of the surface, turned to the eye.
   vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   vec3 toEye = uCamera - vWorld;
   if (dot(n, toEye) < 0.0) n = -n;
   vec3 light = uAmbient;
-  // LIGHT_COUNT is fixed per compiled variant: the loop unrolls and every array index is constant.
-  for (int i = 0; i < LIGHT_COUNT; ++i) {
-    // Without branches, which cost a software rasteriser more than the arithmetic: a point
-    // light's cone factor is always 1, a directional light is a point light far away.
-    vec3 l = uLightPos[i] - vWorld;
-    float d2 = dot(l, l);
-    // Falloff (1 - (d/range)^2)^4: bright near the lamp, a tenth by half its range and
-    // nothing at its end; a pool with soft edges.
-    float fall = max(1.0 - d2 * uLightParams[i].x, 0.0);
-    fall *= fall;
-    fall *= fall;
-    l *= inversesqrt(max(d2, 1e-8));
-    fall *= clamp((dot(-l, uLightDir[i]) - uLightParams[i].y) * uLightParams[i].z, 0.0, 1.0);
-    light += uLightColor[i] * ((0.15 + 0.85 * max(dot(n, l), 0.0)) * fall);
-  }
+  // The counts are fixed per compiled variant: the loops unroll and every array index is constant.
+  for (int i = 0; i < POINT_COUNT; ++i) light += Lit(i, n, false);
+  for (int i = POINT_COUNT; i < LIGHT_COUNT; ++i) light += Lit(i, n, true);
   vec3 albedo = vColor.rgb;
   if (uTextured != 0) {
     // The image repeats once a metre, projected along the face's main axis.
@@ -138,9 +145,10 @@ void main() {
 }
 )";
 
-std::string WorldFragmentSource(int lights) {
-  return "#version 330 core\n#define LIGHT_COUNT " + std::to_string(lights) + "\n#define LIGHT_SLOTS " +
-         std::to_string(std::max(lights, 1)) + "\n" + kWorldFragment;
+std::string WorldFragmentSource(int points, int cones) {
+  const int lights = points + cones;
+  return "#version 330 core\n#define POINT_COUNT " + std::to_string(points) + "\n#define LIGHT_COUNT " +
+         std::to_string(lights) + "\n#define LIGHT_SLOTS " + std::to_string(std::max(lights, 1)) + "\n" + kWorldFragment;
 }
 
 // The fill-rate floor: the same geometry with a fragment shader that does nothing but write.

@@ -10,8 +10,8 @@ unsigned BuildProgram(const char* vertex, const char* fragment, std::string& err
 /// The renderer's shaders.
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
-/// The world's fragment shader for exactly `lights` lights.
-std::string WorldFragmentSource(int lights);
+/// The world's fragment shader for exactly `points` lights all round and then `cones` cone lights.
+std::string WorldFragmentSource(int points, int cones);
 /// The most lights one pass shades.
 inline constexpr int kMaxShadedLights = 8;
 extern const char* const kFlatFragment;

@@ -43,16 +43,17 @@ constexpr int kMeshCount = 3;
 }  // namespace
 
 struct GlRenderer::Impl {
-  /// worldProgram shades without lights; the variants for 1.. lights are built when first drawn.
+  /// worldProgram shades without lights; the variants for each count of lights all round and of
+  /// cone lights are built when first drawn.
   GLuint worldProgram = 0, flatProgram = 0, lineProgram = 0, uiProgram = 0, postProgram = 0;
-  GLuint litPrograms[kMaxShadedLights + 1]{};
+  GLuint litPrograms[kMaxShadedLights + 1][kMaxShadedLights + 1]{};
 
-  GLuint WorldProgram(int lights) {
-    if (lights <= 0) return worldProgram;
-    GLuint& p = litPrograms[lights];
+  GLuint WorldProgram(int points, int cones) {
+    if (points + cones <= 0) return worldProgram;
+    GLuint& p = litPrograms[points][cones];
     if (!p) {
       std::string error;
-      p = BuildProgram(kWorldVertex, WorldFragmentSource(lights).c_str(), error);
+      p = BuildProgram(kWorldVertex, WorldFragmentSource(points, cones).c_str(), error);
       if (!p) p = worldProgram;  // the same shader with fewer constants: not expected to fail
     }
     return p;
@@ -152,8 +153,9 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() {
   Impl& m = *impl_;
   if (!m.worldProgram) return;  // never initialised: no GL objects, maybe no context
-  for (GLuint lit : m.litPrograms)
-    if (lit && lit != m.worldProgram) glDeleteProgram(lit);
+  for (auto& byCones : m.litPrograms)
+    for (GLuint lit : byCones)
+      if (lit && lit != m.worldProgram) glDeleteProgram(lit);
   glDeleteProgram(m.worldProgram);
   glDeleteProgram(m.flatProgram);
   glDeleteProgram(m.lineProgram);
@@ -174,7 +176,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(const std::string& fontPath, std::string& error, std::string& fontError) {
   Impl& m = *impl_;
-  m.worldProgram = BuildProgram(kWorldVertex, WorldFragmentSource(0).c_str(), error);
+  m.worldProgram = BuildProgram(kWorldVertex, WorldFragmentSource(0, 0).c_str(), error);
   if (m.worldProgram) m.flatProgram = BuildProgram(kWorldVertex, kFlatFragment, error);
   if (m.flatProgram) m.lineProgram = BuildProgram(kLineVertex, kLineFragment, error);
   if (m.lineProgram) m.uiProgram = BuildProgram(kUiVertex, kUiFragment, error);
@@ -259,7 +261,12 @@ void GlRenderer::Impl::DrawWorld(const SceneFrame& scene, const std::vector<Debu
   // The frame's lights come nearest first, so a lower quality keeps those that matter.
   int n = std::min({static_cast<int>(scene.lights.size()), quality.maxLights, kMaxShadedLights});
   stats.lights = n;
-  GLuint p = fillProbe ? m.flatProgram : m.WorldProgram(n);
+  // Those kept go to the shader with the lights all round first and the cone lights after.
+  std::vector<const DrawLight*> shaded;
+  for (int i = 0; i < n; ++i) shaded.push_back(&scene.lights[static_cast<std::size_t>(i)]);
+  std::stable_partition(shaded.begin(), shaded.end(), [](const DrawLight* l) { return l->spotCos <= -1.f; });
+  int cones = static_cast<int>(std::count_if(shaded.begin(), shaded.end(), [](const DrawLight* l) { return l->spotCos > -1.f; }));
+  GLuint p = fillProbe ? m.flatProgram : m.WorldProgram(n - cones, cones);
   glUseProgram(p);
   glUniformMatrix4fv(glGetUniformLocation(p, "uView"), 1, GL_FALSE, scene.view.data());
   glUniformMatrix4fv(glGetUniformLocation(p, "uProj"), 1, GL_FALSE, scene.projection.data());
@@ -269,19 +276,21 @@ void GlRenderer::Impl::DrawWorld(const SceneFrame& scene, const std::vector<Debu
   glUniform2f(glGetUniformLocation(p, "uFog"), scene.fogStart, scene.fogEnd);
   glUniform1i(glGetUniformLocation(p, "uDetailedFog"), quality.detailedFog ? 1 : 0);
   std::vector<float> pos, dir, col, par;
-  for (int i = 0; i < n; ++i) {
-    const DrawLight& l = scene.lights[static_cast<std::size_t>(i)];
+  for (const DrawLight* shadedLight : shaded) {
+    const DrawLight& l = *shadedLight;
     Vector3 at = l.position;
     if (l.range <= 0) at = scene.cameraPosition - l.direction * 1e4f;  // sunlight: from far along its direction
     pos.insert(pos.end(), {at.x, at.y, at.z});
-    dir.insert(dir.end(), {l.direction.x, l.direction.y, l.direction.z});
     col.insert(col.end(), {l.color.x, l.color.y, l.color.z});
     if (l.spotCos > -1.f) {
-      // A soft rim over the outer third of the cone, from its edge inwards.
+      // A soft rim over the outer third of the cone, from its edge inwards; the shader takes
+      // the direction negated and both scaled by 1 / the rim.
       float rim = std::max((1.f - l.spotCos) * 0.35f, 1e-3f);
-      par.insert(par.end(), {1.f / (l.range * l.range), l.spotCos, 1.f / rim});
+      dir.insert(dir.end(), {-l.direction.x / rim, -l.direction.y / rim, -l.direction.z / rim});
+      par.insert(par.end(), {1.f / (l.range * l.range), l.spotCos / rim, 0.f});
     } else {
-      par.insert(par.end(), {l.range > 0 ? 1.f / (l.range * l.range) : 0.f, -2.f, 1.f});
+      dir.insert(dir.end(), {l.direction.x, l.direction.y, l.direction.z});
+      par.insert(par.end(), {l.range > 0 ? 1.f / (l.range * l.range) : 0.f, 0.f, 0.f});
     }
   }
   if (n > 0) {
