@@ -1,5 +1,7 @@
 #include "game/player/custom_character_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/media/animator.h"
@@ -128,6 +130,10 @@ void CustomCharacterController::FixedUpdate() {
   if (anim) anim->SetFloat("magnitude", currentSpeed > 0.f ? move.magnitude() / currentSpeed : 0.f);
   if (engine::Rigidbody* body = rig.get()) {
     if (!_isFalling) body->velocity = Vector3(move.x, body->velocity.y, move.z);
+    // Nothing lifts the player faster than its own jump: a monster's body coming up the stairs
+    // under it pushes it aside and over, never up into the air.
+    const float jumpSpeed = jumpForce / std::max(body->mass, 0.01f);
+    if (body->velocity.y > jumpSpeed) body->velocity.y = jumpSpeed;
     body->angularVelocity = Vector3::zero();
   }
   AutoUseGun(world().time().deltaTime);

@@ -2,7 +2,6 @@
 // watching every frame.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -16,28 +15,14 @@ namespace {
 
 bool Names(const referee::Violation& v, const char* prefix) { return v.objects.rfind(prefix, 0) == 0; }
 
-/// A bounds violation of something above the top of the level ("... at x,y,z is outside the
-/// level (min .. max)").
-bool AboveTheLevel(const referee::Violation& v) {
-  float x = 0, y = 0, z = 0, top = 0;
-  std::size_t at = v.detail.find(" at "), upto = v.detail.find(" .. ");
-  if (at == std::string::npos || upto == std::string::npos) return false;
-  if (std::sscanf(v.detail.c_str() + at, " at %f,%f,%f", &x, &y, &z) != 3) return false;
-  if (std::sscanf(v.detail.c_str() + upto, " .. %*f,%f", &top) != 1) return false;
-  return y > top;
-}
-
 // Faults of the game itself, not yet mended, that the matches meet. Each entry goes once its
 // fault is fixed; until then the matches report them and the test lets them pass.
 //  - The scene's carried props (camera device, flashlight) are pushed about by the players and
 //    nothing syncs their pose: clients see them apart.
-//  - A character on the east stairs can be flung up above the building (the one a player left
-//    behind when it reopened the game, or one pressed on the stairs by another body).
 //  - The stalker can see a living player for 2 s and take no target.
 bool KnownFault(const referee::Violation& v) {
   if (v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "))) return true;
-  if (v.rule == "monster-target" && Names(v, "Stalker")) return true;
-  return v.rule == "bounds" && Names(v, "Character") && AboveTheLevel(v);
+  return v.rule == "monster-target" && Names(v, "Stalker");
 }
 
 /// Three seeds a test, so the 21 matches spread over several tests.
