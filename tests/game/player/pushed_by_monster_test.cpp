@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "net/room_client.h"
+#include "net/replication.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST_P(StairsWithCrawlers, ThePlayerIsNeverThrownUp) {
   level.Stand({x, 3.0f, 0.5f});
   level.Look({x, 1.6f, -9.f});
   for (int i = 0; i < GetParam().crawlers; ++i)
-    ASSERT_NE(net::RoomClient::Of(w).Instantiate("Monsters/Crawler", {62.8f, 0.1f, -8.f - i},
+    ASSERT_NE(net::Replication::Of(w).Instantiate("Monsters/Crawler", {62.8f, 0.1f, -8.f - i},
                                                  engine::Quaternion::identity()),
               nullptr);
   level.Frames(GetParam().framesBeforeWalking);
