@@ -60,11 +60,12 @@ void Replication::EnterRoom(int actor) {
 void Replication::LeaveRoom() {
   std::vector<engine::GameObject*> gone;
   for (auto& [id, h] : views_)
-    if (NetworkView* v = h.get(); v && v->ownerActor_ != 0) {
+    // Every instantiated object goes, the room's own included; the scene's views stay.
+    if (NetworkView* v = h.get(); v && v->instantiationRoot_ != 0) {
       v->registered_ = false;  // not a network destroy: the record stays on the server
       gone.push_back(DestroyTarget(*v));
     }
-  std::erase_if(views_, [](auto& e) { return !e.second || e.second->ownerActor_ != 0; });
+  std::erase_if(views_, [](auto& e) { return !e.second || e.second->instantiationRoot_ != 0; });
   for (engine::GameObject* go : gone) world_.Destroy(go);
   streamSeqIn_.clear();
   instantiated_.clear();
@@ -141,8 +142,11 @@ void Replication::RegisterSceneView(NetworkView& view) {
 
 void Replication::ViewGone(NetworkView& view) {
   // The owner's copy went away without a network destroy (a scene load, a plain destroy):
-  // the others' copies and the server's record go too, so no joiner meets a ghost.
-  if (client_.session().InRoom() && !client_.session().offlineMode() && view.ownerActor_ != 0 && view.ownerActor_ == client_.session().LocalPlayer().actorNumber &&
+  // the others' copies and the server's record go too, so no joiner meets a ghost. The host
+  // speaks for the room's own objects.
+  const RoomSession& session = client_.session();
+  const bool owner = view.ownerActor_ == 0 ? session.IsHost() : view.ownerActor_ == session.LocalPlayer().actorNumber;
+  if (session.InRoom() && !session.offlineMode() && view.instantiationRoot_ != 0 && owner &&
       view.id_ == view.instantiationRoot_)
     client_.link().Send(proto::Destroy{0, view.id_});
   Unregister(view);
@@ -177,14 +181,14 @@ int Replication::NextViewBlock(int count) {
 }
 
 engine::GameObject* Replication::Create(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
-                                       int firstId, int owner, std::vector<engine::Value> data) {
+                                       int firstId, int sender, std::vector<engine::Value> data, bool roomObject) {
   const engine::Template* tpl = world_.content() ? world_.content()->FindTemplate(name) : nullptr;
   if (!tpl) {
     world_.log().Error("network instantiation: unknown template \"" + name + "\"");
     return nullptr;
   }
   Instantiation saved = instantiating_;
-  instantiating_ = Instantiation{true, firstId, owner, 0, data};
+  instantiating_ = Instantiation{true, firstId, roomObject ? 0 : sender, 0, data};
   engine::GameObject* go = world_.Instantiate(*tpl, pos, rot);
   if (go) {
     // Views under inactive children never ran Awake; they get their ids now.
@@ -195,7 +199,7 @@ engine::GameObject* Replication::Create(const std::string& name, engine::Vector3
   std::erase_if(instantiated_, [](auto& e) { return !e.second; });
   instantiated_[firstId] = go;
   std::vector<NetworkView*> views = go->GetComponentsInChildren<NetworkView>(true);
-  InstantiateInfo info{std::move(data), owner, views.empty() ? nullptr : views.front()};
+  InstantiateInfo info{std::move(data), sender, views.empty() ? nullptr : views.front()};
   std::vector<engine::Handle<engine::Component>> targets;
   for (engine::Component* c : go->GetComponentsInChildren<engine::Component>(false))
     if (dynamic_cast<InstantiateCallback*>(c)) targets.emplace_back(c);
@@ -207,6 +211,20 @@ engine::GameObject* Replication::Create(const std::string& name, engine::Vector3
 
 engine::GameObject* Replication::Instantiate(const std::string& name, engine::Vector3 pos, engine::Quaternion rot,
                                             int group, std::vector<engine::Value> data) {
+  return Send(name, pos, rot, group, std::move(data), false);
+}
+
+engine::GameObject* Replication::InstantiateRoomObject(const std::string& name, engine::Vector3 pos,
+                                                      engine::Quaternion rot) {
+  if (client_.session().InRoom() && !client_.session().IsHost()) {
+    world_.log().Error("network instantiation of \"" + name + "\" for the room by a client that is not the host");
+    return nullptr;
+  }
+  return Send(name, pos, rot, 0, {}, true);
+}
+
+engine::GameObject* Replication::Send(const std::string& name, engine::Vector3 pos, engine::Quaternion rot, int group,
+                                     std::vector<engine::Value> data, bool roomObject) {
   if (!client_.session().InRoom()) {
     world_.log().Error("network instantiation of \"" + name + "\" outside a room");
     return nullptr;
@@ -226,8 +244,8 @@ engine::GameObject* Replication::Instantiate(const std::string& name, engine::Ve
     world_.log().Error("network instantiation of \"" + name + "\": no free view ids left");
     return nullptr;
   }
-  engine::GameObject* go = Create(name, pos, rot, first, client_.session().LocalPlayer().actorNumber, data);
-  if (go) client_.link().Send(proto::Instantiate{0, name, pos, rot, group, first, count, std::move(data)});
+  engine::GameObject* go = Create(name, pos, rot, first, client_.session().LocalPlayer().actorNumber, data, roomObject);
+  if (go) client_.link().Send(proto::Instantiate{0, name, pos, rot, group, first, count, std::move(data), roomObject});
   return go;
 }
 
@@ -353,7 +371,7 @@ void Replication::OnInstantiate(const proto::Instantiate& m) {
                                             std::to_string(id) + " exists already, dropped");
       return;
     }
-  Create(m.templateName, m.position, m.rotation, m.firstViewId, m.sender, m.data);
+  Create(m.templateName, m.position, m.rotation, m.firstViewId, m.sender, m.data, m.roomObject);
 }
 
 void Replication::OnDestroy(const proto::Destroy& m) {

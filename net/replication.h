@@ -39,6 +39,11 @@ class Replication {
   /// this returns. Null (logged) when the template is unknown or the client is not in a room.
   engine::GameObject* Instantiate(const std::string& templateName, engine::Vector3 position,
                                   engine::Quaternion rotation, int group = 0, std::vector<engine::Value> data = {});
+  /// The same for an object the room's host lays out for the level (items, keys, runes): it
+  /// belongs to the room, like the scene's own views (its owner is whoever is host), and stays
+  /// when the player who made it leaves. Null (logged) on a client that is not the host.
+  engine::GameObject* InstantiateRoomObject(const std::string& templateName, engine::Vector3 position,
+                                            engine::Quaternion rotation);
   /// Removes a network object everywhere; allowed for its owner and the room host.
   bool Destroy(engine::GameObject* object);
   NetworkView* FindView(int viewId) const;
@@ -81,8 +86,11 @@ class Replication {
   void RegisterSceneView(NetworkView& view);
 
   bool RunRpc(NetworkView& view, const std::string& method, const std::vector<engine::Value>& args, int sender);
+  /// `sender` made it; its views belong to `sender`, or to the room for a room object.
   engine::GameObject* Create(const std::string& templateName, engine::Vector3 pos, engine::Quaternion rot,
-                             int firstId, int owner, std::vector<engine::Value> data);
+                             int firstId, int sender, std::vector<engine::Value> data, bool roomObject = false);
+  engine::GameObject* Send(const std::string& templateName, engine::Vector3 pos, engine::Quaternion rot, int group,
+                           std::vector<engine::Value> data, bool roomObject);
   /// What goes when `view` is destroyed: the object its instantiation made (which may hang
   /// under another player's object by now), or the scene view's own object.
   engine::GameObject* DestroyTarget(NetworkView& view);

@@ -26,6 +26,11 @@ void RoomServer::Impl::OnInstantiate(Client& c, proto::Instantiate& m) {
     Offence(c, proto::KickReason::Protocol, "instantiation over view ids in use");
     return;
   }
+  if (m.roomObject && c.actor != r->host) {
+    ++stats.refused;
+    Offence(c, proto::KickReason::Protocol, "an object for the room from a client that is not the host");
+    return;
+  }
   if (!KnownTemplate(m.templateName)) {
     ++stats.refused;
     Offence(c, proto::KickReason::Protocol, "unknown template \"" + m.templateName + "\"");
@@ -40,7 +45,9 @@ void RoomServer::Impl::OnInstantiate(Client& c, proto::Instantiate& m) {
                       std::to_string(r->cache.bytes()) + " bytes)");
   }
   SendBytesTo(*r, proto::Channel::Reliable, bytes, c.actor);
-  r->cache.AddObject(c.actor, m.firstViewId, m.viewCount, bytes);
+  // The room's own objects have no owner among the players: the host of the moment speaks for
+  // them, and they stay when their maker leaves.
+  r->cache.AddObject(m.roomObject ? 0 : c.actor, m.firstViewId, m.viewCount, bytes);
 }
 
 void RoomServer::Impl::OnDestroy(Client& c, proto::Destroy& m) {
@@ -87,7 +94,7 @@ void RoomServer::Impl::OnRpc(Client& c, proto::Rpc& m) {
     Offence(c, proto::KickReason::Protocol, "call on a view that does not exist", opt.unknownViewOffence);
     return;
   }
-  std::int32_t owner = rec ? rec->owner : r->host;
+  std::int32_t owner = rec && rec->owner != 0 ? rec->owner : r->host;
   const CallRules* rules = r->rules.get();
   if (rules && !rules->only.empty() && (c.actor != r->host || c.actor != owner)) {
     auto it = rules->only.find(m.method);
@@ -156,7 +163,7 @@ void RoomServer::Impl::OnStream(Client& c, proto::Stream& m) {
   if (m.viewId > 0 && m.viewId < proto::kViewsPerActor) {
     owner = r->host;
   } else if (const RoomCache::Object* rec = r->cache.ObjectOf(m.viewId)) {
-    owner = rec->owner;
+    owner = rec->owner != 0 ? rec->owner : r->host;
   } else {
     return;  // destroyed a moment ago
   }

@@ -10,7 +10,8 @@ namespace game {
 
 namespace {
 engine::GameObject* Place(engine::World& w, const engine::TemplateRef& tpl, engine::Transform& spot) {
-  return net::Replication::Of(w).Instantiate(tpl.name, spot.position(), spot.rotation());
+  // The room's, not the host's: the items stay for the others when the host leaves.
+  return net::Replication::Of(w).InstantiateRoomObject(tpl.name, spot.position(), spot.rotation());
 }
 
 void MakeCollectable(engine::GameObject* go) {

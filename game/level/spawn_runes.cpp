@@ -114,7 +114,7 @@ void SpawnRunes::Place(int i) {
   const std::size_t which = dool ? 0 : 1;
   if (which < _runeTemplates.size()) {
     engine::Transform* t = spot->transform();
-    if (engine::GameObject* rune = net::Replication::Of(w).Instantiate(_runeTemplates[which].name, t->position(), t->rotation()))
+    if (engine::GameObject* rune = net::Replication::Of(w).InstantiateRoomObject(_runeTemplates[which].name, t->position(), t->rotation()))
       _spawnedRunes.emplace_back(rune);
   } else {
     w.log().Error(name() + ": no rune template " + std::to_string(which));

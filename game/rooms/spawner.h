@@ -46,8 +46,9 @@ template <class Points> class Spawner : public engine::Component {
       w.log().Warning(name() + ": no template at " + std::to_string(i));
       return;
     }
-    controller = net::Replication::Of(w).Instantiate(AllCharacters[static_cast<std::size_t>(i)].name,
-                                                    point->position(), point->rotation());
+    // The room's, not the host's: what the level lays out stays when the host leaves.
+    controller = net::Replication::Of(w).InstantiateRoomObject(AllCharacters[static_cast<std::size_t>(i)].name,
+                                                              point->position(), point->rotation());
     if (controller) OnPlaced(a);
   }
 

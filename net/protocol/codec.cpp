@@ -45,7 +45,8 @@ auto Tie(HostChanged& m) { return std::tie(m.actor); }
 auto Tie(LeftRoom&) { return std::tie(); }
 auto Tie(Pong& m) { return std::tie(m.clientTime, m.serverTime); }
 auto Tie(Instantiate& m) {
-  return std::tie(m.sender, m.templateName, m.position, m.rotation, m.group, m.firstViewId, m.viewCount, m.data);
+  return std::tie(m.sender, m.templateName, m.position, m.rotation, m.group, m.firstViewId, m.viewCount, m.data,
+                  m.roomObject);
 }
 auto Tie(Destroy& m) { return std::tie(m.sender, m.viewId); }
 auto Tie(Rpc& m) { return std::tie(m.sender, m.viewId, m.method, m.target, m.args); }

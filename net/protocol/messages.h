@@ -12,7 +12,7 @@
 namespace net::proto {
 
 /// Bumped whenever a message's layout changes; the server refuses other versions at hello.
-inline constexpr std::int32_t kProtocolVersion = 6;
+inline constexpr std::int32_t kProtocolVersion = 7;
 
 /// Views of scene content use ids below this; each actor owns [actor * kViewsPerActor, +kViewsPerActor).
 inline constexpr std::int32_t kViewsPerActor = 1000;
@@ -122,6 +122,9 @@ struct Instantiate {
   std::int32_t firstViewId = 0;
   std::int32_t viewCount = 0;
   std::vector<engine::Value> data;
+  // Laid out by the room's host for the level: it belongs to the room (whoever is host), not
+  // to the sender, and stays when the sender leaves.
+  bool roomObject = false;
 };
 struct Destroy { std::int32_t sender = 0; std::int32_t viewId = 0; };
 struct Rpc {
