@@ -303,6 +303,11 @@ void Bot::Level() {
     return;
   }
   if (hands_.busy()) return;
+  // The host-left notice lies over the bag and the level's controls: read it and close it.
+  if (engine::GameObject* notice = world_->Find("HostLeftPanel"); notice && notice->activeInHierarchy()) {
+    hands_.Click("HostLeftPanel/HostLeftOk");
+    return;
+  }
   if (Hiding(*character)) return;
   if (Inventory(*character)) {
     hands_.Stick(0, 0);
