@@ -28,6 +28,7 @@ std::string Link::BuildName() {
 double Link::serverTime() const { return world_.time().realtimeSinceStartup + serverTimeOffset_; }
 
 bool Link::Open(std::string& error) {
+  lastKick_.reset();
   if (nextTransport_) {
     transport_ = std::move(nextTransport_);
   } else if (auto it = settings_.regionAddresses.find(settings_.fixedRegion); it != settings_.regionAddresses.end()) {

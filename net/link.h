@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class Link {
   /// The server's clock, seconds.
   double serverTime() const;
   const ClientStats& stats() const { return stats_; }
+  /// The reason code of the kick that ended the last connection; none while connected, or
+  /// when it ended otherwise.
+  std::optional<proto::KickReason> lastKick() const { return lastKick_; }
 
  private:
   friend class RoomClient;
@@ -87,6 +91,7 @@ class Link {
   bool offline_ = false;
   std::deque<proto::Message> inbox_;
   std::vector<proto::Message> outbox_;
+  std::optional<proto::KickReason> lastKick_;
   double lastPing_ = -1e9, serverTimeOffset_ = 0;
   int ping_ = 0;
   ClientStats stats_;

@@ -27,6 +27,20 @@ RoomInfo FromWire(const proto::RoomInfo& r) {
 }
 
 constexpr std::size_t kRoomSecretsKept = 8;
+// A kick's text is the server's; a long one is cut in the log.
+constexpr std::size_t kKickTextShown = 200;
+
+const char* KickReasonName(proto::KickReason r) {
+  switch (r) {
+    case proto::KickReason::Protocol: return "protocol";
+    case proto::KickReason::Malformed: return "malformed messages";
+    case proto::KickReason::Flooding: return "flooding";
+    case proto::KickReason::ServerStopping: return "server stopping";
+    case proto::KickReason::Limit: return "limit";
+    case proto::KickReason::Version: return "protocol version";
+  }
+  return "unknown";
+}
 }  // namespace
 
 RoomSession& RoomSession::Of(engine::World& world) { return RoomClient::Of(world).session(); }
@@ -275,11 +289,13 @@ void RoomSession::OnWelcome(const proto::Welcome& m) {
 }
 
 void RoomSession::OnKick(const proto::Kick& m) {
-  world_.log().Warning("room service: disconnected by the server: " + m.text);
-  client_.link().Close();
-  LinkLost(m.reason == proto::KickReason::Protocol && m.text.find("version") != std::string::npos
-               ? DisconnectCause::ProtocolMismatch
-               : DisconnectCause::DisconnectByServer);
+  world_.log().Warning("room service: disconnected by the server (" + std::string(KickReasonName(m.reason)) +
+                       "): " + m.text.substr(0, kKickTextShown));
+  Link& link = client_.link();
+  link.Close();
+  link.lastKick_ = m.reason;
+  LinkLost(m.reason == proto::KickReason::Version ? DisconnectCause::ProtocolMismatch
+                                                  : DisconnectCause::DisconnectByServer);
 }
 
 void RoomSession::OnRoomList(const proto::RoomList& m) {

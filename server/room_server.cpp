@@ -300,7 +300,7 @@ void RoomServer::Impl::OnHello(Client& c, const proto::Hello& m) {
     return;
   }
   if (m.version != proto::kProtocolVersion) {
-    Kick(c, proto::KickReason::Protocol, "protocol version " + std::to_string(m.version) + " is not " +
+    Kick(c, proto::KickReason::Version, "protocol version " + std::to_string(m.version) + " is not " +
                                              std::to_string(proto::kProtocolVersion));
     return;
   }

@@ -180,7 +180,7 @@ template <class T> bool Reader::Get(const msgpack::object& o, T& v) {
       if (x < 0 || x > 255) return false;
       v = static_cast<T>(x);
       if constexpr (std::is_same_v<T, RpcTarget>) return x <= static_cast<int>(RpcTarget::Host);
-      if constexpr (std::is_same_v<T, KickReason>) return x <= static_cast<int>(KickReason::Limit);
+      if constexpr (std::is_same_v<T, KickReason>) return x <= static_cast<int>(KickReason::Version);
     }
     return true;
   } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {

@@ -41,8 +41,10 @@ enum ErrorCode : std::int32_t {
   kUnavailable = 32754,   // a service the request needs (the room directory) cannot be reached
 };
 
-/// Why the server ended a connection.
-enum class KickReason : std::uint8_t { Protocol, Malformed, Flooding, ServerStopping, Limit };
+/// Why the server ended a connection. Version: the hello's protocol version is not the
+/// server's (last, so the codes before it keep their numbers). Clients tell causes apart by
+/// these codes alone; a kick's text is for the log.
+enum class KickReason : std::uint8_t { Protocol, Malformed, Flooding, ServerStopping, Limit, Version };
 
 struct RoomOptions {
   std::int32_t maxPlayers = 0;  // 0: the server's maximum

@@ -30,6 +30,7 @@ std::vector<proto::Message> Samples() {
           proto::Stream{1, 1001, 0xFFFFFFFFu, {Value(1.f), Value(std::int32_t{3})}},
           proto::Stream{3, 3002, 7, all},
           proto::Kick{proto::KickReason::Flooding, "slow down"},
+          proto::Kick{proto::KickReason::Version, "protocol version 5 is not 6"},
           proto::Pong{1.25, 99.5},
           proto::ChatMessage{"global", "Player 1", "hi"},
           proto::LeftRoom{}};

@@ -150,6 +150,7 @@ TEST(SecurityHello, WrongProtocolVersionIsToldWhy) {
   RawClient raw(room);
   raw.Send(proto::Hello{proto::kProtocolVersion + 1, "eu", "x", "x", "b", {}, {}});
   ASSERT_TRUE(room.Until([&] { return raw.Poll(), raw.Last<proto::Kick>() != nullptr; }, 2));
+  EXPECT_EQ(raw.Last<proto::Kick>()->reason, proto::KickReason::Version);
   EXPECT_NE(raw.Last<proto::Kick>()->text.find("protocol version"), std::string::npos);
   RawClient early(room);
   early.Send(proto::JoinLobby{});  // before hello
