@@ -338,8 +338,11 @@ bool Replication::Rpc(NetworkView& view, const std::string& method, RemoteTarget
 
 void Replication::OnInstantiate(const proto::Instantiate& m) {
   if (!client_.session().InRoom()) return;
-  if (m.viewCount < 1 || m.viewCount > proto::kViewsPerActor || m.firstViewId / proto::kViewsPerActor != m.sender ||
-      (m.firstViewId + m.viewCount - 1) / proto::kViewsPerActor != m.sender) {
+  // Actors number from 1: the room's own ids (below kViewsPerActor) are the scene's, never made
+  // by a player; the last id is reckoned wide so that no id near the top wraps around.
+  const std::int64_t last = std::int64_t{m.firstViewId} + m.viewCount - 1;
+  if (m.sender < 1 || m.viewCount < 1 || m.viewCount > proto::kViewsPerActor || m.firstViewId < 0 ||
+      m.firstViewId / proto::kViewsPerActor != m.sender || last / proto::kViewsPerActor != m.sender) {
     WarnPeer(m.sender, "view ids", "network instantiation from " + std::to_string(m.sender) + " outside its view ids: dropped");
     return;
   }
