@@ -44,6 +44,15 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The host's bandwidth is never limited, and its peers hear so when they connect. After any
+// peer came or went ENet would tell every peer again, at its next once-a-second throttle: a
+// reliable command to each and an acknowledgement back from each, a pass of several times the
+// usual work every second while players arrive.
+int ServiceHost(ENetHost* host, ENetEvent* ev, enet_uint32 timeoutMs) {
+  host->recalculateBandwidthLimits = 0;
+  return enet_host_service(host, ev, timeoutMs);
+}
+
 // The screen of the host being serviced on this thread: ENet's intercept hook has no
 // pointer of its own to carry.
 thread_local ConnectionScreen* tScreen = nullptr;
@@ -216,7 +225,7 @@ void EnetServerHost::Service(int timeoutMs, double now) {
     ENetEvent ev;
     int wait = impl_->hold->readAhead() > 0 ? 0 : std::max(0, timeoutMs);
     lastNow_ = now;
-    int got = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(wait));
+    int got = ServiceHost(impl_->host, &ev, static_cast<enet_uint32>(wait));
     double workStart = SteadySeconds();
     if (clock_ && wait > 0) now = clock_();
     lastNow_ = now;
@@ -244,7 +253,7 @@ void EnetServerHost::Service(int timeoutMs, double now) {
   impl_->screen->BeginPass(now);
   lastNow_ = now;
   ENetEvent ev;
-  Read(now, enet_host_service(impl_->host, &ev, 0), ev);
+  Read(now, ServiceHost(impl_->host, &ev, 0), ev);
   logic_->Tick(now);
   // The next tick keeps the rhythm, but a late pass does not cause a burst of ticks.
   impl_->nextTick = std::max(impl_->nextTick + impl_->tickPeriod, now);
@@ -326,7 +335,7 @@ void EnetServerHost::Read(double now, int waited, ENetEvent& ev) {
     // hand is always handled: a dropped one would lose a connect or leak a packet. ENet ends
     // its read at each connect, so each costs another read and its two walks of every slot:
     // what the connect rate bounds.
-    if (waited <= 0 && ++batch < kReceiveBatches) waited = enet_host_service(impl_->host, &ev, 0);
+    if (waited <= 0 && ++batch < kReceiveBatches) waited = ServiceHost(impl_->host, &ev, 0);
   }
 }
 

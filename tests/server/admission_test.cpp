@@ -3,6 +3,9 @@
 // work a pass, however many arrive at once.
 #include <enet/enet.h>
 
+#include <memory>
+#include <vector>
+
 #include "tests/net/net_fixture.h"
 #include "tests/server/udp_peers.h"
 
@@ -84,6 +87,49 @@ TEST(Admission, AnArrivalBurstIsTakenOnAFewAPassAndEveryoneGetsIn) {
     s.host->logic().SetFull(false);
     enet_host_destroy(crowd);
   }
+}
+
+// Commands ENet's bandwidth throttle sent to a client's host, read from its raw datagrams.
+int g_bandwidthCommands = 0;
+int ENET_CALLBACK CountBandwidthCommands(ENetHost* host, ENetEvent*) {
+  const enet_uint8* d = host->receivedData;
+  std::size_t size = host->receivedDataLength;
+  if (size < 2) return 0;
+  std::size_t at = (ENET_NET_TO_HOST_16(*reinterpret_cast<const enet_uint16*>(d)) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+  // What the server sends an idle peer carries no data: acknowledgements, pings, limits.
+  while (at < size) {
+    enet_uint8 command = d[at] & ENET_PROTOCOL_COMMAND_MASK;
+    std::size_t n = enet_protocol_command_size(command);
+    bool carriesData = command >= ENET_PROTOCOL_COMMAND_SEND_RELIABLE && command != ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT &&
+                       command != ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE;
+    if (n == 0 || carriesData) break;
+    g_bandwidthCommands += command == ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT;
+    at += n;
+  }
+  return 0;
+}
+
+// The server's bandwidth is never limited; after each arrival ENet would tell every peer so
+// again at its next once-a-second throttle, a datagram to each and an acknowledgement back:
+// while players arrive, a pass of many times the usual work every second.
+TEST(Admission, AnArrivalCostsTheOtherPeersNothing) {
+  using namespace udptest;
+  UdpServer s(server::ServerOptions{});
+  ASSERT_TRUE(s.host);
+  UdpClient idle(s.host->port());
+  idle.host->intercept = CountBandwidthCommands;
+  ASSERT_TRUE(s.Until({&idle}, [&] { return idle.connected; }, 3));
+  idle.Send(HelloAs("idle"));
+  g_bandwidthCommands = 0;
+  std::vector<std::unique_ptr<UdpClient>> arrivals;
+  for (int i = 0; i < 3; ++i) {
+    arrivals.push_back(std::make_unique<UdpClient>(s.host->port()));
+    std::vector<UdpClient*> all = {&idle};
+    for (auto& a : arrivals) all.push_back(a.get());
+    ASSERT_TRUE(s.Until(all, [&] { return arrivals.back()->connected; }, 3));
+    s.Until(all, [] { return false; }, 0.8);  // past the throttle's second
+  }
+  EXPECT_EQ(g_bandwidthCommands, 0);
 }
 
 }  // namespace
