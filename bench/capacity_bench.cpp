@@ -68,6 +68,9 @@ int g_lateRooms = 0;
 std::atomic<bool> g_lateGo{false};
 // The measured rooms are all in: admission is judged from the warm-up on.
 std::atomic<bool> g_admitGo{false};
+// The server thread's work in each pass of the measured window (thread CPU time, so a pass the
+// kernel held off the core counts only what it worked): where a run's latency comes from.
+std::atomic<bool> g_serverMeasuring{false};
 constexpr int kBuckets = 20000;  // latency histogram: 10 µs buckets up to 200 ms
 
 // What one bot thread measured; only its thread writes it, read after the thread ends.
@@ -466,6 +469,7 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
       g_serverTid = static_cast<int>(gettid());
       pthread_setname_np(pthread_self(), "server");
       bool admitting = false;
+      Counters passes;  // its histogram holds each pass's work
       while (!stopServer) {
         if (!admitting && g_admitGo.load(std::memory_order_acquire)) {
           h->SetAdmitBusy(g_admitBusy);
@@ -473,11 +477,18 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
         }
         double now = Now();
         // Without a tick the server waits in its socket; with one it sleeps to the tick.
+        double before = ThreadCpu();
         h->Service(tickHz > 0 ? static_cast<int>(std::ceil(h->UntilTick(now) * 1000)) : 5, now);
         serverCpu = ThreadCpu();
+        if (g_serverMeasuring.load(std::memory_order_relaxed))
+          passes.histogram[static_cast<std::size_t>(std::clamp((serverCpu - before) * 1e5, 0.0, double{kBuckets}))]++;
         written = h->datagrams().written;
         sent = h->datagrams().sent;
       }
+      int longest = kBuckets;
+      while (longest > 0 && passes.histogram[static_cast<std::size_t>(longest)] == 0) --longest;
+      std::fprintf(stderr, "server passes' work: p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, longest %.2f ms\n",
+                   passes.Percentile(0.5), passes.Percentile(0.99), passes.Percentile(0.999), longest * 0.01);
       h->Shutdown();
     });
   } else if (mode == "relay") {
@@ -559,9 +570,11 @@ Result RunOnce(const std::string& mode, int rooms, double tickHz, double seconds
   std::vector<double> bots0 = botCpu();
   std::uint64_t written0 = written, sent0 = sent, in0 = botDatagrams();
   measuring.store(true, std::memory_order_release);
+  g_serverMeasuring = true;
   g_lateGo.store(true, std::memory_order_release);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   measuring.store(false, std::memory_order_release);
+  g_serverMeasuring = false;
   double cpu1 = serverCpu, w1 = Now(), wait1 = RunQueueWait(g_serverTid);
   std::vector<double> bots1 = botCpu();
   std::uint64_t written1 = written, sent1 = sent, in1 = botDatagrams();
