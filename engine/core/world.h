@@ -128,7 +128,7 @@ class World {
   void AddSystem(std::unique_ptr<WorldSystem> s);
   template <class T> T* GetSystem() const {
     // Asked for every frame by many components: remembered per type until a system is added.
-    auto [it, fresh] = systemCache_.try_emplace(std::type_index(typeid(T)), nullptr);
+    auto [it, fresh] = systemCache_.try_emplace(&typeid(T), nullptr);
     if (fresh) {
       for (auto& s : systems_)
         if (auto* t = dynamic_cast<T*>(s.get()); t && !it->second) it->second = t;
@@ -239,7 +239,9 @@ class World {
   std::vector<std::unique_ptr<WorldSystem>> newSystems_;  // added mid-frame, join at the next frame
   void MergeNewSystems();
   std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
-  mutable std::unordered_map<std::type_index, WorldSystem*> systemCache_;
+  // By the address of the type's info (hashing its name costs more than the lookup saves); a
+  // type with two such records would only be remembered twice.
+  mutable std::unordered_map<const std::type_info*, WorldSystem*> systemCache_;
   // Indexes by type and by tag. An epoch bump (something removed or retagged) empties them;
   // additions are picked up by scanning only what is new.
   struct TypeIndexEntry {

@@ -20,8 +20,13 @@ void Sway::Start() {
 
 void Sway::Update() {
   float dt = world().time().deltaTime;
-  // Looked up each frame: a held item's parts follow whichever hand holds it now.
-  const Animator* anim = gameObject()->GetComponentInParent<Animator>();
+  // Looked up again whenever objects change parent or components come or go: a held item's
+  // parts follow whichever hand holds it now.
+  if (animatorSeen_ != world().structureVersion()) {
+    animator_ = gameObject()->GetComponentInParent<Animator>();
+    animatorSeen_ = world().structureVersion();
+  }
+  const Animator* anim = animator_;
   float target = 1;
   if (!driver.empty()) target = anim && driverFull > 0 ? std::clamp(anim->GetFloat(driver) / driverFull, 0.f, 2.f) : 0.f;
   // Eased, so a character that stops lets its limbs settle instead of freezing mid-stride.

@@ -41,6 +41,7 @@ class Sway : public Component {
   Quaternion baseRotation_ = Quaternion::identity();
   float cycle_ = 0, gait_ = 0, tilt_ = 0;
   Animator* animator_ = nullptr;
+  unsigned long animatorSeen_ = ~0ul;  // the world's structure version animator_ was found in
 };
 
 }  // namespace engine
