@@ -38,6 +38,9 @@ struct BotStats {
   int rejoins = 0;
   /// Times it got into a locker or wardrobe to hide.
   int hides = 0;
+  /// Rats, slimes and crawlers that died while it fought them, and ghosts that burnt (or went)
+  /// while it held its light up to them.
+  int kills = 0, ghostsBurnt = 0;
   /// Times its light ran low and it took a battery or a spare light for it.
   int refuels = 0;
   double metres = 0;
@@ -210,6 +213,8 @@ class Bot {
   std::vector<engine::Vector3> hidePath_;
   std::size_t hideCorner_ = 0;
   bool pistolDry_ = false;
+  engine::Handle<engine::GameObject> foe_;  // the monster it fights
+  bool fightingFoe_ = false, foeIsGhost_ = false;
   std::vector<engine::Vector3> retreat_;
   std::size_t retreatCorner_ = 0;
   float nextRetreatPlan_ = 0;

@@ -5,6 +5,7 @@
 // running from the quick ones. Hurt, it runs from anything that comes after it.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "bots/bot.h"
@@ -18,6 +19,7 @@
 #include "game/items/item.h"
 #include "engine/media/light.h"
 #include "game/weapons/item_light.h"
+#include "platform/npc/monster_agent.h"
 
 namespace lanterns::bots {
 
@@ -95,7 +97,20 @@ const char* Bot::WeaponFor(const Threat& t) {
 bool Bot::MeetMonsters(engine::GameObject& character) {
   if (now() < nextThreatCheck_) return fighting_;
   nextThreatCheck_ = now() + (fighting_ ? 0.1f : 0.25f);
+  const bool wasFighting = fighting_;
   fighting_ = false;
+  // The one it was fighting lies dead, or has burnt away.
+  if (fightingFoe_) {
+    engine::GameObject* foe = foe_.get();
+    auto* agent = foe ? foe->GetComponent<npc::MonsterAgent>() : nullptr;
+    if (!foe || foe->destroyPending() || (agent && agent->dead())) {
+      ++(foeIsGhost_ ? stats_.ghostsBurnt : stats_.kills);
+      fightingFoe_ = false;
+      if (options_.trace)
+        std::fprintf(stderr, "%s t=%.1f %s\n", world_->label().c_str(), now(), foeIsGhost_ ? "the ghost burns" : "killed it");
+    }
+  }
+  if (!wasFighting) fightingFoe_ = false;
   engine::Vector3 pos = character.transform()->position();
   const bool hurt = health_ > 0 && health_ < kHurt;
   around_ = threats_.Look(*world_, pos, kWatchRange, now());
@@ -132,6 +147,9 @@ bool Bot::MeetMonsters(engine::GameObject& character) {
 bool Bot::FaceGhost(const Threat& m, engine::Vector3 pos) {
   hands_.Hold("Canvas/RunButton", false);
   doing_ = "holding the light up to the ghost";
+  foe_ = engine::Handle<engine::GameObject>(m.monster);
+  fightingFoe_ = true;
+  foeIsGhost_ = true;
   FaceTowards(m.position + engine::Vector3{0, 1.f, 0}, 3.f);
   // Step into it: the flame burns what it touches, and it is held out in front.
   if (m.distance > 2.f) Walk(pos, m.position, false);
@@ -147,6 +165,9 @@ bool Bot::Fight(const Threat& m, engine::Vector3 pos, const char* weapon) {
     UseFromBag(weapon, "EquipButton");
     return fighting_ = true;
   }
+  foe_ = engine::Handle<engine::GameObject>(m.monster);
+  fightingFoe_ = true;
+  foeIsGhost_ = false;
   // The weapon acts by itself on what the middle of the view rests on, within 5 m.
   FaceTowards(m.position + engine::Vector3{0, BodyHeight(m), 0}, kAimTolerance);
   if (m.distance < kKeepOff) {

@@ -1,11 +1,12 @@
 // What the bots do beyond the level's goals, each through a player's inputs: coming in as a team
-// by a room's code, hiding in the locker or wardrobe when chased, finding new light when its own
-// runs low.
+// by a room's code, fighting with the pistol, hiding in the locker or wardrobe when chased,
+// finding new light when its own runs low.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bots/match.h"
 #include "engine/core/preferences.h"
@@ -57,30 +58,55 @@ TEST(BotHiding, AHurtBotChasedHidesInTheLocker) {
   EXPECT_GT(hides, 0) << out.str();
 }
 
-}  // namespace
-}  // namespace lanterns::bots
+/// One slot of a returning player's saved bag: item id, amount, rounds in the gun, seconds left.
+struct SavedSlot {
+  int id, amount, ammo, timeLeft;
+};
 
-namespace lanterns::bots {
-namespace {
+/// A bot alone in the level for a minute and a half, starting from a saved bag.
+struct Alone {
+  BotStats stats;
+  std::string log;
+};
+Alone PlayAlone(std::uint64_t seed, std::vector<SavedSlot> bag) {
+  MatchOptions o;
+  o.bots = 1;
+  o.seed = seed;
+  o.minutes = 1.5f;
+  o.prepareProfile = [bag](int, engine::Preferences& prefs) {
+    for (std::size_t i = 0; i < bag.size(); ++i) {
+      const std::string n = std::to_string(i);
+      prefs.SetInt("SlotItemID" + n, bag[i].id);
+      prefs.SetInt("SlotAmount" + n, bag[i].amount);
+      prefs.SetInt("SlotAmmo" + n, bag[i].ammo);
+      prefs.SetInt("SlotTimeLeft" + n, bag[i].timeLeft);
+    }
+  };
+  std::ostringstream out, err;
+  referee::Referee referee;
+  MatchResult result = RunMatch(o, test::RealContent(), out, err, &referee);
+  return {result.perBot.empty() ? BotStats{} : result.perBot[0], out.str()};
+}
+
+constexpr int kPistol = 1, kAmmo = 4, kFlashLight = 5;
 
 // A returning player whose saved flashlight has 40 of its 300 seconds left and no battery: the
 // bot takes it in hand, sees the time bar low and goes upstairs for the level's battery, which
 // the flashlight burns on when it goes out.
 TEST(BotLight, ALowFlashlightSendsTheBotForABattery) {
-  MatchOptions o;
-  o.bots = 1;
-  o.seed = 3;
-  o.minutes = 1.5f;
-  o.prepareProfile = [](int, engine::Preferences& prefs) {
-    prefs.SetInt("SlotItemID0", 5);  // FlashLight
-    prefs.SetInt("SlotAmount0", 1);
-    prefs.SetInt("SlotTimeLeft0", 40);
-  };
-  std::ostringstream out, err;
-  referee::Referee referee;
-  MatchResult result = RunMatch(o, test::RealContent(), out, err, &referee);
-  ASSERT_EQ(result.perBot.size(), 1u);
-  EXPECT_EQ(result.perBot[0].refuels, 1) << out.str();
+  Alone run = PlayAlone(3, {{kFlashLight, 1, 0, 40}});
+  EXPECT_EQ(run.stats.refuels, 1) << run.log;
+}
+
+// A returning player with the pistol and a stack of rounds in its saved bag, alone in seed 1's
+// level: the rat and the slime come for it, and it turns on each with look drags, keeping out of
+// their bite, until the pistol (which fires by itself at what the middle of the view rests on)
+// has killed it. The ghosts that come it meets with the torch it picked up, held up to them until
+// they burn.
+TEST(BotFight, AnArmedBotShootsTheMonstersThatComeForItAndBurnsTheGhosts) {
+  Alone run = PlayAlone(1, {{kPistol, 1, 5, 0}, {kAmmo, 10, 0, 0}});
+  EXPECT_GE(run.stats.kills, 1) << run.log;
+  EXPECT_GE(run.stats.ghostsBurnt, 1) << run.log;
 }
 
 }  // namespace
