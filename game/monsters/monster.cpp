@@ -171,14 +171,30 @@ void monster::KillAttempt(engine::GameObject& target) {
   if (main) main->gameObject()->SetActive(false);
 }
 
+bool monster::InSight(engine::GameObject& target) {
+  // At the feet first; a line that low is cut by anything lying on the floor between (a body,
+  // an item, a step's edge) though the player stands in plain view, so then at its middle and
+  // its chest (a crawling player is under a metre tall).
+  for (float up : {0.f, 0.5f, 1.f}) {
+    auto hit = engine::Physics::Linecast(world(), eyes->position(), target.transform()->position() + Vector3{0.f, up, 0.f});
+    if (!hit || !hit->gameObject) continue;
+    const std::string& n = hit->gameObject->name();
+    if (n == "player1" || n == "player2") return true;
+  }
+  return false;
+}
+
+void monster::checkSightOf(engine::GameObject& seen) {
+  const bool onTrail = state == "chase" || state == "hunt";
+  if (alive && eyes && !onTrail && &seen != player.get() && Huntable(&seen) && InSight(seen)) player = &seen;
+  checkSight();
+}
+
 void monster::checkSight() {
   if (!alive) return;
   engine::GameObject* target = player.get();
   if (!target || !eyes) return;
-  auto hit = engine::Physics::Linecast(world(), eyes->position(), target->transform()->position());
-  if (!hit || !hit->gameObject) return;
-  const std::string& n = hit->gameObject->name();
-  if ((n != "player1" && n != "player2") || state == "kill") return;
+  if (!InSight(*target) || state == "kill") return;
   state = "chase";
   if (nav) nav->speed = 1.5f;
   if (anim) anim->speed = 1.5f;

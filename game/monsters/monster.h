@@ -49,6 +49,9 @@ class monster : public engine::Component, public SightWatcher {
 
   /// The sight test, run by a player's presence trigger while it stays in the eyes volume.
   void checkSight() override;
+  /// Off the trail it takes the character it sees in its eyes, even when another is nearer
+  /// (that one may be behind a wall or on the floor below); then the sight test as above.
+  void checkSightOf(engine::GameObject& seen) override;
   /// Plays footstep clip `num` (animation events of the walk cycle).
   void footstep(int num);
   /// Kills the stalker for good (all pages found).
@@ -64,6 +67,8 @@ class monster : public engine::Component, public SightWatcher {
  private:
   /// Keeps `player` on the character it hunts, or on the nearest one it can hunt.
   void KeepTarget();
+  /// Whether a line from the eyes to `target` first meets one of its body's colliders.
+  bool InSight(engine::GameObject& target);
   /// One footstep every stride of the ground covered (the walk cycle has no step events).
   void Steps();
   void PickWanderPoint();

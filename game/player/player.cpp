@@ -12,7 +12,8 @@ void player::OnTriggerStay(engine::Collider& other) {
   engine::GameObject* o = other.gameObject();
   if (o->name() == "eyes") {
     engine::Transform* parent = o->transform()->parent();
-    if (auto* stalker = parent ? parent->gameObject()->GetComponent<SightWatcher>() : nullptr) stalker->checkSight();
+    if (auto* stalker = parent ? parent->gameObject()->GetComponent<SightWatcher>() : nullptr)
+      stalker->checkSightOf(*transform()->root()->gameObject());
     return;
   }
   if (!other.CompareTag("lostPage") || o->destroyPending()) return;

@@ -13,6 +13,11 @@ class SightWatcher {
  public:
   virtual ~SightWatcher() = default;
   virtual void checkSight() = 0;
+  /// The same, asked by the character `seen` that is inside the volume.
+  virtual void checkSightOf(engine::GameObject& seen) {
+    (void)seen;
+    checkSight();
+  }
 };
 
 /// The level's pages goal, one a world: told of every page a character touches.

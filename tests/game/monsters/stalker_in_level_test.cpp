@@ -73,3 +73,33 @@ TEST(StalkerInLevel, TurnsToTheNearestPlayerAndToTheOtherWhenThatOneLeaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The nearest player is out of its sight (on the floor below) while another walks into its
+// view: it takes the one it sees.
+TEST(StalkerInLevel, ChasesThePlayerItSeesThoughAnotherIsNearer) {
+  GameRoom r(2, 5);
+  r.Gather("40405");
+  r.levels(0).LoadLevel(3);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(r.InLevelWith(i, 2));
+  r.Seconds(0.2f);
+  game::monster* m = Stalker(r.w(0));
+  ASSERT_TRUE(m);
+  engine::Transform* s = m->transform();
+  ASSERT_GT(s->position().y, 3.f) << "it starts upstairs";
+  engine::GameObject* below = Own(r, 0);
+  engine::GameObject* seen = Own(r, 1);
+  for (int i = 0; i < 10; ++i) {
+    Vector3 at = s->position(), ahead = s->position() + s->forward() * 6.f;
+    below->transform()->set_position({at.x, 0.05f, at.z});
+    seen->transform()->set_position({ahead.x, at.y, ahead.z});
+    r.h.Frames(1, gametest::kFrame);
+  }
+  ASSERT_TRUE(r.Until([&] { return m->state == "chase" || m->state == "hunt"; }, 2.f)) << m->state;
+  ASSERT_TRUE(m->player.get());
+  EXPECT_NE(m->player.get()->GetComponent<net::NetworkView>()->viewID(),
+            below->GetComponent<net::NetworkView>()->viewID());
+}
+
+}  // namespace
