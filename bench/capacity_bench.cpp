@@ -251,6 +251,11 @@ void RunBots(BotThread& t, const std::atomic<bool>& measuring, const std::atomic
     }
     hold.Begin();
     ENetEvent ev;
+    // Each of these connections is a player's own host in the game. One host carrying them all
+    // would tell every one of its peers its bandwidth again, once a second after any of them
+    // connected: a datagram to the server from each bot while others arrive, which no game
+    // client sends.
+    t.host->recalculateBandwidthLimits = 0;
     int got = enet_host_service(t.host, &ev, 0);
     for (int batch = 0; got > 0;) {
       handle(ev);
