@@ -65,6 +65,7 @@ void Bot::Restarted(engine::World& world, Gestures& gestures) {
   nextUiAction_ = 0;
   hasGoal_ = false;
   hideSpot_ = {};
+  dieCanvas_ = bagPanel_ = expCounter_ = {};
   inLevel_ = false;
   options_.startDelay = 0;
   doing_ = "reopening the game";
@@ -172,8 +173,15 @@ void Bot::FrontEnd() {
 
 // ---- The level. ----
 
+engine::GameObject* Bot::Known(engine::Handle<engine::GameObject>& seen, const char* name) {
+  // The level's fixed screens stay where they are: look them up once, and again only once the
+  // scene that held them has gone.
+  if (!seen) seen = engine::Handle<engine::GameObject>(world_->Find(name));
+  return seen.get();
+}
+
 void Bot::ReadStatus(engine::GameObject* character) {
-  if (auto* counter = world_->Find("ExpCounter"))
+  if (auto* counter = Known(expCounter_, "ExpCounter"))
     if (auto* text = counter->GetComponent<engine::Text>()) stats_.exp = std::atoi(text->text.c_str());
   held_.clear();
   if (auto* inv = world_->FindObjectOfType<game::Inventory>(true))
@@ -206,7 +214,7 @@ void Bot::Level() {
   hands_.Learn();
 
   // The death screen: come back through its revive buttons.
-  engine::GameObject* dieCanvas = world_->Find("CanvasDie");
+  engine::GameObject* dieCanvas = Known(dieCanvas_, "CanvasDie");
   auto* canvas = dieCanvas ? dieCanvas->GetComponent<engine::Canvas>() : nullptr;
   bool dead = canvas && canvas->enabled();
   if (dead != dead_) {
@@ -314,7 +322,7 @@ void Bot::Level() {
     return;
   }
   // A bag left open hides the level's controls: close it.
-  if (engine::GameObject* panel = world_->Find("Inventory"); panel && panel->activeInHierarchy()) {
+  if (engine::GameObject* panel = Known(bagPanel_, "Inventory"); panel && panel->activeInHierarchy()) {
     hands_.Click("Inventory/CloseButton");
     return;
   }
@@ -355,7 +363,7 @@ void Bot::LeaveThroughPause() {
 
 bool Bot::UseFromBag(const std::string& item, const char* button) {
   if (bagItem_ != item) bagItem_ = item, bagButton_ = button, bagStep_ = 0;
-  engine::GameObject* panel = world_->Find("Inventory");
+  engine::GameObject* panel = Known(bagPanel_, "Inventory");
   bool open = panel && panel->activeInHierarchy();
   switch (bagStep_) {
     case 0:

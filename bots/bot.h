@@ -165,6 +165,8 @@ class Bot {
   /// Whether other players are in this client's room.
   bool OthersInRoom() const;
   void ReadStatus(engine::GameObject* character);
+  /// The named object, found once and kept while it lasts.
+  engine::GameObject* Known(engine::Handle<engine::GameObject>& seen, const char* name);
   float now() const;
 
   engine::World* world_;
@@ -193,6 +195,7 @@ class Bot {
   bool inLevel_ = false;
 
   // Level.
+  engine::Handle<engine::GameObject> dieCanvas_, bagPanel_, expCounter_;
   Bag bag_;
   bool hasGoal_ = false;
   Goal goal_;
