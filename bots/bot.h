@@ -41,6 +41,8 @@ struct BotStats {
   /// Rats, slimes and crawlers that died while it fought them, and ghosts that burnt (or went)
   /// while it held its light up to them.
   int kills = 0, ghostsBurnt = 0;
+  /// Times it set off away from a monster.
+  int flights = 0;
   /// Times its light ran low and it took a battery or a spare light for it.
   int refuels = 0;
   double metres = 0;

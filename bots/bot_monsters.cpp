@@ -244,6 +244,7 @@ bool Bot::Flee(const Threat& m, engine::Vector3 pos, bool run) {
   if (fleeing && now() < nextPlan_) return false;
   std::vector<engine::Vector3> corners = AwayPath(pos, kFleeDistance);
   if (corners.empty()) return false;
+  if (!fleeing) ++stats_.flights;
   goal_ = Goal{};
   goal_.kind = GoalKind::Explore;
   goal_.label = label;

@@ -1,5 +1,5 @@
 // What the bots do beyond the level's goals, each through a player's inputs: coming in as a team
-// by a room's code, fighting with the pistol, hiding in the locker or wardrobe when chased,
+// by a room's code, fighting with the pistol, fleeing, hiding in the locker or wardrobe when chased,
 // finding new light when its own runs low.
 #include <gtest/gtest.h>
 
@@ -89,6 +89,14 @@ Alone PlayAlone(std::uint64_t seed, std::vector<SavedSlot> bag) {
 }
 
 constexpr int kPistol = 1, kAmmo = 4, kFlashLight = 5;
+
+// A new player alone in seed 1's level, unarmed: it sets off away from what comes for it (the
+// slime and the ghost it walks from; the rat, once it has been bitten to half its health, it runs
+// from with the run button held).
+TEST(BotFlight, AnUnarmedBotGetsAwayFromWhatComesForIt) {
+  Alone run = PlayAlone(1, {});
+  EXPECT_GE(run.stats.flights, 1) << run.log;
+}
 
 // A returning player whose saved flashlight has 40 of its 300 seconds left and no battery: the
 // bot takes it in hand, sees the time bar low and goes upstairs for the level's battery, which
