@@ -72,6 +72,9 @@ struct PhysicsColliderSlot {
   // its body's object's when that is another object.
   std::vector<Component*> hearers;
   std::size_t ownHearers = 0;
+  // The trigger callbacks (Component::CallbackBit) some hearer may still take: a bit goes once
+  // every hearer has shown it keeps the empty default, and all come back with a new list.
+  unsigned char mayTake = 0xff;
   bool warned = false;  // a broken volume was reported
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // Own
@@ -184,6 +187,8 @@ struct PhysicsWorld::Impl {
   // now is first seen by them).
   std::uint32_t step = 0;
   bool Hears(Collider& c);
+  /// Whether some component of `c`'s may still take event `e` (false: delivering it does nothing).
+  bool MayTake(Collider& c, PhysicsWorld::TriggerEvent e);
   /// Sends one event to the components of `self`'s object (and its body's) that may hear it.
   void Deliver(Collider& self, Collider& other, PhysicsWorld::TriggerEvent e);
   /// The engine's former way: `touching` read from the step's contact manifolds.

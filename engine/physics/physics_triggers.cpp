@@ -31,18 +31,24 @@ Component::CallbackBit BitOf(TriggerEvent e) {
 }
 
 // Destroys wait for the end of the frame, so no component leaves the list while the callbacks
-// run; ones they add join the list when it is next asked for, at the next contact.
-void SendTo(const std::vector<Component*>& hearers, std::size_t from, std::size_t to, Collider& other, TriggerEvent e) {
+// run; ones they add join the list when it is next asked for, at the next contact. Returns
+// whether some of them may still take the event (one not called yet, or not a default).
+bool SendTo(const std::vector<Component*>& hearers, std::size_t from, std::size_t to, Collider& other, TriggerEvent e) {
   const Component::CallbackBit bit = BitOf(e);
+  bool mayTake = false;
   for (std::size_t i = from; i < to; ++i) {
     Component* c = hearers[i];
-    if (c->KnownDefault(bit) || !c->isActiveAndEnabled()) continue;
-    switch (e) {
-      case TriggerEvent::Enter: c->OnTriggerEnter(other); break;
-      case TriggerEvent::Stay: c->OnTriggerStay(other); break;
-      case TriggerEvent::Exit: c->OnTriggerExit(other); break;
+    if (c->KnownDefault(bit)) continue;
+    if (c->isActiveAndEnabled()) {
+      switch (e) {
+        case TriggerEvent::Enter: c->OnTriggerEnter(other); break;
+        case TriggerEvent::Stay: c->OnTriggerStay(other); break;
+        case TriggerEvent::Exit: c->OnTriggerExit(other); break;
+      }
     }
+    mayTake |= !c->KnownDefault(bit);
   }
+  return mayTake;
 }
 
 }  // namespace
@@ -154,15 +160,23 @@ bool PhysicsWorld::Impl::Hears(Collider& c) {
   if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->gameObject() != c.gameObject()) gather(rb->gameObject());
   s->hearsVersion = version;
   s->hears = !s->hearers.empty();
+  s->mayTake = 0xff;
   return s->hears;
 }
 
+bool PhysicsWorld::Impl::MayTake(Collider& c, TriggerEvent e) {
+  return c.slot_ && Hears(c) && (c.slot_->mayTake & BitOf(e));
+}
+
 void PhysicsWorld::Impl::Deliver(Collider& self, Collider& other, TriggerEvent e) {
-  if (!self.slot_ || !Hears(self)) return;  // nothing there would do anything with it
+  if (!MayTake(self, e)) return;  // nothing there would do anything with it
   PhysicsColliderSlot& s = *self.slot_;
-  SendTo(s.hearers, 0, s.ownHearers, other, e);
-  if (s.ownHearers < s.hearers.size() && Reachable(&self) && Reachable(&other))
-    SendTo(s.hearers, s.ownHearers, s.hearers.size(), other, e);
+  bool mayTake = SendTo(s.hearers, 0, s.ownHearers, other, e);
+  if (s.ownHearers < s.hearers.size()) {
+    if (Reachable(&self) && Reachable(&other)) mayTake |= SendTo(s.hearers, s.ownHearers, s.hearers.size(), other, e);
+    else mayTake = true;  // not asked this time
+  }
+  if (!mayTake) s.mayTake &= static_cast<unsigned char>(~BitOf(e));
 }
 
 void PhysicsWorld::Impl::TestTriggerPair(btBroadphasePair& pair) {
@@ -258,6 +272,7 @@ void PhysicsWorld::Impl::SendTriggers() {
     for (auto& p : list) {
       Collider* a = p.a.get();
       Collider* b = p.b.get();
+      if (!watcher && a && b && !MayTake(*a, e) && !MayTake(*b, e)) continue;  // most stays
       if (!Reachable(a) || !Reachable(b)) continue;
       if (watcher && (Hears(*a) || Hears(*b))) watcher(e, *a, *b);
       Deliver(*a, *b, e);

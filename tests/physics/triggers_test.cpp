@@ -156,6 +156,29 @@ TEST(Triggers, AComponentThatTakesOnlyEntersGetsEveryEnter) {
                                                          "Stay:Zone", "Exit:Zone"}));
 }
 
+// A volume whose components all keep the empty stay is sent no more stays, until a component
+// that takes them joins, here or on the other side.
+TEST(Triggers, AComponentThatTakesStaysJoiningLaterGetsThem) {
+  for (bool onTheZone : {true, false}) {
+    Harness h;
+    World& w = h.world();
+    BoxCollider* zone = AddBox(w, "Zone", {0, 0, 0}, {4, 4, 4}, true);
+    zone->gameObject()->AddComponent<EnterCounter>();
+    auto* go = w.CreateObject("Ball");
+    go->AddComponent<SphereCollider>()->radius = 0.25f;
+    go->AddComponent<Rigidbody>()->useGravity = false;
+    auto* ballCounter = go->AddComponent<EnterCounter>();
+    h.Seconds(0.5f, kDt);
+    EXPECT_EQ(ballCounter->enters, 1);
+    auto* late = (onTheZone ? zone->gameObject() : go)->AddComponent<TriggerLog>();
+    h.Seconds(0.1f, kDt);
+    EXPECT_EQ(late->events, (std::vector<std::string>{onTheZone ? "Stay:Ball" : "Stay:Zone"})) << onTheZone;
+    go->transform()->set_position({10, 0, 0});
+    h.Seconds(0.1f, kDt);
+    EXPECT_EQ(late->events.back(), onTheZone ? "Exit:Ball" : "Exit:Zone");
+  }
+}
+
 TEST(Triggers, TheBodyAChildColliderReportsToFollowsReparentingAndBodiesComingAndGoing) {
   Harness h;
   World& w = h.world();
