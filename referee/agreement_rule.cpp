@@ -40,6 +40,10 @@ void CheckAgreement(const Judge& judge, std::vector<WatchedClient>& clients, Roo
   for (auto& [room, members] : rooms) {
     if (members.size() < 2) continue;
     std::map<int, ViewWatch>& views = watched[room];
+    // What a client saw before it left the room says nothing of the copies it has now.
+    std::set<int> ids;
+    for (WatchedClient* c : members) ids.insert(c->id);
+    for (auto& [id, view] : views) std::erase_if(view.byClient, [&](const auto& e) { return !ids.count(e.first); });
     std::set<int> present;
     // Which views each client has, and where they stand.
     std::map<int, std::set<int>> holders;
@@ -55,9 +59,13 @@ void CheckAgreement(const Judge& judge, std::vector<WatchedClient>& clients, Roo
         ViewWatch::Seen& seen = views[id].byClient[c->id];
         const engine::Vector3 at = v->transform()->position();
         const bool active = v->gameObject()->activeInHierarchy();
-        if (!active || engine::Vector3::Distance(at, seen.position) > kStillMetres || active != seen.active) seen.stillSince = now;
+        const int object = v->gameObject()->GetInstanceID();
+        if (!active || engine::Vector3::Distance(at, seen.position) > kStillMetres || active != seen.active ||
+            object != seen.object)
+          seen.stillSince = now;
         seen.position = at;
         seen.active = active;
+        seen.object = object;
       }
     }
     for (auto& [id, who] : holders) {

@@ -24,10 +24,17 @@ bool Within(const engine::GameObject* go, const engine::GameObject& root) {
   return false;
 }
 
-/// Nothing between `from` and the player's body but the player or the monster itself.
-bool ClearSight(engine::World& w, engine::Vector3 from, engine::GameObject& player, const engine::GameObject& monster) {
-  auto hit = engine::Physics::Linecast(w, from, player.transform()->position() + engine::Vector3{0, kBodyHeight, 0});
-  return !hit || Within(hit->gameObject, player) || Within(hit->gameObject, monster);
+/// Nothing between `from` and the player's body but the player or the monster itself. The
+/// stalker looks through trigger volumes (they hide nothing); the other monsters' brains stop
+/// at the first collider of any kind, and are judged by what they can see.
+bool ClearSight(engine::World& w, engine::Vector3 from, engine::GameObject& player, const engine::GameObject& monster,
+                bool throughTriggers) {
+  const engine::Vector3 line = player.transform()->position() + engine::Vector3{0, kBodyHeight, 0} - from;
+  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(w, from, line, line.magnitude())) {
+    if (throughTriggers && hit.collider && hit.collider->isTrigger) continue;
+    return Within(hit.gameObject, player) || Within(hit.gameObject, monster);
+  }
+  return true;
 }
 
 /// The stalker's sight volume: the trigger on its child "eyes".
@@ -71,7 +78,7 @@ void CheckMonsterTargets(const Judge& judge, WatchedClient& client) {
     const engine::Vector3 from = m->eyes ? m->eyes->position() : m->transform()->position();
     for (engine::GameObject* p : players) {
       const engine::Vector3 body = p->transform()->position() + engine::Vector3{0, kBodyHeight, 0};
-      if ((volume.Contains(body) || volume.Contains(p->transform()->position())) && ClearSight(w, from, *p, *m->gameObject()))
+      if ((volume.Contains(body) || volume.Contains(p->transform()->position())) && ClearSight(w, from, *p, *m->gameObject(), true))
         watch(*m->gameObject(), *p, "state \"" + m->state + "\"");
     }
   }
@@ -87,7 +94,7 @@ void CheckMonsterTargets(const Judge& judge, WatchedClient& client) {
     for (engine::GameObject* p : players) {
       if (brain->ignoring(p)) continue;
       const engine::Vector3 body = p->transform()->position() + engine::Vector3{0, kBodyHeight, 0};
-      if (engine::Vector3::Distance(eye, body) <= brain->sightRange && ClearSight(w, eye, *p, go))
+      if (engine::Vector3::Distance(eye, body) <= brain->sightRange && ClearSight(w, eye, *p, go, false))
         watch(go, *p, "no one chased");
     }
   }

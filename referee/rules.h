@@ -40,6 +40,7 @@ struct ViewWatch {
     engine::Vector3 position;
     double stillSince = 0;  // world clock of the client that saw it
     bool active = false;
+    int object = 0;  // the copy's instance: a fresh copy (the client came back in) starts anew
   };
   std::map<int, Seen> byClient;
   /// Frames the view has been missing on some client while others had it.

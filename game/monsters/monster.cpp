@@ -175,11 +175,16 @@ bool monster::InSight(engine::GameObject& target) {
   // At the feet first; a line that low is cut by anything lying on the floor between (a body,
   // an item, a step's edge) though the player stands in plain view, so then at its middle and
   // its chest (a crawling player is under a metre tall).
+  // Volumes nobody sees (a player's light reach, its tip range) do not hide it: the line looks
+  // through triggers to the first body part or solid thing.
   for (float up : {0.f, 0.5f, 1.f}) {
-    auto hit = engine::Physics::Linecast(world(), eyes->position(), target.transform()->position() + Vector3{0.f, up, 0.f});
-    if (!hit || !hit->gameObject) continue;
-    const std::string& n = hit->gameObject->name();
-    if (n == "player1" || n == "player2") return true;
+    const Vector3 from = eyes->position(), line = target.transform()->position() + Vector3{0.f, up, 0.f} - from;
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(world(), from, line, line.magnitude())) {
+      if (!hit.gameObject) continue;
+      const std::string& n = hit.gameObject->name();
+      if (n == "player1" || n == "player2") return true;
+      if (!hit.collider || !hit.collider->isTrigger) break;
+    }
   }
   return false;
 }

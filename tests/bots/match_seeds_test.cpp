@@ -19,10 +19,8 @@ bool Names(const referee::Violation& v, const char* prefix) { return v.objects.r
 // fault is fixed; until then the matches report them and the test lets them pass.
 //  - The scene's carried props (camera device, flashlight) are pushed about by the players and
 //    nothing syncs their pose: clients see them apart.
-//  - The stalker can see a living player for 2 s and take no target.
 bool KnownFault(const referee::Violation& v) {
-  if (v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "))) return true;
-  return v.rule == "monster-target" && Names(v, "Stalker");
+  return v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "));
 }
 
 /// Three seeds a test, so the 21 matches spread over several tests.

@@ -8,6 +8,7 @@
 #include "game/monsters/monster.h"
 #include "game/player/player.h"
 #include "tests/game/monsters/monster_room.h"
+#include "tests/game/player/torch_in_bag.h"
 
 namespace {
 
@@ -26,13 +27,18 @@ std::size_t PlaysOf(engine::World& w, const std::string& clip, const std::string
   return n;
 }
 
+/// One player alone in the level, the way solo play gets there; the level's stalker.
+game::monster* SoloWithTheStalker(GameRoom& r) {
+  r.Solo();
+  EXPECT_TRUE(r.InLevelWith(0, 1));
+  return Stalker(r.w(0));
+}
+
 TEST(StalkerInLevel, TakesTheCharacterThatArrivesAfterTheLevelSeesItChasesItAndCatchesIt) {
   GameRoom r(1, 5);
-  r.Solo();
-  ASSERT_TRUE(r.InLevelWith(0, 1));
-  engine::World& w = r.w(0);
-  game::monster* m = Stalker(w);
+  game::monster* m = SoloWithTheStalker(r);
   ASSERT_TRUE(m);
+  engine::World& w = r.w(0);
   r.Seconds(0.2f);
   engine::GameObject* me = w.FindWithTag("Player");
   ASSERT_EQ(m->player.get(), me) << "the character came after the level";
@@ -46,6 +52,32 @@ TEST(StalkerInLevel, TakesTheCharacterThatArrivesAfterTheLevelSeesItChasesItAndC
   ASSERT_TRUE(r.Until([&] { return !me->activeSelf(); }, 10.f)) << m->state;
   EXPECT_FALSE(me->GetComponentInChildren<game::player>(true)->alive);
   EXPECT_TRUE(Named(w, "DeathCam")) << "the victim looks through the stalker's camera";
+}
+
+// A player six metres ahead with a torch in hand: the sight line crosses the torch's reach (a
+// trigger volume round the flame) before the body, and the reach hides nothing.
+TEST(StalkerInLevel, SeesAPlayerWithATorchInHandFarAhead) {
+  GameRoom r(1, 5);
+  gametest::PutTorchInBag(r.w(0));
+  game::monster* m = SoloWithTheStalker(r);
+  ASSERT_TRUE(m);
+  engine::World& w = r.w(0);
+  r.Seconds(0.5f);
+  for (const char* button : {"BagButton", "Slot0", "EquipButton", "CloseButton"}) {
+    const engine::Vector2 at = gametest::Centre(w, button);
+    w.input().TouchDown(1, at);
+    r.h.Step(gametest::kFrame);
+    w.input().TouchUp(1);
+    r.Seconds(0.1f);
+  }
+  ASSERT_NE(w.Find("TorchHeld(Clone)"), nullptr);
+  engine::GameObject* me = w.FindWithTag("Player");
+  engine::Transform* s = m->transform();
+  for (int i = 0; i < 5; ++i) {
+    me->transform()->set_position(s->position() + s->forward() * 6.f);
+    r.h.Frames(1, gametest::kFrame);
+  }
+  EXPECT_TRUE(r.Until([&] { return m->state == "hunt" || m->state == "chase"; }, 2.f)) << m->state;
 }
 
 }  // namespace
