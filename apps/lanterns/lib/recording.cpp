@@ -297,16 +297,15 @@ std::shared_ptr<const Recording> Recording::Parse(const std::vector<std::uint8_t
 }
 
 Replayer::Replayer(std::shared_ptr<const Recording> recording) : recording_(std::move(recording)) {
-  std::map<int, int> link;
   for (const Record& r : recording_->records) {
-    if (r.kind == RecordKind::Connect) {
-      ++link[r.client];
-      continue;
-    }
-    if (r.kind == RecordKind::Packets || r.kind == RecordKind::Link || r.kind == RecordKind::RoundTrip)
-      byLink_[{r.client, link[r.client] - 1}].push_back(&r);
-    else
+    if (r.kind == RecordKind::Connect) continue;
+    if (r.kind == RecordKind::Packets || r.kind == RecordKind::Link || r.kind == RecordKind::RoundTrip) {
+      ByteReader b(r.bytes);
+      const std::uint32_t link = b.U32();
+      if (b.ok()) byLink_[{r.client, static_cast<int>(link)}].push_back(&r);
+    } else {
       byClientFrame_[{r.client, r.frame}].push_back(&r);
+    }
   }
 }
 

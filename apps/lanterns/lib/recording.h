@@ -21,7 +21,7 @@
 
 namespace lanterns {
 
-inline constexpr std::uint8_t kRecordingVersion = 1;
+inline constexpr std::uint8_t kRecordingVersion = 2;
 /// The largest file read back, and the largest single record: a hostile file cannot make a
 /// replay allocate more.
 inline constexpr std::uint64_t kMaxRecordingBytes = 1ull << 30;
@@ -33,9 +33,11 @@ enum class RecordKind : std::uint8_t {
   Input,       // the input events queued for this frame
   Action,      // a script's direct action: text typed into a field, a preference set, a scene load
   Connect,     // the client opened a link (its number counts up from 0)
-  Packets,     // packets that arrived on the current link
-  Link,        // the link's state changed (state byte, reason)
-  RoundTrip,   // the link's round-trip estimate changed
+  // The link records start with the number of their link (a client's links count from 0): an
+  // old link closed after the next was opened still writes its last words.
+  Packets,     // packets that arrived on a link
+  Link,        // a link's state changed (state byte, reason)
+  RoundTrip,   // a link's round-trip estimate changed
   Restart,     // the client was closed and opened again before this frame
   End,         // the run's last frame
 };

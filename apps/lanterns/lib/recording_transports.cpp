@@ -9,8 +9,8 @@ namespace {
 
 class TapTransport : public net::ClientTransport {
  public:
-  TapTransport(RecordingWriter& out, int client, std::unique_ptr<net::ClientTransport> inner, const long* frame)
-      : out_(out), client_(client), inner_(std::move(inner)), frame_(frame) {}
+  TapTransport(RecordingWriter& out, int client, int link, std::unique_ptr<net::ClientTransport> inner, const long* frame)
+      : out_(out), client_(client), link_(link), inner_(std::move(inner)), frame_(frame) {}
   void Send(net::proto::Channel channel, std::vector<std::uint8_t> bytes) override {
     inner_->Send(channel, std::move(bytes));
   }
@@ -21,6 +21,7 @@ class TapTransport : public net::ClientTransport {
     if (rtt != lastRtt_) {
       lastRtt_ = rtt;
       ByteWriter w;
+      w.U32(static_cast<std::uint32_t>(link_));
       w.I32(rtt ? *rtt : -1);
       out_.Write(RecordKind::RoundTrip, client_, *frame_, w.bytes);
     }
@@ -30,6 +31,7 @@ class TapTransport : public net::ClientTransport {
     inner_->Poll(now, in);
     if (in.size() > before) {
       ByteWriter w;
+      w.U32(static_cast<std::uint32_t>(link_));
       w.U32(static_cast<std::uint32_t>(in.size() - before));
       for (std::size_t i = before; i < in.size(); ++i) {
         w.U8(static_cast<std::uint8_t>(in[i].channel));
@@ -53,12 +55,13 @@ class TapTransport : public net::ClientTransport {
     if (s == lastState_) return;
     lastState_ = s;
     ByteWriter w;
+    w.U32(static_cast<std::uint32_t>(link_));
     w.U8(static_cast<std::uint8_t>(s));
     w.Str(inner_->disconnectReason());
     out_.Write(RecordKind::Link, client_, *frame_, w.bytes);
   }
   RecordingWriter& out_;
-  int client_;
+  int client_, link_;
   std::unique_ptr<net::ClientTransport> inner_;
   const long* frame_;
   std::optional<int> lastRtt_;
@@ -81,6 +84,7 @@ class ReplayTransport : public net::ClientTransport {
       if (r.frame > *frame_ || (r.frame == *frame_ && r.kind == RecordKind::RoundTrip)) break;
       if (r.kind == RecordKind::Packets) {
         ByteReader b(r.bytes);
+        b.U32();  // the link, already sorted by
         std::uint32_t n = b.U32();
         for (std::uint32_t i = 0; i < n && b.ok(); ++i) {
           net::Packet p;
@@ -108,6 +112,7 @@ class ReplayTransport : public net::ClientTransport {
  private:
   void ApplyLink(const Record& r) {
     ByteReader b(r.bytes);
+    b.U32();
     std::uint8_t s = b.U8();
     std::string why = b.Str();
     if (!b.ok() || s > static_cast<std::uint8_t>(net::LinkState::Disconnected)) return;
@@ -116,6 +121,7 @@ class ReplayTransport : public net::ClientTransport {
   }
   void ApplyRtt(const Record& r) {
     ByteReader b(r.bytes);
+    b.U32();
     std::int32_t v = b.I32();
     if (b.ok()) rtt_ = v < 0 ? std::nullopt : std::optional<int>(v);
   }
@@ -132,8 +138,8 @@ class ReplayTransport : public net::ClientTransport {
 std::unique_ptr<net::ClientTransport> RecordingWriter::Tap(int client, std::unique_ptr<net::ClientTransport> inner,
                                                            const long* frame) {
   Write(RecordKind::Connect, client, *frame, {});
-  ++links_[client];
-  return std::make_unique<TapTransport>(*this, client, std::move(inner), frame);
+  const int link = links_[client]++;
+  return std::make_unique<TapTransport>(*this, client, link, std::move(inner), frame);
 }
 
 std::unique_ptr<net::ClientTransport> Replayer::NextLink(int client) {
