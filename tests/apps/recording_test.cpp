@@ -13,6 +13,7 @@
 
 #include "apps/lanterns/lib/app.h"
 #include "apps/lanterns/lib/recording.h"
+#include "net/protocol/transport.h"
 #include "tests/support/child_process.h"
 #include "tests/support/harness.h"
 
@@ -236,6 +237,65 @@ TEST(Recording, ARefereedScriptFailsOnItsViolationAndNamesTheRecording) {
   Outcome clean = RunApp(o);
   EXPECT_EQ(clean.status, 0) << clean.out;
   EXPECT_NE(clean.out.find("referee: 0 violation(s)"), std::string::npos) << clean.out;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+/// A link whose round trip and state the test sets.
+class SetLink : public net::ClientTransport {
+ public:
+  std::optional<int> rtt;
+  net::LinkState linkState = net::LinkState::Connected;
+  void Send(net::proto::Channel, std::vector<std::uint8_t>) override {}
+  void Flush(double) override {}
+  void Poll(double, std::vector<net::Packet>&) override {}
+  net::LinkState state() const override { return linkState; }
+  void Close() override { linkState = net::LinkState::Disconnected; }
+  std::optional<int> RoundTripMs() const override { return rtt; }
+};
+
+// A client opens its next link before the old one is closed: the old link's last round trip
+// and its close, written after the new link began, are played back on the old link.
+TEST(Recording, AnOldLinksLastWordsStayWithIt) {
+  fs::path dir = TempDir("links");
+  const std::string file = (dir / "links.rec").string();
+  long frame = 1;
+  {
+    RecordingWriter w(file, 1, 1, "test", false, false);
+    auto oldInner = std::make_unique<SetLink>();
+    SetLink* oldLink = oldInner.get();
+    auto before = w.Tap(1, std::move(oldInner), &frame);
+    std::vector<net::Packet> in;
+    before->Poll(0, in);
+    frame = 2;
+    auto after = w.Tap(1, std::make_unique<SetLink>(), &frame);
+    oldLink->rtt = 231;
+    before->Flush(0);
+    before->Close();
+    after->Poll(0, in);
+    w.End(3);
+  }
+  std::string error;
+  auto rec = Recording::Load(file, error);
+  ASSERT_TRUE(rec) << error;
+  lanterns::Replayer replay(rec);
+  auto oldLink = replay.NextLink(1);
+  auto newLink = replay.NextLink(1);
+  std::vector<net::Packet> in;
+  for (long f = 1; f <= 2; ++f) {
+    replay.BeginFrame(f);
+    oldLink->Poll(0, in);
+    newLink->Poll(0, in);
+    oldLink->Flush(0);
+    newLink->Flush(0);
+  }
+  oldLink->Close();
+  EXPECT_EQ(oldLink->RoundTripMs(), std::optional<int>(231));
+  EXPECT_EQ(newLink->RoundTripMs(), std::nullopt);
+  EXPECT_EQ(newLink->state(), net::LinkState::Connected) << "the old link's close is not the new one's";
   fs::remove_all(dir);
 }
 
