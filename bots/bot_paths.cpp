@@ -57,6 +57,7 @@ void PathPlanner::Refresh() {
 }
 
 bool PathPlanner::Crosses(const std::vector<engine::Vector3>& corners, const Box& b, float grow) const {
+  if (!b.transform || !b.box) return false;
   for (std::size_t i = 1; i < corners.size(); ++i)
     if (SegmentCrossesBox(*b.transform, *b.box, corners[i - 1], corners[i], grow)) return true;
   return false;
@@ -64,12 +65,13 @@ bool PathPlanner::Crosses(const std::vector<engine::Vector3>& corners, const Box
 
 bool PathPlanner::ThroughShutDoor(const std::vector<engine::Vector3>& corners, const engine::GameObject* target) const {
   return std::any_of(doors_.begin(), doors_.end(),
-                     [&](const Box& d) { return d.object != target && Crosses(corners, d, kWalkerRadius); });
+                     [&](const Box& d) { return d.object.get() != target && Crosses(corners, d, kWalkerRadius); });
 }
 
 const PathPlanner::Box* PathPlanner::Hazard(const std::vector<engine::Vector3>& corners) const {
   for (const Box& h : hazards_) {
     // Already in there (or at its edge): the way out is the way to go.
+    if (!h.transform || !h.box) continue;
     if (!corners.empty() && SegmentCrossesBox(*h.transform, *h.box, corners.front(), corners.front(), kHazardMargin)) continue;
     if (Crosses(corners, h, kHazardMargin)) return &h;
   }

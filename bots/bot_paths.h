@@ -3,6 +3,7 @@
 // (the mesh runs through them) and go around the rooms where the level throws players out.
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -27,10 +28,12 @@ class PathPlanner {
                                     float search = 2.5f) const;
 
  private:
+  // Handles, not pointers: a level loaded again (a bot back in the room) frees the old doors
+  // before the next refresh.
   struct Box {
-    const engine::GameObject* object;
-    const engine::Transform* transform;
-    const engine::BoxCollider* box;
+    engine::Handle<engine::GameObject> object;
+    engine::Handle<engine::Transform> transform;
+    engine::Handle<engine::BoxCollider> box;
   };
   bool Crosses(const std::vector<engine::Vector3>& corners, const Box& b, float grow) const;
   const Box* Hazard(const std::vector<engine::Vector3>& corners) const;
