@@ -275,6 +275,8 @@ void Bot::Level() {
   leavePresses_ = 0;
   revivePresses_ = 0;
   watchingSince_ = -1;
+  // Hidden in a locker: its character is gone from the level until it taps to come out.
+  if (!character && Hiding(nullptr)) return;
   if (!character) {
     doing_ = "waiting for a character";
     if (noCharacterSince_ < 0) noCharacterSince_ = now();
@@ -316,7 +318,7 @@ void Bot::Level() {
     hands_.Click("HostLeftPanel/HostLeftOk");
     return;
   }
-  if (Hiding(*character)) return;
+  if (Hiding(character)) return;
   if (Inventory(*character)) {
     hands_.Stick(0, 0);
     return;

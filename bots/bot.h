@@ -132,7 +132,7 @@ class Bot {
   /// Makes for a hiding spot it reaches before `m` does; true when it has one.
   bool StartHiding(const Threat& m, engine::Vector3 pos);
   /// Going into hiding, in it, or coming out; true while that takes the bot.
-  bool Hiding(engine::GameObject& character);
+  bool Hiding(engine::GameObject* character);
   /// Holds up a burning light to the ghost until it burns.
   bool FaceGhost(const Threat& m, engine::Vector3 pos);
   /// Aims `weapon` at a beast from outside its reach; true (it takes the bot's hands).

@@ -1,9 +1,8 @@
 // Hiding: the level's locker and wardrobe take a player who stands in front of them and taps
 // (their hint, "Tap to hide in the locker", says so); the view is then the hiding spot's own and
-// the controls are gone until the next tap. A bot chased by the stalker, or hurt and chased,
-// with a hiding spot nearer than the monster, goes in, waits for the monster to go and comes out.
-// Only when asked to: hiding changes the view alone, and the body left standing there is seen
-// and bitten as before.
+// the controls and the character itself are gone until the next tap (no monster sees or bites
+// it meanwhile). A bot chased by the stalker, or hurt and chased, with a hiding spot nearer than
+// the monster, goes in, waits for the monster to go and comes out.
 #include <cmath>
 
 #include "bots/bot.h"
@@ -45,7 +44,7 @@ bool Bot::StartHiding(const Threat& m, engine::Vector3 pos) {
   return true;
 }
 
-bool Bot::Hiding(engine::GameObject& character) {
+bool Bot::Hiding(engine::GameObject* character) {
   game::Hiding_System* spot = hideSpot_.get();
   if (!spot) return false;
   const std::string name = spot->gameObject()->name();
@@ -61,7 +60,8 @@ bool Bot::Hiding(engine::GameObject& character) {
     if (!hidden_) hidden_ = true, hideSince_ = now(), ++stats_.hides;
     doing_ = "hiding in the " + name;
     bool monsterNear = false;
-    for (const Threat& t : threats_.Look(*world_, character.transform()->position(), kClearOfMonsters, now()))
+    // Its character is gone while it hides: it looks out from the spot.
+    for (const Threat& t : threats_.Look(*world_, spot->transform()->position(), kClearOfMonsters, now()))
       monsterNear = monsterNear || t.kind != ThreatKind::Ghost || t.distance < 3.f;
     float in = now() - hideSince_;
     if (in > kHiddenAtMost || (in > kHiddenAtLeast && !monsterNear)) {
@@ -73,9 +73,9 @@ bool Bot::Hiding(engine::GameObject& character) {
     return true;
   }
   if (hidden_) return stop();  // came out
-  if (now() - hideSince_ > kGiveUpGoingIn) return stop();
+  if (!character || now() - hideSince_ > kGiveUpGoingIn) return stop();
   doing_ = "going to hide in the " + name;
-  engine::Vector3 pos = character.transform()->position();
+  engine::Vector3 pos = character->transform()->position();
   engine::Vector3 at = spot->transform()->position();
   // Standing in front of it, its hint up: a tap anywhere goes in.
   if (Shown(spot->text)) {

@@ -154,13 +154,15 @@ def hiding_spot(name, centre, facing):
     # While shown it is the view: the main camera drawn, and the ears the level is heard with.
     cam = obj("HidingCamera", tag="MainCamera", pos=(0, 1.6, 0), rot=(0, facing, 0), active=False, components=[
         comp("Camera", {"fieldOfView": 50}), comp("AudioListener"),
-        comp("Hiding_cam", {"Player": ref("Canvas"), "HidingCamera": ref(f"{name}/HidingCamera"), "Sound": "Door",
-                            "text2": ref(f"HidingHints/{name}Leave")})])
+        comp("Hiding_cam", {"HidingCamera": ref(f"{name}/HidingCamera"), "Sound": "Door",
+                            "text2": ref(f"HidingHints/{name}Leave"), "_controls": ref("Canvas")})])
     return obj(name, pos=centre, layer=IGNORE_RAYCAST, components=[
         comp("BoxCollider", {"center": [0, 1, 0], "size": [1.4, 2, 1.4], "isTrigger": True}),
         comp("Look", {"color": [0.3, 0.32, 0.35, 1]}),
-        comp("Hiding_System", {"Player": ref("Canvas"), "HidingCamera": ref(f"{name}/HidingCamera"), "Sound": "Door",
-                               "text": ref(f"HidingHints/{name}Hint"), "text2": ref(f"HidingHints/{name}Leave")})],
+        # No "Player": what hides is the character of whoever taps, which arrives after the level.
+        comp("Hiding_System", {"HidingCamera": ref(f"{name}/HidingCamera"), "Sound": "Door",
+                               "text": ref(f"HidingHints/{name}Hint"), "text2": ref(f"HidingHints/{name}Leave"),
+                               "_controls": ref("Canvas")})],
         children=[cam])
 
 

@@ -6,6 +6,7 @@
 #include "engine/media/audio_source.h"
 #include "engine/physics/collider.h"
 #include "game/common/local_player.h"
+#include "game/player/player_visability.h"
 
 namespace game {
 
@@ -15,6 +16,12 @@ void Show(const engine::Handle<engine::GameObject>& go, bool on) {
 }
 }  // namespace
 
+void ShowHidden(const engine::Handle<engine::GameObject>& go, bool on) {
+  if (!go) return;
+  if (auto* body = go->GetComponent<PlayerVisability>()) body->SetHidden(!on);
+  else go->SetActive(on);
+}
+
 bool PrimaryPointerDown(const engine::World& w) {
   const engine::Input& in = w.input();
   if (in.GetMouseButtonDown(0)) return true;
@@ -22,10 +29,11 @@ bool PrimaryPointerDown(const engine::World& w) {
 }
 
 void Hiding_System::Start() {
+  authoredPlayer_ = Player.get() != nullptr;
   Show(text, false);
   Show(text2, false);
   Show(HidingCamera, false);
-  Show(Player, true);
+  ShowHidden(Player, true);
   activateTrigger = false;
 }
 
@@ -50,8 +58,14 @@ void Hiding_System::OnTriggerExit(engine::Collider& other) {
 
 void Hiding_System::Update() {
   if (!activateTrigger || !PrimaryPointerDown(world())) return;
+  if (!authoredPlayer_) {
+    Player = engine::Handle<engine::GameObject>(FindLocalPlayer(world()));
+    // The camera brings back what went in here.
+    if (auto* cam = HidingCamera ? HidingCamera->GetComponent<Hiding_cam>() : nullptr) cam->Player = Player;
+  }
   Show(HidingCamera, true);
-  Show(Player, false);
+  ShowHidden(Player, false);
+  Show(_controls, false);
   activateTrigger = false;
   Show(text, false);
   Show(text2, true);
@@ -60,7 +74,7 @@ void Hiding_System::Update() {
 
 void Hiding_cam::Start() {
   Show(HidingCamera, true);
-  Show(Player, false);
+  ShowHidden(Player, false);
 }
 
 void Hiding_cam::OnEnable() { shownFrame_ = world().time().frameCount; }
@@ -68,9 +82,16 @@ void Hiding_cam::OnEnable() { shownFrame_ = world().time().frameCount; }
 void Hiding_cam::Update() {
   if (shownFrame_ == world().time().frameCount || !PrimaryPointerDown(world())) return;
   Show(text2, false);
-  Show(Player, true);
+  ShowHidden(Player, true);
+  Show(_controls, true);
   Show(HidingCamera, false);
   engine::AudioSource::PlayClipAtPoint(world(), Sound, transform()->position());
+}
+
+void Hiding_cam::OnPlayerEnteredRoom(const net::Player&) {
+  engine::GameObject* hidden = Player.get();
+  auto* body = hidden ? hidden->GetComponent<PlayerVisability>() : nullptr;
+  if (body && body->hidden()) body->SetHidden(true, net::RemoteTarget::Others);
 }
 
 void Hiding_System::Register(engine::TypeBuilder<Hiding_System>& t) {
@@ -79,14 +100,16 @@ void Hiding_System::Register(engine::TypeBuilder<Hiding_System>& t) {
       .field<&Hiding_System::Sound>("Sound")
       .field<&Hiding_System::text>("text")
       .field<&Hiding_System::text2>("text2")
-      .field<&Hiding_System::activateTrigger>("activateTrigger", engine::kDump);
+      .field<&Hiding_System::activateTrigger>("activateTrigger", engine::kDump)
+      .field<&Hiding_System::_controls>("_controls");
 }
 
 void Hiding_cam::Register(engine::TypeBuilder<Hiding_cam>& t) {
   t.field<&Hiding_cam::Player>("Player")
       .field<&Hiding_cam::HidingCamera>("HidingCamera")
       .field<&Hiding_cam::Sound>("Sound")
-      .field<&Hiding_cam::text2>("text2");
+      .field<&Hiding_cam::text2>("text2")
+      .field<&Hiding_cam::_controls>("_controls");
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/media/ik_rig.h"
+#include "engine/physics/rigidbody.h"
+#include "game/player/custom_character_controller.h"
 #include "net/network_view.h"
 
 namespace game {
@@ -16,10 +18,35 @@ void PlayerVisability::Start() {
     if (part) part->set_layer(kRemoteLayer);
 }
 
+bool PlayerVisability::hidden() const { return !gameObject()->activeSelf(); }
+
+void PlayerVisability::SetHidden(bool hide, net::RemoteTarget target) {
+  auto* view = GetComponent<net::NetworkView>();
+  if (view && !view->IsMine()) return;
+  if (hide == hidden() && target == net::RemoteTarget::All) return;
+  if (view) view->Call<&PlayerVisability::HideRPC>(target, hide);
+  else HideRPC(hide);
+}
+
+// The root goes inactive: monsters find players by tag and by their presence in sight
+// volumes, and an inactive object is in neither. It does not move meanwhile, so it comes back
+// where it went in.
+void PlayerVisability::HideRPC(bool hide) {
+  if (hide) {
+    // Whatever way it was going when it went in is forgotten: it comes out standing.
+    if (auto* controller = GetComponent<CustomCharacterController>()) {
+      controller->horizontal = controller->vertical = 0.f;
+      if (engine::Rigidbody* body = controller->rig.get()) body->velocity = engine::Vector3::zero();
+    }
+  }
+  gameObject()->SetActive(!hide);
+}
+
 void PlayerVisability::Register(engine::TypeBuilder<PlayerVisability>& t) {
   t.field<&PlayerVisability::_layer>("_layer")
       .field<&PlayerVisability::_renderComponents>("_renderComponents")
-      .field<&PlayerVisability::_canvas>("_canvas");
+      .field<&PlayerVisability::_canvas>("_canvas")
+      .rpc<&PlayerVisability::HideRPC>("HideRPC", engine::RpcCaller::Owner);
 }
 
 void LeftHandRigWiring::Start() {

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflection.h"
+#include "net/room_types.h"
 
 namespace engine {
 class GameObject;
@@ -25,6 +26,14 @@ class PlayerVisability : public engine::Component {
   engine::Handle<engine::GameObject> _canvas;
 
   void Start() override;
+  /// Hides this character (or shows it again) on every client of the room: the whole body
+  /// with its presence, so no monster, wherever it runs, sees, chases or bites it meanwhile.
+  /// Only the owner's client may; a copy already in that state sends nothing.
+  void SetHidden(bool hidden, net::RemoteTarget target = net::RemoteTarget::All);
+  /// Whether this character is hidden.
+  bool hidden() const;
+  /// Remote call "HideRPC": every copy of the character goes (or comes back).
+  void HideRPC(bool hidden);
   static void Register(engine::TypeBuilder<PlayerVisability>& t);
 };
 

@@ -83,6 +83,11 @@ void MonsterBrain::Think(float now) {
     nextScan_ = now + kScanInterval;
     Scan(now);
   }
+  // A target gone between looks (hidden in a locker) is lost at once, not bitten.
+  if (GameObject* t = target_.get(); t && !t->activeInHierarchy()) {
+    target_ = {};
+    state_ = BrainState::Wander;
+  }
   if (target_ && now - lastNoticed_ > loseInterestAfter) {
     target_ = {};
     state_ = BrainState::Wander;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <cstdlib>
 #include <vector>
 
 #include "apps/lanterns/desktop/presenter.h"
@@ -30,6 +31,15 @@ struct Picture {
   /// Pixels in a rectangle that differ from `background` by more than `tolerance` in any channel.
   int CountDifferent(int x, int y, int w, int h, engine::Color background, int tolerance = 12) const;
 };
+
+/// Pixels that differ between two pictures of the same size by more than 12 in a channel.
+inline int ChangedPixels(const Picture& a, const Picture& b) {
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+    n += std::abs(a.rgba[i] - b.rgba[i]) > 12 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 12 ||
+         std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 12;
+  return n;
+}
 
 class RenderTest : public ::testing::Test {
  protected:

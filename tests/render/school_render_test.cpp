@@ -47,13 +47,7 @@ class SchoolRenderTest : public GameRenderTest {
     return static_cast<double>(n) / (p.width * p.height);
   }
   /// Pixels that differ between two pictures of the same size by more than 12 in a channel.
-  static int Changed(const Picture& a, const Picture& b) {
-    int n = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
-      n += std::abs(a.rgba[i] - b.rgba[i]) > 12 || std::abs(a.rgba[i + 1] - b.rgba[i + 1]) > 12 ||
-           std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 12;
-    return n;
-  }
+  static int Changed(const Picture& a, const Picture& b) { return ChangedPixels(a, b); }
   /// The share of the picture taken by its most common colour.
   static double CommonestShare(const Picture& p) {
     std::map<std::uint32_t, int> counts;
