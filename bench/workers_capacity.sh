@@ -28,8 +28,15 @@ if [ "${1:-}" = --one ]; then
     --max-rooms 100000 --max-connections 4095 --admit-busy 1 --status-interval 0 >"/tmp/workers_capacity_$n.log" 2>&1 &
   server=$!
   sleep 0.5
-  "$build/bench/capacity_bench" --connect "$address:$port" --rooms "$rooms" --repeat 3 --seconds 3 --threads 8 --connect-window 200 \
-    --bot-cores "$bot_cores" ${CAPACITY_ARGS:-} "$@" 2>"/tmp/workers_capacity_${n}_bots.log" | tail -1 || true
+  # The server's CPU over the whole run (its connects, warm-ups and measured windows): the
+  # work a room costs, whatever else the machine's cores did meanwhile.
+  cpu() { awk '{print $14 + $15}' "/proc/$server/stat"; }
+  cpu0=$(cpu) t0=$(date +%s.%N)
+  line=$("$build/bench/capacity_bench" --connect "$address:$port" --rooms "$rooms" --repeat 3 --seconds 3 --threads 8 \
+    --connect-window 200 --bot-cores "$bot_cores" ${CAPACITY_ARGS:-} "$@" 2>"/tmp/workers_capacity_${n}_bots.log" | tail -1 || true)
+  cpu1=$(cpu) t1=$(date +%s.%N)
+  echo "$line $(awk -v c="$((cpu1 - cpu0))" -v hz="$(getconf CLK_TCK)" -v a="$t0" -v b="$t1" -v r="$rooms" \
+    'BEGIN{printf "server %.2f cores, %.0f us a second per room", c / hz / (b - a), 1e6 * c / hz / (b - a) / r}')"
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
   exit 0
