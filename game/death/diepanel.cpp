@@ -82,13 +82,17 @@ void diepanel::Awake() {
     if (!PlainTag(tag))
       world().log().Error(name() + ": diepanel.killerTags: \"" + tag.substr(0, 32) +
                           "\" is not a plain tag of letters and digits; its kills are not counted");
-  prefs::Vozrd.Delete(world().prefs());
-  language = LanguageCode(world().prefs());
   PV = GetComponent<net::NetworkView>();
+  // Only this client's own new character starts afresh. Another player's character arriving
+  // (someone coming into the room, or back into it) must not close this player's death screen
+  // or drop a revival on its way: the dead player would walk about at no health.
+  const bool own = !PV || PV->IsMine();
+  if (own) prefs::Vozrd.Delete(world().prefs());
+  language = LanguageCode(world().prefs());
   PostFXGraphics = world().FindWithTag("POSTFXGRAPHICS");
   if (engine::GameObject* screen = world().Find("CanvasDie")) {
     canvas = screen->GetComponent<engine::Canvas>();
-    if (canvas) canvas->set_enabled(false);
+    if (canvas && own) canvas->set_enabled(false);
     animator = screen->GetComponent<engine::Animator>();
   }
   playertext = TextTagged(world(), "textplayer");

@@ -81,6 +81,30 @@ TEST(DeathJoiner, APlayerWhoJoinsAfterADeathSeesNeitherNoticeNorGhost) {
   EXPECT_NE(seen->layer(), game::diepanel::kGhostLayer);
 }
 
+// A dead player's death screen stays up while another player comes into the room: the
+// newcomer's character arriving used to close it, and the dead player walked on at no health.
+TEST(DeathJoiner, ADeadPlayersScreenStaysUpWhenSomeoneComesIn) {
+  GameRoom r(3, 8);
+  r.Gather("71719", 2);
+  r.levels(0).LoadLevel(3);
+  ASSERT_TRUE(r.InLevelWith(0, 2));
+  ASSERT_TRUE(r.InLevelWith(1, 2));
+  npc::PlayerHealth* health = gametest::HealthOf(r, 1);
+  health->TakeDamage(npc::PlayerHealth::kMaxHit, "Rat");
+  ASSERT_TRUE(r.Until([&] { return gametest::DeathScreenShown(r, 1); }, 3.f));
+  r.w(2).CreateObject("RoomManager")->AddComponent<game::RoomManager>();
+  r.Join("71719", 2);
+  ASSERT_TRUE(r.InLevelWith(2, 3));
+  ASSERT_TRUE(r.Until([&] { return r.w(1).FindGameObjectsWithTag("Player").size() >= 3; }, 3.f)) << "the newcomer arrives";
+  r.Seconds(0.5f);
+  EXPECT_TRUE(gametest::DeathScreenShown(r, 1)) << "still dead, still on the death screen";
+  EXPECT_EQ(health->CurrentHealth, 0);
+  // Its revive button still brings it back.
+  gametest::Screen(r, 1)->vozrojdenie();
+  ASSERT_TRUE(r.Until([&] { return health->CurrentHealth == 100; }, 1.f));
+  EXPECT_FALSE(gametest::DeathScreenShown(r, 1));
+}
+
 // The link drops in the frame the player dies: the death's notices, sent a moment later,
 // have no room to go to and are let go without an error.
 TEST(DeathOffline, APlayerWhoseLinkDropsAsItDiesLogsNoError) {

@@ -196,15 +196,21 @@ TEST_F(SoloInLevel, RevivingPutsTheLocalPlayerBackWithItsOwnLayersAndRemovesItsB
   EXPECT_EQ(gametest::Line(r, 0, "textplayer2")->text, "возродился");
 }
 
-TEST_F(SoloInLevel, CreatingACharacterDropsAPendingFlagAndHidesTheDeathScreen) {
+// Only this client's own new character starts afresh: a copy of another player's character
+// arriving (a player joining) leaves the death screen up and the revive flag pending.
+TEST_F(SoloInLevel, OnlyTheOwnNewCharacterDropsAPendingFlagAndHidesTheDeathScreen) {
   Kill();
   r.Seconds(2.1f);
   ASSERT_TRUE(DeathScreenShown(r, 0));
-  // The revive flag is set while another character comes into being (a player joining).
   prefs::Vozrd.Set(w().prefs(), 1);
   auto* tpl = w().content()->FindTemplate("Characters/Character2");
   ASSERT_TRUE(tpl);
-  w().Instantiate(*tpl, Vector3{30, 0.05f, 0}, engine::Quaternion::identity());
+  engine::GameObject* other = w().Instantiate(*tpl, Vector3{30, 0.05f, 0}, engine::Quaternion::identity());
+  ASSERT_FALSE(other->GetComponent<net::NetworkView>()->IsMine());
+  EXPECT_TRUE(prefs::Vozrd.Has(w().prefs()));
+  EXPECT_TRUE(DeathScreenShown(r, 0));
+  // This client's own character, instantiated over the room as the player manager does.
+  ASSERT_TRUE(net::Replication::Of(w()).Instantiate("Character2", Vector3{32, 0.05f, 0}, engine::Quaternion::identity()));
   EXPECT_FALSE(prefs::Vozrd.Has(w().prefs()));
   EXPECT_FALSE(DeathScreenShown(r, 0));
 }
