@@ -3,7 +3,9 @@
 // client lets it fall under its own physics, so the copies would lie apart; the client that
 // dropped it tells every client, and those who join later, where it came to rest. A prop at
 // rest is held still (kinematic) until it is taken, so a player brushing past it on one client
-// does not push that client's copy away from the others'.
+// does not push that client's copy away from the others'. Where the level lays it out, it lies
+// on the floor below from the first frame: a player walking in while it fell would push only
+// the copy of the client that had just come in.
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/reflection.h"
@@ -24,7 +26,8 @@ class CarriedRest : public engine::Component {
   /// the prop is carried, and for a place that is not a finite point near the level.
   void RestAt(engine::Vector3 position, engine::Quaternion rotation);
 
-  /// Lets the prop settle where the level put it, then holds it still.
+  /// Lays the prop on the floor under where the level put it, held still; where no floor is
+  /// found below, lets it settle under physics first.
   void Start() override;
 
   static void Register(engine::TypeBuilder<CarriedRest>& t);
@@ -34,6 +37,9 @@ class CarriedRest : public engine::Component {
   /// `tellEveryone`, sends its place to all.
   engine::Coroutine WaitForRest(bool tellEveryone);
   void HoldStill();
+  /// Puts the prop on the first solid, unmoving thing below it and holds it still; false when
+  /// there is none within reach.
+  bool LayOnFloor();
   bool Free() const;
   engine::CoroutineRef settling_;
 };

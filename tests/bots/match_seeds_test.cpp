@@ -2,7 +2,6 @@
 // watching every frame.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -12,16 +11,6 @@
 
 namespace lanterns::bots {
 namespace {
-
-bool Names(const referee::Violation& v, const char* prefix) { return v.objects.rfind(prefix, 0) == 0; }
-
-// Faults of the game itself, not yet mended, that the matches meet. Each entry goes once its
-// fault is fixed; until then the matches report them and the test lets them pass.
-//  - The scene's carried props (camera device, flashlight) are pushed about by the players and
-//    nothing syncs their pose: clients see them apart.
-bool KnownFault(const referee::Violation& v) {
-  return v.rule == "disagree" && (Names(v, "CameraDevice") || Names(v, "flashlight "));
-}
 
 /// Three seeds a test, so the 21 matches spread over several tests.
 class FourBotMatch : public ::testing::TestWithParam<int> {};
@@ -37,12 +26,8 @@ TEST_P(FourBotMatch, ClearsTheLevelWithNoViolation) {
     EXPECT_TRUE(result.cleared) << "seed " << o.seed << "\n" << out.str();
     ASSERT_EQ(result.perBot.size(), 4u);
     for (const referee::Violation& v : referee.violations())
-      if (KnownFault(v))
-        std::cout << "seed " << o.seed << ", known fault: " << v.rule << " on client " << v.client << " (" << v.objects
-                  << "): " << v.detail << "\n";
-      else
-        ADD_FAILURE() << "seed " << o.seed << ": " << v.rule << " at frame " << v.frame << " on client " << v.client
-                      << " (" << v.objects << "): " << v.detail;
+      ADD_FAILURE() << "seed " << o.seed << ": " << v.rule << " at frame " << v.frame << " on client " << v.client
+                    << " (" << v.objects << "): " << v.detail;
   }
 }
 

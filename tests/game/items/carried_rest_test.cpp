@@ -24,6 +24,16 @@ void TapAt(GameRoom& r, int i, engine::Vector2 at) {
   r.h.Frames(2);
 }
 
+// Client i walks ahead on the joystick for `seconds`, then stands for `after`.
+void WalkAhead(GameRoom& r, int i, float seconds, float after) {
+  gametest::StickDriver stick{r.w(i)};
+  stick.Press();
+  stick.Hold(0, 1);
+  r.Seconds(seconds);
+  stick.Release();
+  r.Seconds(after);
+}
+
 // Clients 0 and 1 (of `r`) in room `name` in the level, `settle` seconds in.
 void TwoInLevel(GameRoom& r, const std::string& name, float settle) {
   r.Gather(name, 2);
@@ -47,12 +57,7 @@ TEST(CarriedRest, ADroppedDeviceLiesWhereItsCarrierDroppedItOnEveryClientAndForA
   TapAt(r, 0, {s.x, s.y});
   ASSERT_TRUE(m->Equip);
   // It walks on a few steps, carrying it, and drops it with a tap on it.
-  gametest::StickDriver stick{r.w(0)};
-  stick.Press();
-  stick.Hold(0, 1);
-  r.Seconds(0.6f);
-  stick.Release();
-  r.Seconds(0.3f);
+  WalkAhead(r, 0, 0.6f, 0.3f);
   const Vector3 held = engine::Camera::main(r.w(0))->WorldToScreenPoint(m->currentWeapon->transform()->position());
   TapAt(r, 0, {held.x, held.y});
   ASSERT_FALSE(m->Equip);
@@ -99,14 +104,25 @@ TEST(CarriedRest, APropAtRestIsNotPushedAboutByAPlayerWalkingIntoIt) {
   engine::GameObject* guest = gametest::Own(r, 1);
   guest->transform()->set_position({lies.x - 2.f, 0.05f, lies.z});
   r.Seconds(0.2f);
-  gametest::StickDriver stick{r.w(1)};
-  stick.Press();
-  stick.Hold(0, 1);
-  r.Seconds(1.5f);
-  stick.Release();
-  r.Seconds(0.5f);
+  WalkAhead(r, 1, 1.5f, 0.5f);
   EXPECT_LT(Vector3::Distance(device->transform()->position(), lies), 0.01f);
   EXPECT_LT(Vector3::Distance(r.w(0).Find("CameraDevice")->transform()->position(), lies), 0.01f);
+}
+
+// A player who comes into a room loads the level afresh. Its copy of the device must lie where
+// everyone else's lies from the first frame: one still falling into place would be pushed away
+// by the newcomer walking straight into it, and stay there.
+TEST(CarriedRest, ANewcomerWalkingIntoTheDeviceAsItComesInLeavesItWhereTheOthersHaveIt) {
+  GameRoom r(3, 9);
+  ASSERT_NO_FATAL_FAILURE(TwoInLevel(r, "64208", 1.f));
+  const Vector3 lies = r.w(0).Find("CameraDevice")->transform()->position();
+  ASSERT_TRUE(r.JoinLate("64208", 2, 3));
+  engine::GameObject* newcomer = gametest::Own(r, 2);
+  newcomer->transform()->set_position({lies.x - 1.5f, 0.05f, lies.z});
+  WalkAhead(r, 2, 1.2f, 1.5f);
+  EXPECT_GT(newcomer->transform()->position().x, lies.x + 0.5f) << "the newcomer walked through where it lies";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_LT(Vector3::Distance(r.w(i).Find("CameraDevice")->transform()->position(), lies), 0.02f) << "client " << i;
 }
 
 }  // namespace
