@@ -7,6 +7,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/method_key.h"
 #include "engine/core/object.h"
+#include "engine/core/owner_list.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ class World;
 class Collider;
 struct PointerEventData;
 struct TypeInfo;
+struct SequenceEntry;
+struct InvokeEntry;
 
 class Component : public Object {
  public:
@@ -117,10 +120,9 @@ class Component : public Object {
   void InvokeByKey(const void* key, float delay, float rate);
   void CancelInvokeByKey(const void* key);
   bool IsInvokingByKey(const void* key) const;
-  // What the schedulers hold for it, so ending a component's sequences or calls skips their
-  // lookups when there are none (deactivating or destroying many objects at once).
-  mutable std::uint32_t ownSequences_ = 0;
-  mutable std::uint32_t ownInvokes_ = 0;
+  // What the schedulers hold for it (running sequences, live delayed calls).
+  mutable OwnerList<SequenceEntry> sequences_;
+  mutable OwnerList<InvokeEntry> invokes_;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -8,8 +8,20 @@
 namespace engine {
 
 CoroutineScheduler::~CoroutineScheduler() {
-  for (auto& e : entries_)
-    if (e->frame) e->frame.destroy();
+  for (auto& s : entries_)
+    if (s.entry->frame) s.entry->frame.destroy();
+}
+
+OwnerList<SequenceEntry>* CoroutineScheduler::ListOf(const Entry& e) const {
+  if (!e.ownerRaw) return const_cast<OwnerList<Entry>*>(&ownerless_);
+  if (Component* owner = e.owner.get()) return &owner->sequences_;
+  return nullptr;  // a gone owner's entries are never walked again
+}
+
+SequenceEntry* CoroutineScheduler::Find(int id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Slot& s, int v) { return s.id < v; });
+  if (it == entries_.end() || it->id != id || it->entry->finished) return nullptr;
+  return it->entry.get();
 }
 
 CoroutineRef CoroutineScheduler::Start(Component* owner, Coroutine co) {
@@ -22,44 +34,45 @@ CoroutineRef CoroutineScheduler::Start(Component* owner, Coroutine co) {
   entry->ownerRaw = owner;
   entry->frame = h;
   Entry& e = *entry;
-  byId_[e.id] = &e;
-  byOwner_[owner].push_back(&e);
-  if (owner) ++owner->ownSequences_;
-  entries_.push_back(std::move(entry));
+  (owner ? owner->sequences_ : ownerless_).PushBack(&e);
+  entries_.push_back({e.id, std::move(entry)});
   Resume(e);
   if (e.finished) return {};
   return {e.id, this};
 }
 
 void CoroutineScheduler::Stop(CoroutineRef ref) {
-  auto it = byId_.find(ref.id);
-  if (it == byId_.end()) return;
-  Entry& e = *it->second;
-  e.stopped = true;
-  if (!e.running) Finish(e);
+  Entry* e = Find(ref.id);
+  if (!e) return;
+  e->stopped = true;
+  if (!e->running) Finish(*e);
 }
 
 void CoroutineScheduler::StopAll(const Component* owner) {
-  if (owner && owner->ownSequences_ == 0) return;
-  auto it = byOwner_.find(owner);
-  if (it == byOwner_.end()) return;
-  // Finish takes entries off the owner's list: work on a copy.
-  std::vector<Entry*> mine = it->second;
-  for (Entry* e : mine) {
+  OwnerList<Entry>& list = owner ? owner->sequences_ : ownerless_;
+  if (list.empty()) return;
+  // Finish takes entries off the list and may run a sequence's cleanup (which could stop or
+  // start others): work on a copy, the kept one unless this is a stop within a stop.
+  std::vector<Entry*> nested;
+  std::vector<Entry*>& mine = stopping_.empty() ? stopping_ : nested;
+  for (Entry* e = list.front(); e; e = e->link.next) mine.push_back(e);
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    Entry* e = mine[i];
     if (e->finished) continue;
     e->stopped = true;
     if (!e->running) Finish(*e);
   }
+  mine.clear();
 }
 
 bool CoroutineScheduler::IsRunning(CoroutineRef ref) const {
-  auto it = byId_.find(ref.id);
-  return it != byId_.end() && !it->second->finished && !it->second->stopped;
+  const Entry* e = Find(ref.id);
+  return e && !e->stopped;
 }
 
 std::size_t CoroutineScheduler::RunningCount() const {
   std::size_t n = 0;
-  for (const auto& e : entries_) n += !e->finished;
+  for (const auto& s : entries_) n += !s.entry->finished;
   return n;
 }
 
@@ -76,12 +89,7 @@ void CoroutineScheduler::Resume(Entry& e) {
 void CoroutineScheduler::Finish(Entry& e) {
   if (e.finished) return;
   e.finished = true;
-  if (Component* owner = e.owner.get()) --owner->ownSequences_;
-  byId_.erase(e.id);
-  if (auto it = byOwner_.find(e.ownerRaw); it != byOwner_.end()) {
-    std::erase(it->second, &e);
-    if (it->second.empty()) byOwner_.erase(it);
-  }
+  if (OwnerList<Entry>* list = ListOf(e)) list->Remove(&e);
   if (e.frame) {
     e.frame.destroy();
     e.frame = {};
@@ -101,7 +109,7 @@ bool CoroutineScheduler::Due(const Entry& e, bool endOfFrame) const {
     case WaitKind::NextFrame: return true;
     case WaitKind::Until: return w.predicate && w.predicate();
     case WaitKind::Async: return !w.op || w.op->isDone;
-    case WaitKind::Sequence: return byId_.find(w.sequence) == byId_.end();
+    case WaitKind::Sequence: return Find(w.sequence) == nullptr;
     default: return false;
   }
 }
@@ -122,7 +130,7 @@ bool CoroutineScheduler::CheckDue(Entry& e, bool endOfFrame) {
 void CoroutineScheduler::ResumeUpdate() {
   std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];
+    Entry& e = *entries_[i].entry;
     if (e.finished || e.running) continue;
     if (!e.owner) {  // its component is gone
       Finish(e);
@@ -136,7 +144,7 @@ void CoroutineScheduler::ResumeUpdate() {
 void CoroutineScheduler::ResumeEndOfFrame() {
   std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];
+    Entry& e = *entries_[i].entry;
     if (e.finished || e.running) continue;
     if (!e.owner) {
       Finish(e);
@@ -149,8 +157,7 @@ void CoroutineScheduler::ResumeEndOfFrame() {
 
 void CoroutineScheduler::Compact() {
   if (depth_ > 0) return;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->finished; }),
-                 entries_.end());
+  std::erase_if(entries_, [](const Slot& s) { return s.entry->finished; });
 }
 
 }  // namespace engine

@@ -1,16 +1,28 @@
 #pragma once
 // Runs a world's timed sequences: resumes each when its wait is over, ends it with its owner.
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/coroutine.h"
 #include "engine/core/object.h"
+#include "engine/core/owner_list.h"
 
 namespace engine {
 
 class Component;
 class World;
+
+/// One started sequence, linked into its owner's list while it runs.
+struct SequenceEntry {
+  int id;
+  Handle<Component> owner;
+  const Component* ownerRaw = nullptr;
+  Coroutine::Handle frame;
+  OwnerLink<SequenceEntry> link;
+  bool running = false;
+  bool stopped = false;
+  bool finished = false;
+};
 
 class CoroutineScheduler {
  public:
@@ -32,27 +44,26 @@ class CoroutineScheduler {
   World& world() const { return world_; }
 
  private:
-  struct Entry {
-    int id;
-    Handle<Component> owner;
-    const Component* ownerRaw = nullptr;
-    Coroutine::Handle frame;
-    bool running = false;
-    bool stopped = false;
-    bool finished = false;
-  };
+  using Entry = SequenceEntry;
   void Resume(Entry& e);
   void Finish(Entry& e);
   bool Due(const Entry& e, bool endOfFrame) const;
   /// Checks whether a wait is over; the wait's predicate may stop the very sequence it belongs to.
   bool CheckDue(Entry& e, bool endOfFrame);
   void Compact();
+  /// The running (not finished) sequence with this id, or null.
+  Entry* Find(int id) const;
+  /// The list of sequences `owner` runs; null when the owner is gone.
+  OwnerList<Entry>* ListOf(const Entry& e) const;
 
+  struct Slot {
+    int id;  // beside the entry, so a lookup by id reads only this array
+    std::unique_ptr<Entry> entry;
+  };
   World& world_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // in start order
-  std::unordered_map<int, Entry*> byId_;
-  // Running sequences by owner, so ending one component's sequences does not scan everyone's.
-  std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
+  std::vector<Slot> entries_;  // in start order, so by increasing id
+  OwnerList<Entry> ownerless_;  // sequences started without a component
+  std::vector<Entry*> stopping_;  // StopAll's copy of an owner's list (kept for its memory)
   int nextId_ = 1;
   int depth_ = 0;
 };

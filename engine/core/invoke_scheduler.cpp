@@ -37,9 +37,8 @@ void InvokeScheduler::Add(Component* owner, const std::string& method, float del
     rate = -1.f;
   }
   auto e = std::make_unique<Entry>(
-      Entry{owner, owner, method, world_.time().time + std::max(0.f, delay), rate, nextOrder_++});
-  byOwner_[owner].push_back(e.get());
-  ++owner->ownInvokes_;
+      Entry{owner, owner, method, world_.time().time + std::max(0.f, delay), rate, nextOrder_++, false, {}});
+  owner->invokes_.PushBack(e.get());
   ++live_;
   Push(std::move(e));
 }
@@ -53,32 +52,26 @@ void InvokeScheduler::Forget(Entry& e) {
   if (e.cancelled) return;
   e.cancelled = true;
   --live_;
-  if (Component* owner = e.owner.get()) --owner->ownInvokes_;
-  auto it = byOwner_.find(e.ownerRaw);
-  if (it == byOwner_.end()) return;
-  std::erase(it->second, &e);
-  if (it->second.empty()) byOwner_.erase(it);
+  // A gone owner's list is never walked again.
+  if (Component* owner = e.owner.get()) owner->invokes_.Remove(&e);
 }
 
 void InvokeScheduler::Cancel(const Component* owner, const std::string* method) {
-  if (!owner || owner->ownInvokes_ == 0) return;
-  auto it = byOwner_.find(owner);
-  if (it == byOwner_.end()) return;
-  for (Entry* e : it->second)
+  if (!owner) return;
+  for (Entry* e = owner->invokes_.front(); e;) {
+    Entry* next = e->link.next;
     if (!method || e->method == *method) {
       e->cancelled = true;
       --live_;
-      --owner->ownInvokes_;
+      owner->invokes_.Remove(e);
     }
-  std::erase_if(it->second, [](Entry* e) { return e->cancelled; });
-  if (it->second.empty()) byOwner_.erase(it);
+    e = next;
+  }
 }
 
 bool InvokeScheduler::IsInvoking(const Component* owner, const std::string* method) const {
-  if (!owner || owner->ownInvokes_ == 0) return false;
-  auto it = byOwner_.find(owner);
-  if (it == byOwner_.end()) return false;
-  for (const Entry* e : it->second)
+  if (!owner) return false;
+  for (const Entry* e = owner->invokes_.front(); e; e = e->link.next)
     if (!e->cancelled && e->owner && (!method || e->method == *method)) return true;
   return false;
 }

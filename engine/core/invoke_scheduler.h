@@ -3,15 +3,27 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/owner_list.h"
 
 namespace engine {
 
 class Component;
 class World;
+
+/// One scheduled call, linked into its owner's list until it is cancelled or done.
+struct InvokeEntry {
+  Handle<Component> owner;
+  const Component* ownerRaw;
+  std::string method;
+  double due;
+  float rate;
+  std::uint64_t order;  // when it was added: calls due in one frame run in this order
+  bool cancelled = false;
+  OwnerLink<InvokeEntry> link;
+};
 
 class InvokeScheduler {
  public:
@@ -25,15 +37,7 @@ class InvokeScheduler {
   void RunDue();
 
  private:
-  struct Entry {
-    Handle<Component> owner;
-    const Component* ownerRaw;
-    std::string method;
-    double due;
-    float rate;
-    std::uint64_t order;  // when it was added: calls due in one frame run in this order
-    bool cancelled = false;
-  };
+  using Entry = InvokeEntry;
   /// Marks an entry cancelled and takes it out of its owner's list.
   void Forget(Entry& e);
   void Push(std::unique_ptr<Entry> e);
@@ -45,8 +49,6 @@ class InvokeScheduler {
   std::vector<std::unique_ptr<Entry>> dueNow_;  // this frame's due entries (kept for its memory)
   std::uint64_t nextOrder_ = 0;
   std::size_t live_ = 0;  // entries not cancelled
-  // Live entries by owner, so cancelling one component's calls does not scan everyone's.
-  std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
 };
 
 }  // namespace engine
