@@ -92,10 +92,8 @@ def pause_menu():
         rect((0.5, 0.5), (0.5, 0.5), (0, 0), (700, 500)), comp("Image", {"color": [0.1, 0.1, 0.12, 0.95]}),
         comp("Animator", {"states": ["Panel In", "Panel Out"]})], children=[
         caption("SettingsCaption", "Settings", pos=(0, 180)),
-        obj("BackButton", components=[
-            rect((0.5, 0.5), (0.5, 0.5), (0, -180), (260, 90)), comp("Image", {"color": [0.2, 0.2, 0.24, 1]}),
-            comp("Button", {"onClick": [{"target": ref("PauseCanvas"), "component": pm["component"],
-                                         "method": "_settingsnazad", "objectArg": ref("PauseCanvas/SettingsPanel")}]})]),
+        button("BackButton", (0, -180), (260, 90), "Back", "PauseCanvas", pm["component"], "_settingsnazad",
+               arg=ref("PauseCanvas/SettingsPanel")),
     ])
     help_overlay = obj("HelpOverlay", components=[
         rect((0, 0), (1, 1), (0, 0), (0, 0)), comp("Image", {"color": [0, 0, 0, 0.75]}),
