@@ -70,7 +70,12 @@ void paauseMenu::Update() {
 }
 
 void paauseMenu::_settings(engine::GameObject* settingPanel) { PlayPanel(settingPanel, "Panel In"); }
-void paauseMenu::_settingsnazad(engine::GameObject* settingPanel) { PlayPanel(settingPanel, "Panel Out"); }
+// Nothing draws the panel's "Panel Out" state: without hiding it, the settings panel would stay
+// over the pause panel for good.
+void paauseMenu::_settingsnazad(engine::GameObject* settingPanel) {
+  PlayPanel(settingPanel, "Panel Out");
+  if (settingPanel) settingPanel->SetActive(false);
+}
 void paauseMenu::settingg() { Show(settings, true); }
 
 void paauseMenu::OnLeftRoom() {

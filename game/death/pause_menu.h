@@ -33,7 +33,7 @@ class paauseMenu : public CarryGuard {
   void _continue();
   /// Plays "Panel In" (and the panel's brush splash) on a settings panel.
   void _settings(engine::GameObject* settingPanel);
-  /// Plays "Panel Out" (and the brush splash) on a settings panel.
+  /// Plays "Panel Out" (and the brush splash) on a settings panel and hides it.
   void _settingsnazad(engine::GameObject* settingPanel);
   void settingg();
   /// The leave button: interstitial, no room manager, "Menu", the host handed on, then the
