@@ -85,3 +85,32 @@ TEST_F(MonstersInLevel, AGuestHidingInTheWardrobeIsLostByTheRatAndComesOutWhereI
 }
 
 }  // namespace
+
+namespace {
+
+// A player who comes into the room while another hides finds no body of it, until it comes out.
+TEST(HidingLateJoiner, APlayerComingInWhileSomeoneHidesSeesNoBodyUntilItComesOut) {
+  gametest::GameRoom r(3, 21);
+  r.Gather("86420", 2);
+  r.levels(0).LoadLevel(3);
+  ASSERT_TRUE(r.InLevelWith(0, 2));
+  ASSERT_TRUE(r.InLevelWith(1, 2));
+  engine::GameObject* guest = game::FindLocalPlayer(r.w(1));
+  ASSERT_TRUE(guest);
+  const int view = guest->GetComponent<net::NetworkView>()->viewID();
+  guest->transform()->set_position({64, 0.05f, 9.7f});
+  game::Hiding_System* wardrobe = Spot(r.w(1), "Wardrobe");
+  ASSERT_TRUE(r.Until([&] { return wardrobe->text && wardrobe->text->activeInHierarchy(); }, 2.f));
+  Tap(r, 1);
+  ASSERT_FALSE(guest->activeInHierarchy());
+  // Only the host and the newcomer's own character are to be seen there.
+  ASSERT_TRUE(r.JoinLate("86420", 2, 2));
+  r.Seconds(0.5f);
+  net::NetworkView* copy = r.rep(2).FindView(view);
+  ASSERT_TRUE(copy) << "the newcomer has the hidden character";
+  EXPECT_FALSE(copy->gameObject()->activeInHierarchy());
+  Tap(r, 1);
+  EXPECT_TRUE(r.Until([&] { return copy->gameObject()->activeInHierarchy(); }, 1.f));
+}
+
+}  // namespace
