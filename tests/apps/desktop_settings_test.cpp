@@ -182,7 +182,9 @@ TEST(StoredBindings, DamagedOrClashingStoredKeysReadAsTheDefaultsThatAreStillFre
     EXPECT_EQ(keys[static_cast<int>(game::KeyAction::Run)], c.runReads);
     for (std::size_t i = 0; i < keys.size(); ++i)
       for (std::size_t j = i + 1; j < keys.size(); ++j)
-        if (keys[i] != K::None) EXPECT_NE(keys[i], keys[j]) << "no key does two things";
+        if (keys[i] != K::None) {
+          EXPECT_NE(keys[i], keys[j]) << "no key does two things";
+        }
   }
 }
 

@@ -105,8 +105,9 @@ TEST_F(DesktopWindowTest, TheWindowFollowsTheStoredSizeFullScreenAndBack) {
   EXPECT_FALSE(run->window()->fullscreen());
   EXPECT_TRUE(run->window()->vsync());
   // A virtual X server's driver has no swap control; a real one waits for the refresh.
-  if (SDL_GL_ExtensionSupported("GLX_EXT_swap_control") || SDL_GL_ExtensionSupported("GLX_SGI_swap_control"))
+  if (SDL_GL_ExtensionSupported("GLX_EXT_swap_control") || SDL_GL_ExtensionSupported("GLX_SGI_swap_control")) {
     EXPECT_EQ(SDL_GL_GetSwapInterval(), 1);
+  }
 }
 
 }  // namespace

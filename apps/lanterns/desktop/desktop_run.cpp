@@ -104,6 +104,10 @@ bool DesktopRun::PollEvents() {
       presenter_->set_debugView(!presenter_->debugView());
     if (input_->Handle(e)) presenter_->window().SetMouseCaptured(input_->wantsCapture());
   }
+  // The window system can refuse the grab for a moment (the window not yet mapped or focused):
+  // ask again each frame until the mouse is held as the player asked.
+  bool want = input_->wantsCapture();
+  if (want != (SDL_GetRelativeMouseMode() == SDL_TRUE)) presenter_->window().SetMouseCaptured(want);
   input_->BeforeFrame();
   FollowDisplayPrefs();
   return true;
