@@ -112,7 +112,10 @@ bool RoomServer::Impl::CreateThroughDirectory(Client& c, const std::string& name
   SeatClaim existing = directory->FindRoom(c.region, name);
   if (existing.status == DirectoryStatus::Unavailable) return fail(DirectoryStatus::Unavailable);
   if (existing.status == DirectoryStatus::Ok) return existing.room.server == self.id ? false : fail(DirectoryStatus::Taken);
-  // The least loaded live server of the region and build makes it; this one on a tie.
+  // The least loaded live server of the region and build makes it; this one on a tie. Load is
+  // rooms first, then players: a room's count is right the moment its maker arrives, while its
+  // players are still on their way when the next heartbeat counts them, so by players a burst
+  // of new rooms would crowd onto whichever server counted last.
   const DirectoryServer* best = nullptr;
   int ownPlayers = 0;
   for (auto& [key, r] : rooms) ownPlayers += r.ActiveCount();
@@ -121,7 +124,7 @@ bool RoomServer::Impl::CreateThroughDirectory(Client& c, const std::string& name
     bool regionOk = s.regions.empty();
     for (auto& r : s.regions) regionOk |= r == c.region;
     if (!regionOk || (!s.build.empty() && s.build != c.build) || s.id == self.id || !s.holdsRooms) continue;
-    if (!best || std::tie(s.players, s.rooms) < std::tie(best->players, best->rooms)) best = &s;
+    if (!best || std::tie(s.rooms, s.players) < std::tie(best->rooms, best->players)) best = &s;
   }
   int ownRooms = static_cast<int>(rooms.size());
   DirectoryRoom record;
@@ -137,7 +140,7 @@ bool RoomServer::Impl::CreateThroughDirectory(Client& c, const std::string& name
     Refuse(c, proto::OpOf<proto::CreateRoom>(), proto::kUnavailable, kNoRoomServer);
     return true;
   }
-  bool elsewhere = best && (!self.holdsRooms || std::tie(best->players, best->rooms) < std::tie(ownPlayers, ownRooms));
+  bool elsewhere = best && (!self.holdsRooms || std::tie(best->rooms, best->players) < std::tie(ownRooms, ownPlayers));
   record.server = elsewhere ? best->id : self.id;
   if (DirectoryStatus st = directory->CreateRoom(record); st != DirectoryStatus::Ok) return fail(st);
   if (!elsewhere) return false;
