@@ -250,7 +250,14 @@ void World::DestroyNow(GameObject* go) {
   // everything under the object then goes with it and nothing keeps a pointer to it.
   auto marker = [](unsigned long mark) { return [mark](GameObject* g) { return g->MarkVisited(mark); }; };
   std::vector<GameObject*> called;
+  // Objects join a subtree only by being made or re-parented: when the callbacks did neither,
+  // nothing new can be under it and the walk to look for newcomers is skipped.
+  std::size_t objectsBefore = 0;
+  unsigned long hierarchyBefore = 0;
   for (int round = 0;; ++round) {
+    if (round > 0 && objects_.size() == objectsBefore && hierarchyVersion_ == hierarchyBefore) break;
+    objectsBefore = objects_.size();
+    hierarchyBefore = hierarchyVersion_;
     std::vector<GameObject*> roots{go};
     roots.insert(roots.end(), called.begin(), called.end());
     std::vector<GameObject*> fresh;
@@ -280,7 +287,7 @@ void World::DestroyNow(GameObject* go) {
     for (GameObject* g : fresh)
       for (std::size_t i = 0; i < g->components_.size(); ++i) {
         Component& c = *g->components_[i];
-        if (c.awoken_ && !c.destroyed_ && !dynamic_cast<Transform*>(&c)) {
+        if (c.awoken_ && !c.destroyed_ && !ComponentCast<Transform>(&c)) {
           c.destroyed_ = true;
           c.OnDestroy();
         }
