@@ -57,10 +57,11 @@ TEST(ClientLink, AcknowledgementsWaitForDataInsteadOfAnsweringEachDatagram) {
   const double elapsed = Seconds() - start;
   std::uint64_t fromReader = s.host->traffic().datagramsIn - before - (sender.host->totalSentPackets - sentBefore);
   // Answering each would be 60 and more. Held, they leave with the 6 frames of data or when
-  // one has waited 100 ms: on a busy machine the frames run long and the second comes more often.
-  const auto held = static_cast<std::uint64_t>(6 + elapsed / 0.1 + 3);
+  // one has waited 100 ms: on a busy machine the frames run long and the second comes more often,
+  // and ENet's own keep-alive pings (one each half second) go out beside them.
+  const auto held = static_cast<std::uint64_t>(6 + elapsed / 0.1 + elapsed / 0.5 + 4);
   EXPECT_LE(fromReader, held) << "over " << elapsed << " s";
-  EXPECT_LT(fromReader, 30u);
+  EXPECT_LT(fromReader, 50u) << "over " << elapsed << " s";
   EXPECT_GE(fromReader, 6u) << "the acknowledgements must still leave";
   EXPECT_EQ(link->state(), net::LinkState::Connected);
 }
