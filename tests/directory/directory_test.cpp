@@ -111,7 +111,9 @@ TEST_P(DirectoryTest, ARoomPlacedCountsInItsHoldersLoadAtOnceAndAnEntryHostIsLis
   // The holder's own count wins at its heartbeat.
   ASSERT_EQ(a->Heartbeat(Server("A"), {}), DirectoryStatus::Ok);
   for (DirectoryServer& s : c->Servers()) {
-    if (s.id == "A") EXPECT_EQ(s.rooms, 0);
+    if (s.id == "A") {
+      EXPECT_EQ(s.rooms, 0);
+    }
   }
 }
 
